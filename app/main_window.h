@@ -1,0 +1,253 @@
+// The main window: the settings tab (the configuration being edited), the
+// connection status, the panel exchanges, the settings files, the language and
+// the memory view. Member functions live in files by concern:
+//   main_window.cpp     construction, start-up, message box, closing, event routing
+//   language.cpp        language selection and the captions
+//   monitor.cpp         the one-second connection monitor
+//   password.cpp        the installer password (entry and change)
+//   panel_read_write.cpp  reading and writing the configuration
+//   card_editing.cpp    card and opening-code editing, card capture
+//   settings_file.cpp   Open, Save, Save as, the close question, the snapshot
+//   memory_view.cpp     the memory-state page
+//   aux_windows.cpp     About, USB instructions, version check
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "config/configuration.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class TQAVFTDI;
+class TRadioGroup;
+class TMain;
+
+// The application title: the main window's caption and every message box's default caption.
+inline const QString kTytulAplikacji = QStringLiteral("Vestino PRO v1.0");
+
+// Colours of the system.
+namespace kolory {
+inline const QColor Czerwony(255, 0, 0);
+inline const QColor Zolty(255, 255, 0);
+inline const QColor Limonkowy(0, 255, 0);
+inline const QColor ZielonyStatusu(0, 208, 0);
+inline const QColor Akwamaryna(0, 255, 255);
+inline const QColor ZielonyPieniadza(192, 220, 192);
+inline const QColor PodpowiedzTlo(255, 255, 225);  // pale-yellow tooltip background
+inline const QColor Bialy(255, 255, 255);
+}  // namespace kolory
+
+// Mode of the password dialog: true = only take a password into use, false = write a new one.
+extern bool Haslo_bez_zapisu;
+
+// The snapshot of the configuration.
+class TKontrolki {
+ public:
+  explicit TKontrolki(TMain* main) : main_(main) {}
+  void Zapamietaj();       // take the snapshot from the controls
+  bool Porownaj() const;   // true when the controls hold exactly the snapshot's values
+
+  int Wyjscie = 0;
+  int Sterowanie = 0;
+  int Otwieranie = 0;
+  int Opoznienie = 0;
+  bool Blokada = false;
+  std::array<std::array<QString, 11>, 4> Karty;  // [owner][0] code, [owner][1..10] cards
+
+ private:
+  TMain* main_;
+};
+
+// Message-box icon kinds, in the order callers number them.
+enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+
+class TMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMain(QWidget* parent = nullptr);
+  ~TMain() override;
+
+  // ---- controls (each carries its name as object name) ----------------------
+  QTabWidget* PageControl2 = nullptr;
+  QWidget* TabSheet10 = nullptr;
+  QWidget* TabSheet11 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+
+  TRadioGroup* RadioGroup_Wyjscie_EZ_TR = nullptr;
+  TRadioGroup* RadioGroup_Wyjscie_EZ_PK = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label267 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QLabel* Label262 = nullptr;
+  QComboBox* ComboBox2 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+
+  QGroupBox* Modul_KRD = nullptr;
+  QFrame* Panel_pod_haslem = nullptr;
+  QLabel* Label_haslo = nullptr;
+  QLineEdit* Edit_haslo = nullptr;
+  QPushButton* Button_zmien_haslo = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+
+  // Owner o: 0..2 apartments 1..3, 3 the administrator.
+  std::array<QGroupBox*, 4> GroupBox_Ustawienia{};   // GroupBox_Ustawienia_Lokalu1..3, _Administratora
+  std::array<QLabel*, 4> LabelKodu{};                // Label00, Label11, Label22, Label33
+  std::array<QLineEdit*, 4> Edit_kod_lokalu{};       // Edit_kod_lokalu_1..4 (index o)
+  std::array<TRadioGroup*, 4> Radio_group_Karty{};   // Radio_group_Karty0..3
+  std::array<QLineEdit*, 40> EditKarty{};            // Edit00..Edit39, index k = 10 * o + slot
+
+  QGroupBox* GroupBox2 = nullptr;
+  QLineEdit* Pokaz_poloczenie = nullptr;
+  QLabel* LabelPolacz = nullptr;
+  QLabel* LabelProgres = nullptr;
+  QGroupBox* PanelButtons = nullptr;
+  QPushButton* ButtonDodaj = nullptr;
+  QPushButton* ButtonKasuj = nullptr;
+
+  QTableWidget* StringGrid1 = nullptr;
+
+  QMenu* Plik1 = nullptr;
+  QAction* Otwrz1 = nullptr;
+  QAction* Zapisz1 = nullptr;
+  QAction* Zapiszjako1 = nullptr;
+  QAction* MenuKreska1 = nullptr;
+  QAction* Wyjcie1 = nullptr;
+  QMenu* Jezyk = nullptr;
+  std::array<QAction*, 6> JezykN{};  // Jezyk0..Jezyk5, index = language number
+  QMenu* Test1 = nullptr;
+  QMenu* About1 = nullptr;
+  QAction* OUSB1 = nullptr;
+  QAction* Onas1 = nullptr;
+  QAction* SprWersj2 = nullptr;
+
+  QFileDialog* OpenDialog1 = nullptr;
+  QFileDialog* SaveDialog1 = nullptr;
+  QTimer* TimerCheck = nullptr;
+
+  // ---- state ------------------------------------------------------------------
+  bool Busy = false;
+  bool setdefpas = true;
+  std::unique_ptr<TQAVFTDI> QAVFTDI;
+  QString Co_polaczono;
+  bool polaczony = false;
+  int numer_lok = 0;
+  int numer_odcz = 0;
+  int W_LabelPolacz = 30;
+  bool udalosie = false;
+  QString Plik_Zapisu;
+  std::unique_ptr<TKontrolki> Kontrolki;
+  bool NeedSave = false;
+
+  // ---- construction, start-up, message box, closing (main_window.cpp) -------
+  void FormCreate();
+  int MessageBox(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype);
+  void Wyjcie1Click();
+  QLineEdit* KartaBox(int owner, int slot) const { return EditKarty[static_cast<size_t>(10 * owner + slot)]; }
+  // The configuration the controls hold, and putting one into the controls.
+  TKonfiguracja Konfiguracja() const;
+  void UstawKonfiguracje(const TKonfiguracja& k);
+  // The error box of the application ("Unable to write to ...").
+  void PokazBlad(const QString& text);
+  // Sets a label's or box's background and repaints it at once.
+  static void UstawTlo(QWidget* w, const QColor& colour);
+  static void UstawKolorCzcionki(QWidget* w, const QColor& colour);
+  static QColor KolorCzcionki(const QWidget* w);
+  // Let pending window messages run once.
+  static void PozwolNaKomunikaty();
+
+  // ---- language (language.cpp) --------------------------------------------------
+  void Odczytaj_Nr_Jezyka_z_INI();
+  void Zapisz_Nr_Jezyka_do_INI();
+  void Ustaw_WJ_na_komponentach();
+  void Wczytaj_WJ_do_tablicy();
+  void JezykClick(int k);  // Jezyk0Click .. Jezyk5Click
+
+  // ---- connection monitor (monitor.cpp) -------------------------------------------
+  void TimerCheckTimer();
+  bool Otworz_polaczenie();
+  bool Zamknij_polaczenie();
+
+  // ---- installer password (password.cpp) -------------------------------------
+  void Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu);
+  void Button_zmien_hasloClick();        // entry mode
+  void Button_zmien_i_zapisz_hasloClick();  // change mode
+  bool ZapiszHaslo(const QString& haslo);
+
+  // ---- reading and writing the panel (panel_read_write.cpp) ------------------
+  void Button1Click();
+  bool Odczytaj_Ustawienia_z_panelu();
+  bool Odczytaj_Kody_z_panelu();
+  bool Odczytaj_Karty_z_panelu();
+  void Button2Click();
+  bool Zapisz_Ustawienia_do_panelu();
+  bool Zapisz_Kody_do_panelu();
+  bool Zapisz_Karty_do_panelu();
+
+  // ---- card and code editing (card_editing.cpp) --------------------------------
+  void Radio_group_KartyClick(int owner);           // Radio_group_Karty0Click .. 3Click
+  void EditKartyClick(int owner, QLineEdit* box);   // Edit00Click, Edit10Click, Edit20Click, Edit30Click
+  bool Edit00KeyPress(QLineEdit* box, QKeyEvent* e);    // true: the key is dropped
+  bool Edit00KeyDown(QLineEdit* box, QKeyEvent* e);     // true: the key is handled
+  void Edit00DblClick(QLineEdit* box);
+  void ButtonDodajClick();
+  void ButtonKasujClick();
+  bool Edit_kod_lokalu_KeyDown(QLineEdit* box, QKeyEvent* e);  // true: the key is swallowed
+
+  // ---- settings file (settings_file.cpp) ---------------------------------------
+  void Otwrz1Click();
+  void Zapisz1Click();
+  void Zapiszjako1Click();
+  bool Zapisz_Ustawienia_do_pliku();  // false when the file could not be written
+  void Odczytaj_Ustawienia_z_pliku();
+  void FormCloseQuery(bool& CanClose);
+
+  // ---- memory view (memory_view.cpp) ----------------------------------------------
+  void PageControl2Change();
+
+  // ---- auxiliary windows (aux_windows.cpp) ------------------------------------------
+  void About1Click();
+  void OUSB1Click();
+  void SprWersj1Click();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void ZbudujOkno();
+  void ZbudujMenu();
+  void ZbudujUstawienia();
+  void ZbudujWlasciciela(int owner);
+  void FormClose();
+};
+
+// The windows of the program, created at start in this order (the last three hidden).
+class TAbout;
+class TO_USB;
+class TForm_Panel_Edycji;
+extern TMain* Main;
+extern TAbout* About;
+extern TO_USB* O_USB;
+extern TForm_Panel_Edycji* Form_Panel_Edycji;
+
+// Creates Main, About, O_USB and Form_Panel_Edycji in this order; releases them again.
+void UtworzOkna();
+void ZwolnijOkna();

@@ -1,0 +1,53 @@
+// A door station's configuration as plain values, shared by the window, the
+// settings files and the command-line tool.
+#pragma once
+
+#include <QString>
+#include <array>
+
+class TQAVFTDI;
+
+constexpr int LiczbaWlascicieli = 4;  // apartments 1..3 and the administrator
+constexpr int LiczbaSlotow = 10;      // card slots per owner
+constexpr int LiczbaKart = 40;        // card index k = 10 * owner + slot
+
+struct TKonfiguracja {
+  int Wyjscie = 0;       // output type: 0 normal, 1 reverse
+  int Sterowanie = 1;    // output control: 0 relay, 1 electric lock
+  int Otwieranie = 4;    // opening time 0..15
+  int Opoznienie = 0;    // INPUT delay 0..25
+  bool Blokada = false;  // restoring the factory codes and cards is blocked
+  std::array<QString, LiczbaWlascicieli> Kody;  // four-character code texts
+  std::array<QString, LiczbaKart> Karty;        // card texts, "" for a free slot
+
+  bool operator==(const TKonfiguracja&) const = default;
+};
+
+// The four opening codes the boxes hold before anything is read or loaded.
+TKonfiguracja KonfiguracjaStartowa();
+
+// ---- the station's settings row ---------------------------------------------
+// The settings byte at 0x03 from the five settings.
+quint8 BajtUstawien(const TKonfiguracja& k);
+// Decodes the settings byte `s` and the INPUT delay byte `d` into the five settings.
+void DekodujUstawienia(quint8 s, quint8 d, TKonfiguracja& k);
+
+// Whether the whole configuration can be written to the station: every card
+// text convertible by the card rule, every code exactly four characters.
+bool MoznaZapisac(const TKonfiguracja& k, QString* powod = nullptr);
+
+// ---- exchanges with the station (the link must be open) ---------------------
+// Each step stops at the first failure and keeps in `k` what was read before it.
+bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);  // row 0x00
+bool OdczytajKody(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);        // row 0x20
+bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);       // rows 0x30..0xC0
+bool ZapiszUstawienia(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
+bool ZapiszKody(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
+bool ZapiszKarty(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
+
+// ---- settings files -----------------------------------------------------------
+// Writes the 49 entries into `path` (created when missing; other lines of an
+// existing file kept). The old file stays byte for byte when this fails.
+bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad = nullptr);
+// Loads value by value; a missing value or one that fails its test leaves its field.
+void WczytajPlikUstawien(const QString& path, TKonfiguracja& k);

@@ -1,0 +1,41 @@
+// The edit-panel dialog: a stack of panels of which one is shown at a time.
+// Panel 3 takes or changes the installer password, panel 5 shows the update page.
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TWebView;
+
+class TForm_Panel_Edycji : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TForm_Panel_Edycji(QWidget* parent = nullptr);
+
+  int Tag = 0;  // the panel shown
+
+  QGroupBox* GroupBox3 = nullptr;
+  QLabel* Label239 = nullptr;
+  QLineEdit* D1_Edit_Parametry_Haslo_Instalatora = nullptr;
+  QPushButton* D1_Button_Zatwierdz_zmiane_Parametrow = nullptr;
+  QPushButton* D1_Button_Anuluj_zmiane_Parametrow = nullptr;
+  QGroupBox* GroupBox5 = nullptr;
+  QPushButton* Button_sprawdz_wersje = nullptr;
+  QGroupBox* GroupBox6 = nullptr;
+  TWebView* WebBrowser1 = nullptr;
+
+  void FormShow();
+  void D1_Button_Zatwierdz_zmiane_ParametrowClick();
+  void Button_sprawdz_wersjeClick();
+
+  // The address of the update page for the current language.
+  static QString AdresSprawdzeniaWersji();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+};

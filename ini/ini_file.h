@@ -1,0 +1,59 @@
+// Profile-style INI files: the preferences file and the settings files.
+//
+// Reading: section and key names are compared without regard to case, blanks
+// around names and values are ignored, comment lines, blank lines and lines the
+// program does not name are ignored.
+// Writing: an existing entry is replaced in its place, a missing key is added at
+// the end of its section, a missing section at the end of the file; every other
+// line stays byte for byte. New lines end with CR LF. A file is only ever
+// replaced as a whole (a temporary file beside it, then a rename), so a failed
+// write leaves the earlier file exactly as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class TIniFile {
+ public:
+  explicit TIniFile(QString path);
+
+  const QString& FileName() const { return path_; }
+
+  // Reads the file into memory. A missing file gives an empty document and
+  // returns false; so does a file that cannot be read.
+  bool Load();
+
+  // The value of `key` in `section`, or nothing when either is missing.
+  std::optional<QString> Value(const QString& section, const QString& key) const;
+  QString ReadString(const QString& section, const QString& key, const QString& def) const;
+  // Decimal, or hexadecimal with a "0x"/"0X" or "$" prefix; anything else gives `def`.
+  int ReadInteger(const QString& section, const QString& key, int def) const;
+  bool ReadBool(const QString& section, const QString& key, bool def) const;
+
+  // Changes the document in memory; nothing reaches the disk before Save().
+  void WriteString(const QString& section, const QString& key, const QString& value);
+  void WriteInteger(const QString& section, const QString& key, int value);
+
+  // Writes the whole document (temporary file, then rename). On failure the
+  // old file is untouched and `error` (when given) says why.
+  bool Save(QString* error = nullptr) const;
+
+  // The document as it would be saved.
+  QByteArray ToBytes() const;
+  // Replaces the document with `bytes` (for tests and fuzzing).
+  void FromBytes(const QByteArray& bytes);
+
+ private:
+  struct Line {
+    QByteArray raw;  // the line as it stands, without its line end
+    QByteArray eol;  // "\r\n", "\n", "\r" or empty for a last line without one
+  };
+  QString path_;
+  std::vector<Line> lines_;
+};
+
+// Parses an integer the way the preferences are read: decimal, "0x"/"0X" or
+// "$" hexadecimal, blanks around it ignored. Nothing for anything else.
+std::optional<int> ParseIniInteger(const QString& text);

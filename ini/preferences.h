@@ -1,0 +1,33 @@
+// The preferences file: "<program>.ini" beside the program, section "Ves-Pro".
+// Each call opens the file, reads or writes one value and closes it again.
+#pragma once
+
+#include <QString>
+
+namespace preferences {
+
+inline const QString kSection = QStringLiteral("Ves-Pro");
+
+// Full path of the preferences file.
+QString Path();
+// Tests (and the portable/installed rule) may point the file elsewhere; empty restores the default.
+void SetPathOverride(const QString& path);
+
+int ReadInteger(const QString& key, int def);
+bool ReadBool(const QString& key, bool def);
+QString ReadString(const QString& key, const QString& def);
+// Writes one value; false with `error` set when the file cannot be written.
+bool WriteInteger(const QString& key, int value, QString* error = nullptr);
+bool WriteString(const QString& key, const QString& value, QString* error = nullptr);
+
+// Settings with shipped values, read at the moment of use.
+QString DefaultPasswordNew();  // key "Domyslne_haslo_nowe", shipped "5917"
+QString DefaultPasswordOld();  // key "Domyslne_haslo_stare", shipped "8396"
+QString MakerWebAddress();     // key "www"
+QString MakerOfficeMail();     // key "mail_biuro"
+QString MakerServiceMail();    // key "mail_serwis"
+QString UpdateServer();        // key "update_server", scheme and host, https by default
+QString SerialPort();          // key "port": a device path, empty = search by description
+bool DemoMode();               // key "demo"
+
+}  // namespace preferences
