@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -323,7 +324,7 @@ void TMain::ZbudujWlasciciela(int o) {
   kod->setObjectName(QStringLiteral("Edit_kod_lokalu_%1").arg(o + 1));
   kod->setGeometry(141, 20, 50, 28);
   kod->setFont(Czcionka(16));
-  kod->setInputMask(QStringLiteral("9999"));
+  kod->setInputMask(QStringLiteral(">HHHH"));  // four characters; typing is limited to digits
   kod->setMaxLength(4);
   kod->setText(start.Kody[static_cast<size_t>(o)]);
   kod->installEventFilter(this);

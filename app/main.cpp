@@ -1,0 +1,18 @@
+// The program: the application object, the four windows, the message loop.
+#include <QApplication>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "lang/catalogue.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("vestino-pro"));
+  PrzygotujSterownik();  // which driver the link uses: the cable, a named port, or the demo station
+  UtworzOkna();
+  Main->show();
+  const int rc = app.exec();
+  ZwolnijOkna();
+  Zwolnij_WJ();
+  return rc;
+}

@@ -1,0 +1,41 @@
+#include "config/configuration.h"
+
+#include "link/ftdi.h"
+
+TKonfiguracja KonfiguracjaStartowa() {
+  TKonfiguracja k;
+  k.Kody = {QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("3333"), QStringLiteral("1234")};
+  return k;
+}
+
+quint8 BajtUstawien(const TKonfiguracja& k) {
+  int s = k.Otwieranie + 16 * k.Sterowanie + 32 * k.Wyjscie;
+  if (k.Opoznienie > 0) s += 64;
+  if (k.Blokada) s += 128;
+  return static_cast<quint8>(s & 0xFF);
+}
+
+void DekodujUstawienia(quint8 s, quint8 d, TKonfiguracja& k) {
+  k.Blokada = (s & 0x80) != 0;
+  k.Wyjscie = (s >> 5) & 1;
+  k.Sterowanie = (s >> 4) & 1;
+  k.Otwieranie = s & 0x0F;
+  k.Opoznienie = ((s & 0x40) != 0 && d < 26) ? d : 0;
+}
+
+bool MoznaZapisac(const TKonfiguracja& k, QString* powod) {
+  for (int o = 0; o < LiczbaWlascicieli; ++o) {
+    if (k.Kody[static_cast<size_t>(o)].size() != 4) {
+      if (powod) *powod = QStringLiteral("opening code %1 is not four characters").arg(o + 1);
+      return false;
+    }
+  }
+  for (int i = 0; i < LiczbaKart; ++i) {
+    QString hex;
+    if (!CardTextToHex(k.Karty[static_cast<size_t>(i)], &hex)) {
+      if (powod) *powod = QStringLiteral("card %1 of owner %2 is not a card number").arg(i % 10 + 1).arg(i / 10 + 1);
+      return false;
+    }
+  }
+  return true;
+}

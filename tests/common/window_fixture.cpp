@@ -1,0 +1,91 @@
+#include "tests/common/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
+
+#include "ini/preferences.h"
+#include "lang/catalogue.h"
+#include "link/ftdi_driver.h"
+
+struct TOknoTest::Oczekujacy {
+  std::deque<std::function<void(QWidget*)>> actions;
+  QPointer<QWidget> last;
+  QTimer timer;
+};
+
+void TOknoTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  iniPath_ = dir_.filePath(QStringLiteral("vestino-pro.ini"));
+  preferences::SetPathOverride(iniPath_);
+  SetLinkClock(&clock_);
+  panel_ = std::make_shared<TVirtualPanel>();
+  auto panel = panel_;
+  SetDriverSource([panel] { return panel; });
+  queue_ = std::make_shared<Oczekujacy>();
+  queue_->timer.setInterval(5);
+  auto q = queue_;
+  QObject::connect(&queue_->timer, &QTimer::timeout, [q] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w == q->last || q->actions.empty() || !w->isVisible()) return;
+    q->last = w;
+    auto action = std::move(q->actions.front());
+    q->actions.pop_front();
+    action(w);
+  });
+  queue_->timer.start();
+  UtworzOkna();
+  Main->TimerCheck->stop();
+}
+
+void TOknoTest::TearDown() {
+  queue_->timer.stop();
+  // Close whatever a failed test left open.
+  for (int i = 0; i < 10; ++i) {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) break;
+    w->close();
+    QCoreApplication::processEvents();
+  }
+  ZwolnijOkna();
+  SetDriverSource({});
+  SetLinkClock(nullptr);
+  preferences::SetPathOverride(QString());
+  Nr_Jezyka = 1;
+}
+
+void TOknoTest::ZapiszPreferencje(const QString& content) {
+  QFile f(iniPath_);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(content.toUtf8());
+}
+
+void TOknoTest::UtworzOknaPonownie() {
+  ZwolnijOkna();
+  UtworzOkna();
+  Main->TimerCheck->stop();
+}
+
+void TOknoTest::NaDialog(std::function<void(QWidget*)> action) { queue_->actions.push_back(std::move(action)); }
+
+bool TOknoTest::DialogiObsluzone() const { return queue_->actions.empty(); }
+
+void TOknoTest::Nacisnij(QWidget* dialog, const QString& nameOrText) {
+  for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+    if (b->objectName() == nameOrText || b->text() == nameOrText) {
+      b->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << nameOrText.toStdString() << " in " << dialog->objectName().toStdString();
+  dialog->close();
+}
+
+QString TOknoTest::TekstDialogu(QWidget* dialog) {
+  if (auto* box = qobject_cast<QMessageBox*>(dialog)) return box->text();
+  return QString();
+}

@@ -1,0 +1,49 @@
+// A fixture for window scenarios: the program's four windows against a
+// virtual panel, a manual link clock (pauses cost nothing), and a preferences
+// file of its own in a temporary folder. The monitor's timer is stopped after
+// start-up; a test calls Main->TimerCheckTimer() itself.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/main_window.h"
+#include "link/clock.h"
+#include "link/virtual_panel.h"
+
+class TOknoTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces the preferences file; takes effect for windows created afterwards
+  // (UtworzOknaPonownie).
+  void ZapiszPreferencje(const QString& content);
+  // Destroys the windows (no close question) and creates them again.
+  void UtworzOknaPonownie();
+
+  // Runs `action` on the next modal dialog that opens (looked for every few
+  // milliseconds from the event loop, so also inside the modal loop of the
+  // code under test). Several actions can be queued; they run in order.
+  void NaDialog(std::function<void(QWidget*)> action);
+  // True when every queued dialog action has run.
+  bool DialogiObsluzone() const;
+
+  // Presses the button with this object name or this text in `dialog`.
+  static void Nacisnij(QWidget* dialog, const QString& nameOrText);
+  // The text of a message box (empty for other dialogs).
+  static QString TekstDialogu(QWidget* dialog);
+
+  QTemporaryDir dir_;
+  QString iniPath_;
+  std::shared_ptr<TVirtualPanel> panel_;
+  TManualClock clock_;
+
+ private:
+  struct Oczekujacy;
+  std::shared_ptr<Oczekujacy> queue_;
+};
