@@ -30,3 +30,10 @@ QString Komunikat(int n);
 
 // Message n of language `jezyk`.
 QString Komunikat(int n, int jezyk);
+
+// `text` with its first "%d" replaced by `value` in decimal; a text without the
+// marker is returned unchanged.
+QString FormatujKomunikat(const QString& text, int value);
+
+// The number of message numbers that carry a text (the same in every language).
+int LiczbaTekstowWbudowanych();
