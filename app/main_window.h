@@ -18,6 +18,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "config/configuration.h"
 
@@ -155,6 +156,9 @@ class TMain : public QMainWindow {
   QString Plik_Zapisu;
   std::unique_ptr<TKontrolki> Kontrolki;
   bool NeedSave = false;
+  // The configuration as the station held it after the last successful read
+  // from or write to it; nothing before the first. NeedSave is derived from it.
+  std::optional<TKonfiguracja> StanStacji;
 
   // ---- construction, start-up, message box, closing (main_window.cpp) -------
   void FormCreate();

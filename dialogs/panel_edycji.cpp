@@ -8,8 +8,6 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
 }
 void TForm_Panel_Edycji::FormShow() {}
 void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {}
-void TForm_Panel_Edycji::Button_sprawdz_wersjeClick() {}
-QString TForm_Panel_Edycji::AdresSprawdzeniaWersji() { return QString(); }
 void TForm_Panel_Edycji::showEvent(QShowEvent* e) { QDialog::showEvent(e); }
 void TForm_Panel_Edycji::keyPressEvent(QKeyEvent* e) { QDialog::keyPressEvent(e); }
 bool TForm_Panel_Edycji::eventFilter(QObject* o, QEvent* e) { return QDialog::eventFilter(o, e); }
