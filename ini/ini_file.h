@@ -22,7 +22,8 @@ class TIniFile {
   const QString& FileName() const { return path_; }
 
   // Reads the file into memory. A missing file gives an empty document and
-  // returns false; so does a file that cannot be read.
+  // returns false; so does a file that cannot be read, and Save() then
+  // refuses to replace that file (its contents were never seen).
   bool Load();
 
   // The value of `key` in `section`, or nothing when either is missing.
@@ -52,6 +53,7 @@ class TIniFile {
   };
   QString path_;
   std::vector<Line> lines_;
+  bool unreadable_ = false;  // the last Load() found the file but could not read it
 };
 
 // Parses an integer the way the preferences are read: decimal, "0x"/"0X" or

@@ -1,0 +1,134 @@
+#include "ini/preferences.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "ini/ini_file.h"
+
+namespace preferences {
+
+namespace {
+
+QString& PathOverride() {
+  static QString path;
+  return path;
+}
+
+// Text of `key`, or nothing when the key is missing or empty.
+std::optional<QString> Stored(const QString& key) {
+  TIniFile ini(Path());
+  ini.Load();
+  std::optional<QString> v = ini.Value(kSection, key);
+  if (v && v->isEmpty()) return std::nullopt;
+  return v;
+}
+
+bool IsWebAddress(const QString& text) {
+  const QUrl url(text, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+         !url.host().isEmpty();
+}
+
+bool IsMailAddress(const QString& text) {
+  const qsizetype at = text.indexOf(QLatin1Char('@'));
+  if (at <= 0 || at != text.lastIndexOf(QLatin1Char('@')) || at == text.size() - 1) return false;
+  for (QChar c : text)
+    if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('?') ||
+        c == QLatin1Char('&'))
+      return false;
+  return true;
+}
+
+bool IsFourDigits(const QString& text) {
+  if (text.size() != 4) return false;
+  for (QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+QString Checked(const QString& key, const QString& shipped, bool (*valid)(const QString&)) {
+  const std::optional<QString> v = Stored(key);
+  return v && valid(*v) ? *v : shipped;
+}
+
+}  // namespace
+
+QString Path() {
+  if (!PathOverride().isEmpty()) return PathOverride();
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  if (program.fileName().isEmpty()) return QString();
+  return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".ini");
+}
+
+void SetPathOverride(const QString& path) { PathOverride() = path; }
+
+int ReadInteger(const QString& key, int def) {
+  TIniFile ini(Path());
+  ini.Load();
+  return ini.ReadInteger(kSection, key, def);
+}
+
+bool ReadBool(const QString& key, bool def) {
+  TIniFile ini(Path());
+  ini.Load();
+  return ini.ReadBool(kSection, key, def);
+}
+
+QString ReadString(const QString& key, const QString& def) {
+  TIniFile ini(Path());
+  ini.Load();
+  return ini.ReadString(kSection, key, def);
+}
+
+bool WriteInteger(const QString& key, int value, QString* error) {
+  return WriteString(key, QString::number(value), error);
+}
+
+bool WriteString(const QString& key, const QString& value, QString* error) {
+  TIniFile ini(Path());
+  ini.Load();
+  ini.WriteString(kSection, key, value);
+  return ini.Save(error);
+}
+
+QString DefaultPasswordNew() {
+  return Checked(QStringLiteral("Domyslne_haslo_nowe"), QStringLiteral("5917"), IsFourDigits);
+}
+
+QString DefaultPasswordOld() {
+  return Checked(QStringLiteral("Domyslne_haslo_stare"), QStringLiteral("8396"), IsFourDigits);
+}
+
+QString MakerWebAddress() {
+  return Checked(QStringLiteral("www"), QStringLiteral("https://www.example.com"), IsWebAddress);
+}
+
+QString MakerOfficeMail() {
+  return Checked(QStringLiteral("mail_biuro"), QStringLiteral("biuro@example.com"), IsMailAddress);
+}
+
+QString MakerServiceMail() {
+  return Checked(QStringLiteral("mail_serwis"), QStringLiteral("serwis@example.com"), IsMailAddress);
+}
+
+QString UpdateServer() {
+  // Scheme and host (and a port, if any); the query path is added by the caller.
+  const std::optional<QString> v = Stored(QStringLiteral("update_server"));
+  if (v && IsWebAddress(*v)) {
+    QUrl url(*v);
+    if ((url.path().isEmpty() || url.path() == QLatin1String("/")) && !url.hasQuery() && !url.hasFragment() &&
+        url.userInfo().isEmpty()) {
+      url.setPath(QString());
+      return url.toString();
+    }
+  }
+  return QStringLiteral("https://update.example.com");
+}
+
+QString SerialPort() { return ReadString(QStringLiteral("port"), QString()); }
+
+bool DemoMode() { return ReadBool(QStringLiteral("demo"), false); }
+
+}  // namespace preferences

@@ -1,0 +1,406 @@
+#include "ini/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <climits>
+#include <functional>
+
+#include "tests/ini/qt_print.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+  return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Bytes with the line ends made visible, for readable failure messages.
+std::string Esc(const QByteArray& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string Show(const std::optional<QString>& v) { return v ? "\"" + v->toStdString() + "\"" : "<none>"; }
+
+// ---- reading ---------------------------------------------------------------
+
+// A document that exercises every reading rule at once: a byte-order mark, a
+// key before any section, comments of both kinds that look like entries,
+// unknown lines, blanks around names and values, mixed letter case, mixed line
+// ends, a repeated section and a repeated key.
+const QByteArray kReadingDoc =
+    "\xEF\xBB\xBF"
+    "Orphan=1\r\n"
+    "; Typ=9\r\n"
+    "this line means nothing\n"
+    "  [ param ]  \r\n"
+    " TYP = 1 \r\n"
+    "#Input=5\r"
+    "Sterowanie=0\n"
+    "\tBlokada\t=\t1\t\r\n"
+    "Empty=\r\n"
+    "Spaced = a b  c \r\n"
+    "Eq=x=y\r\n"
+    "=nokey\r\n"
+    "\r\n"
+    "[Lokal1]\r\n"
+    "Kod=1234\r\n"
+    "Karta0=\r\n"
+    "[Param]\r\n"
+    "Typ=7\r\n"
+    "Otwieranie=3\r\n"
+    "[LOKAL1]\r\n"
+    "kod=9999\r\n"
+    "Karta1=42";  // last line without a line end
+
+TEST(IniReading, FollowsTheProfileRules) {
+  TIniFile ini(QString{});
+  ini.FromBytes(kReadingDoc);
+  struct Case {
+    const char* section;
+    const char* key;
+    std::optional<QString> expected;
+  };
+  const Case cases[] = {
+      {"Param", "Typ", "1"},             // case and blanks ignored; the first of two keys wins
+      {"PARAM", "typ", "1"},             // case of the asker ignored too
+      {" Param ", " Typ ", "1"},         // blanks of the asker ignored
+      {"Param", "Sterowanie", "0"},      // after a CR-only comment line
+      {"Param", "Blokada", "1"},         // tabs around name and value
+      {"Param", "Empty", ""},            // present but empty is not missing
+      {"Param", "Spaced", "a b  c"},     // inner blanks kept
+      {"Param", "Eq", "x=y"},            // only the first "=" separates
+      {"Param", "Otwieranie", "3"},      // a key only in the repeated section is still found
+      {"Param", "Input", std::nullopt},  // "#Input=5" is a comment
+      {"Param", "Kod", std::nullopt},
+      {"Param", "", std::nullopt},  // "=nokey" is not an entry
+      {"Lokal1", "Kod", "1234"},    // the first section wins over "[LOKAL1]"
+      {"Lokal1", "Karta0", ""},
+      {"Lokal1", "Karta1", "42"},    // last line without a line end
+      {"", "Orphan", std::nullopt},  // keys before any section belong to none
+      {"Admin", "Kod", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Show(ini.Value(c.section, c.key)), Show(c.expected)) << c.section << "/" << c.key;
+  }
+}
+
+TEST(IniReading, TypedReadsFallBackOnMissingOrInvalidValues) {
+  TIniFile ini(QString{});
+  ini.FromBytes("[S]\r\nDec=12\r\nHex=0x1f\r\nWord=abc\r\nEmpty=\r\nZero=0\r\nNeg=-3\r\n");
+  struct Case {
+    const char* key;
+    int integer;   // with default 77
+    bool boolean;  // with default true
+  };
+  const Case cases[] = {
+      {"Dec", 12, true},  {"Hex", 31, true}, {"Word", 77, true},    {"Empty", 77, true},
+      {"Zero", 0, false}, {"Neg", -3, true}, {"Missing", 77, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ini.ReadInteger("s", c.key, 77), c.integer) << c.key;
+    EXPECT_EQ(ini.ReadBool("s", c.key, true), c.boolean) << c.key;
+  }
+  EXPECT_FALSE(ini.ReadBool("S", "Word", false));
+  EXPECT_EQ(ini.ReadString("S", "Missing", "dflt"), "dflt");
+  EXPECT_EQ(ini.ReadString("S", "Empty", "dflt"), "");
+}
+
+TEST(IniReading, ValuesAreUtf8AndOddBytesSurvive) {
+  const QByteArray doc = "[S]\r\nName=Zażółć\r\nraw \xFF\xFE bytes\r\nK=1\r\n";
+  TIniFile ini(QString{});
+  ini.FromBytes(doc);
+  EXPECT_EQ(ini.Value("S", "Name"), QString::fromUtf8("Zażółć"));
+  EXPECT_EQ(ini.Value("S", "K"), "1");
+  EXPECT_EQ(ini.ToBytes(), doc);
+}
+
+TEST(IniReading, MissingOrUnreadableFileGivesEmptyDocument) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TIniFile missing(dir.filePath("none.ini"));
+  EXPECT_FALSE(missing.Load());
+  EXPECT_EQ(missing.Value("S", "K"), std::nullopt);
+  EXPECT_TRUE(missing.ToBytes().isEmpty());
+
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+  TIniFile folder(dir.filePath("folder.ini"));
+  EXPECT_FALSE(folder.Load());
+  EXPECT_TRUE(folder.ToBytes().isEmpty());
+}
+
+// ---- integers ------------------------------------------------------------------
+
+TEST(IniInteger, ParsesDecimalAndHexOnly) {
+  struct Case {
+    const char* text;
+    std::optional<int> expected;
+  };
+  const Case cases[] = {
+      {"7", 7},
+      {"-1", -1},
+      {"+5", 5},
+      {"007", 7},
+      {" 4 ", 4},
+      {"\t12\t", 12},
+      {"0x2", 2},
+      {"0X1F", 31},
+      {"0xff", 255},
+      {"$2", 2},
+      {"$aB", 171},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"0x7FFFFFFF", INT_MAX},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"0x80000000", std::nullopt},
+      {"$FFFFFFFFF", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"abc", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1.5", std::nullopt},
+      {"1 2", std::nullopt},
+      {"- 1", std::nullopt},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"0x", std::nullopt},
+      {"$", std::nullopt},
+      {"0xG", std::nullopt},
+      {"1e3", std::nullopt},
+      {"true", std::nullopt},
+      {"\xD9\xA3", std::nullopt},  // ARABIC-INDIC DIGIT THREE is no decimal digit here
+  };
+  for (const Case& c : cases) {
+    const std::optional<int> got = ParseIniInteger(QString::fromUtf8(c.text));
+    EXPECT_EQ(got, c.expected) << "\"" << c.text << "\" gave " << (got ? std::to_string(*got) : "<none>");
+  }
+}
+
+// ---- writing ---------------------------------------------------------------------
+
+TEST(IniWriting, ChangesOnlyTheLinesItMust) {
+  struct Case {
+    const char* name;
+    QByteArray before;
+    const char* section;
+    const char* key;
+    const char* value;
+    QByteArray after;
+  };
+  const Case cases[] = {
+      {"replace in place, own key spelling and line end kept, other lines byte for byte",
+       "; head\n[param]\n  TYP = 0 \nSterowanie=1\r\n", "Param", "Typ", "1",
+       "; head\n[param]\nTYP=1\nSterowanie=1\r\n"},
+      {"same value: the line stays as it was", "[P]\r\n k = 5 \r\n", "P", "K", "5", "[P]\r\n k = 5 \r\n"},
+      {"first of two equal keys replaced", "[P]\r\nk=1\r\nk=2\r\n", "P", "k", "3", "[P]\r\nk=3\r\nk=2\r\n"},
+      {"key only in a repeated section replaced there", "[P]\r\na=1\r\n[Q]\r\n[P]\r\nb=2\r\n", "P", "b", "9",
+       "[P]\r\na=1\r\n[Q]\r\n[P]\r\nb=9\r\n"},
+      {"new key after the section's last entry, before comments and blanks", "[P]\nA=1\n; note\n\n[Q]\nB=2\n",
+       "P", "C", "3", "[P]\nA=1\nC=3\r\n; note\n\n[Q]\nB=2\n"},
+      {"new key in an empty section goes right after its header", "[P]\r\n\r\n[Q]\r\n", "P", "C", "3",
+       "[P]\r\nC=3\r\n\r\n[Q]\r\n"},
+      {"new key goes into the first occurrence of a repeated section", "[P]\r\na=1\r\n[P]\r\nb=2\r\n", "P",
+       "c", "3", "[P]\r\na=1\r\nc=3\r\n[P]\r\nb=2\r\n"},
+      {"new key after a last line without line end", "[P]\nA=1", "P", "B", "2", "[P]\nA=1\r\nB=2\r\n"},
+      {"new section at the end of the file, no blank line", "text\n", "P", "K", "v", "text\n[P]\r\nK=v\r\n"},
+      {"new section after a last line without line end", "text", "P", "K", "v", "text\r\n[P]\r\nK=v\r\n"},
+      {"new section in an empty document", "", "Param", "Typ", "0", "[Param]\r\nTyp=0\r\n"},
+      {"empty value written as key and equals sign", "[P]\r\nK=1\r\n", "P", "K", "", "[P]\r\nK=\r\n"},
+      {"byte-order mark kept when the first line changes", "\xEF\xBB\xBF[P]\r\n", "P", "K", "1",
+       "\xEF\xBB\xBF[P]\r\nK=1\r\n"},
+      {"line breaks inside a value cannot make new lines", "", "P", "K", "a\r\nb=c", "[P]\r\nK=a  b=c\r\n"},
+      {"CR-only lines stay CR-only", "[P]\rA=1\rZ=0\r", "P", "A", "2", "[P]\rA=2\rZ=0\r"},
+  };
+  for (const Case& c : cases) {
+    TIniFile ini(QString{});
+    ini.FromBytes(c.before);
+    ini.WriteString(c.section, c.key, c.value);
+    EXPECT_EQ(Esc(ini.ToBytes()), Esc(c.after)) << c.name;
+  }
+}
+
+TEST(IniWriting, WhatIsWrittenReadsBack) {
+  TIniFile ini(QString{});
+  ini.FromBytes("[P]\r\nk=1\r\nk=2\r\n");
+  ini.WriteString("p", "K", "x");
+  ini.WriteInteger("New", "N", -12);
+  ini.WriteString("P", "Txt", QString::fromUtf8("żółw"));
+  ini.WriteString("P", "Split", "a\nb=c");
+  EXPECT_EQ(ini.Value("P", "k"), "x");
+  EXPECT_EQ(ini.ReadInteger("New", "N", 0), -12);
+  EXPECT_EQ(ini.Value("P", "Txt"), QString::fromUtf8("żółw"));
+  EXPECT_EQ(ini.Value("P", "b"), std::nullopt);
+  TIniFile again(QString{});
+  again.FromBytes(ini.ToBytes());
+  EXPECT_EQ(again.ToBytes(), ini.ToBytes());
+  EXPECT_EQ(again.Value("P", "Txt"), QString::fromUtf8("żółw"));
+}
+
+// The settings file is written as 49 single entries into a new document; the
+// result must be exactly the five sections in order, CR LF throughout.
+TEST(IniWriting, SettingsFileWrittenAnewHasTheExpectedLines) {
+  TIniFile ini(QString{});
+  ini.WriteInteger("Param", "Typ", 0);
+  ini.WriteInteger("Param", "Sterowanie", 1);
+  ini.WriteInteger("Param", "Otwieranie", 4);
+  ini.WriteInteger("Param", "Input", 0);
+  ini.WriteString("Param", "Blokada", "0");
+  const char* sections[] = {"Lokal1", "Lokal2", "Lokal3", "Admin"};
+  for (const char* s : sections) ini.WriteString(s, "Kod", "1111");
+  for (const char* s : sections)
+    for (int d = 0; d < 10; ++d)
+      ini.WriteString(s, QStringLiteral("Karta%1").arg(d), d == 3 ? "123456789" : "");
+
+  QByteArray expected = "[Param]\r\nTyp=0\r\nSterowanie=1\r\nOtwieranie=4\r\nInput=0\r\nBlokada=0\r\n";
+  for (const char* s : sections) {
+    expected += QByteArray("[") + s + "]\r\nKod=1111\r\n";
+    for (int d = 0; d < 10; ++d)
+      expected += "Karta" + QByteArray::number(d) + "=" + (d == 3 ? "123456789" : "") + "\r\n";
+  }
+  EXPECT_EQ(Esc(ini.ToBytes()), Esc(expected));
+  EXPECT_EQ(ini.ToBytes().count("\r\n"), 54);
+  EXPECT_EQ(ini.ToBytes().count('\n'), 54);
+}
+
+// ---- saving --------------------------------------------------------------------
+
+class IniSave : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  QString Path(const char* name) const { return dir_.filePath(name); }
+  QStringList Entries() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(IniSave, CreatesAndReplacesTheFile) {
+  const QString path = Path("settings.txt");
+  TIniFile ini(path);
+  EXPECT_FALSE(ini.Load());
+  ini.WriteString("Param", "Typ", "0");
+  QString error;
+  ASSERT_TRUE(ini.Save(&error)) << error.toStdString();
+  EXPECT_EQ(Esc(ReadAll(path)), Esc("[Param]\r\nTyp=0\r\n"));
+
+  WriteAll(path, "notes line\n[Param]\nTyp=0\n");
+  TIniFile again(path);
+  ASSERT_TRUE(again.Load());
+  again.WriteString("Param", "Typ", "1");
+  again.WriteString("Lokal1", "Kod", "1234");
+  ASSERT_TRUE(again.Save(&error)) << error.toStdString();
+  EXPECT_EQ(Esc(ReadAll(path)), Esc("notes line\n[Param]\nTyp=1\n[Lokal1]\r\nKod=1234\r\n"));
+  EXPECT_EQ(Entries(), QStringList{"settings.txt"});  // no temporary file left behind
+}
+
+TEST_F(IniSave, FailureLeavesEverythingAsItWas) {
+  const QByteArray old = "[Param]\r\nTyp=0\r\n";
+  struct Case {
+    const char* name;
+    QString target;
+    std::function<void()> prepare;
+  };
+  const QString readonly = Path("readonly.txt");
+  const QString in_missing = Path("missing/settings.txt");
+  const QString folder = Path("folder.txt");
+  const Case cases[] = {
+      {"read-only file", readonly,
+       [&] {
+         WriteAll(readonly, old);
+         ASSERT_TRUE(QFile::setPermissions(readonly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+       }},
+      {"missing folder", in_missing, [] {}},
+      {"folder in the way", folder,
+       [&] {
+         ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.txt"));
+         WriteAll(folder + "/inside", old);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    const QStringList before = Entries();
+    TIniFile ini(c.target);
+    ini.Load();
+    ini.WriteString("Param", "Typ", "1");
+    QString error;
+    EXPECT_FALSE(ini.Save(&error)) << c.name;
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(c.target))) << c.name << ": " << error.toStdString();
+    EXPECT_TRUE(error.startsWith("Unable to write to ")) << c.name << ": " << error.toStdString();
+    EXPECT_EQ(Entries(), before) << c.name;
+    EXPECT_FALSE(ini.Save()) << c.name << " (without an error text)";
+  }
+  EXPECT_EQ(ReadAll(readonly), old);
+  EXPECT_EQ(QFileInfo(readonly).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+            0);
+  EXPECT_FALSE(QFileInfo::exists(Path("missing")));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(ReadAll(folder + "/inside"), old);
+}
+
+TEST_F(IniSave, DocumentFromAFailedLoadNeverReplacesAFile) {
+  // The load fails (a folder stands at the path); by the time of saving a
+  // file is there. A document that never saw that file must not replace it.
+  const QString path = Path("settings.txt");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("settings.txt"));
+  TIniFile ini(path);
+  EXPECT_FALSE(ini.Load());
+  ASSERT_TRUE(QDir(dir_.path()).rmdir("settings.txt"));
+  const QByteArray old = "[Param]\r\nTyp=0\r\nnotes\r\n";
+  WriteAll(path, old);
+
+  ini.WriteString("Param", "Typ", "1");
+  QString error;
+  EXPECT_FALSE(ini.Save(&error));
+  EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  EXPECT_EQ(ReadAll(path), old);
+
+  ASSERT_TRUE(ini.Load());  // a good load clears the refusal
+  ini.WriteString("Param", "Typ", "1");
+  ASSERT_TRUE(ini.Save(&error)) << error.toStdString();
+  EXPECT_EQ(Esc(ReadAll(path)), Esc("[Param]\r\nTyp=1\r\nnotes\r\n"));
+}
+
+TEST_F(IniSave, KeepsPermissionsAndWritesThroughLinks) {
+  const QString path = Path("kept.txt");
+  WriteAll(path, "[P]\r\nK=1\r\n");
+  const QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(path, perms));
+  const QString link = Path("link.txt");
+  ASSERT_TRUE(QFile::link(path, link));
+
+  TIniFile ini(link);
+  ASSERT_TRUE(ini.Load());
+  EXPECT_EQ(ini.Value("P", "K"), "1");
+  ini.WriteString("P", "K", "2");
+  QString error;
+  ASSERT_TRUE(ini.Save(&error)) << error.toStdString();
+
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(path).absoluteFilePath());
+  EXPECT_EQ(Esc(ReadAll(path)), Esc("[P]\r\nK=2\r\n"));
+  EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), perms);
+  EXPECT_EQ(Entries(), (QStringList{"kept.txt", "link.txt"}));
+}
+
+}  // namespace

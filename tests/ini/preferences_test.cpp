@@ -1,0 +1,194 @@
+#include "ini/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "tests/ini/qt_print.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+  return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class Preferences : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    path_ = dir_.filePath("vestino-pro.ini");
+    preferences::SetPathOverride(path_);
+  }
+  void TearDown() override { preferences::SetPathOverride(QString()); }
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+struct Shipped {
+  const char* name;
+  std::function<QString()> read;
+  const char* key;
+  QString shipped;
+};
+
+const Shipped kShipped[] = {
+    {"DefaultPasswordNew", preferences::DefaultPasswordNew, "Domyslne_haslo_nowe", "5917"},
+    {"DefaultPasswordOld", preferences::DefaultPasswordOld, "Domyslne_haslo_stare", "8396"},
+    {"MakerWebAddress", preferences::MakerWebAddress, "www", "https://www.example.com"},
+    {"MakerOfficeMail", preferences::MakerOfficeMail, "mail_biuro", "biuro@example.com"},
+    {"MakerServiceMail", preferences::MakerServiceMail, "mail_serwis", "serwis@example.com"},
+    {"UpdateServer", preferences::UpdateServer, "update_server", "https://update.example.com"},
+    {"SerialPort", preferences::SerialPort, "port", ""},
+};
+
+TEST_F(Preferences, ShippedValuesWithoutAFileAndReadsCreateNothing) {
+  for (const Shipped& s : kShipped) EXPECT_EQ(s.read(), s.shipped) << s.name;
+  EXPECT_FALSE(preferences::DemoMode());
+  EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 1);
+  EXPECT_FALSE(preferences::ReadBool("memstate", false));
+  EXPECT_TRUE(preferences::ReadBool("memstate", true));
+  EXPECT_EQ(preferences::ReadString("anything", "dflt"), "dflt");
+  EXPECT_FALSE(QFileInfo::exists(path_));
+}
+
+TEST_F(Preferences, StoredValuesAreTakenOnlyWhenValid) {
+  struct Case {
+    const char* key;
+    const char* stored;
+    std::function<QString()> read;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"Domyslne_haslo_nowe", "1234", preferences::DefaultPasswordNew, "1234"},
+      {"Domyslne_haslo_nowe", " 0007 ", preferences::DefaultPasswordNew, "0007"},
+      {"Domyslne_haslo_nowe", "123", preferences::DefaultPasswordNew, "5917"},
+      {"Domyslne_haslo_nowe", "12345", preferences::DefaultPasswordNew, "5917"},
+      {"Domyslne_haslo_nowe", "12a4", preferences::DefaultPasswordNew, "5917"},
+      {"Domyslne_haslo_nowe", "", preferences::DefaultPasswordNew, "5917"},
+      {"Domyslne_haslo_stare", "0000", preferences::DefaultPasswordOld, "0000"},
+      {"Domyslne_haslo_stare", "-123", preferences::DefaultPasswordOld, "8396"},
+      {"www", "https://vestino.example.org/pl", preferences::MakerWebAddress,
+       "https://vestino.example.org/pl"},
+      {"www", "ftp://vestino.example.org", preferences::MakerWebAddress, "https://www.example.com"},
+      {"www", "not an address", preferences::MakerWebAddress, "https://www.example.com"},
+      {"mail_biuro", "office@vestino.example.org", preferences::MakerOfficeMail,
+       "office@vestino.example.org"},
+      {"mail_biuro", "no-at-sign", preferences::MakerOfficeMail, "biuro@example.com"},
+      {"mail_serwis", "a@b@c", preferences::MakerServiceMail, "serwis@example.com"},
+      {"mail_serwis", "x@y?subject=z", preferences::MakerServiceMail, "serwis@example.com"},
+      {"update_server", "http://updates.example.org:8080", preferences::UpdateServer,
+       "http://updates.example.org:8080"},
+      {"update_server", "https://updates.example.org/", preferences::UpdateServer,
+       "https://updates.example.org"},
+      {"update_server", "https://updates.example.org/update/chkupdate.php", preferences::UpdateServer,
+       "https://update.example.com"},
+      {"update_server", "updates.example.org", preferences::UpdateServer, "https://update.example.com"},
+      {"port", " /dev/ttyUSB3 ", preferences::SerialPort, "/dev/ttyUSB3"},
+  };
+  for (const Case& c : cases) {
+    WriteAll(path_, QByteArray("[Ves-Pro]\r\n") + c.key + "=" + c.stored + "\r\n");
+    EXPECT_EQ(c.read(), c.expected) << c.key << "=" << c.stored;
+  }
+}
+
+TEST_F(Preferences, IntegersAndFlagsFollowTheReadingRules) {
+  struct Case {
+    const char* stored;
+    int integer;  // default 1
+    bool flag;    // default false
+  };
+  const Case cases[] = {
+      {"2", 2, true},   {"0x2", 2, true},  {"$10", 16, true}, {"0", 0, false},
+      {"-1", -1, true}, {"abc", 1, false}, {"", 1, false},    {"1.5", 1, false},
+  };
+  for (const Case& c : cases) {
+    WriteAll(path_, QByteArray("[ves-pro]\r\n JEZYK = ") + c.stored + "\r\ndemo=" + c.stored + "\r\n");
+    EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), c.integer) << c.stored;
+    EXPECT_EQ(preferences::ReadBool("Jezyk", false), c.flag) << c.stored;
+    EXPECT_EQ(preferences::DemoMode(), c.flag) << c.stored;
+  }
+}
+
+TEST_F(Preferences, WriteCreatesTheFileAndSection) {
+  QString error;
+  ASSERT_TRUE(preferences::WriteInteger("Jezyk", 1, &error)) << error.toStdString();
+  EXPECT_EQ(ReadAll(path_), "[Ves-Pro]\r\nJezyk=1\r\n");
+  EXPECT_EQ(preferences::ReadInteger("Jezyk", 5), 1);
+}
+
+TEST_F(Preferences, WriteChangesOneValueAndKeepsTheRest) {
+  const QByteArray before =
+      "; installer notes\n"
+      "[Other]\r\nJezyk=9\r\n"
+      "[Ves-Pro]\r\nmemstate=1\r\njezyk = 0x2\r\n#testlang=1\r\nport=/dev/ttyUSB0\r\n";
+  WriteAll(path_, before);
+  ASSERT_TRUE(preferences::WriteInteger("Jezyk", 0));
+  EXPECT_EQ(ReadAll(path_),
+            "; installer notes\n"
+            "[Other]\r\nJezyk=9\r\n"
+            "[Ves-Pro]\r\nmemstate=1\r\njezyk=0\r\n#testlang=1\r\nport=/dev/ttyUSB0\r\n");
+  ASSERT_TRUE(preferences::WriteString("www", "https://a.example.org"));
+  EXPECT_EQ(ReadAll(path_),
+            "; installer notes\n"
+            "[Other]\r\nJezyk=9\r\n"
+            "[Ves-Pro]\r\nmemstate=1\r\njezyk=0\r\n#testlang=1\r\nport=/dev/ttyUSB0\r\nwww=https://"
+            "a.example.org\r\n");
+  EXPECT_EQ(preferences::MakerWebAddress(), "https://a.example.org");
+  EXPECT_TRUE(preferences::ReadBool("memstate", false));
+  EXPECT_FALSE(preferences::ReadBool("testlang", false));
+}
+
+TEST_F(Preferences, NothingIsCachedBetweenCalls) {
+  WriteAll(path_, "[Ves-Pro]\r\nJezyk=2\r\n");
+  EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 2);
+  WriteAll(path_, "[Ves-Pro]\r\nJezyk=3\r\n");
+  EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 3);
+  ASSERT_TRUE(QFile::remove(path_));
+  EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 1);
+}
+
+TEST_F(Preferences, FailedWriteIsReportedAndChangesNothing) {
+  const QString folder_in_the_way = dir_.filePath("in-the-way.ini");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("in-the-way.ini"));
+  const QString targets[] = {dir_.filePath("missing/vestino-pro.ini"), folder_in_the_way};
+  for (const QString& target : targets) {
+    preferences::SetPathOverride(target);
+    QString error;
+    EXPECT_FALSE(preferences::WriteInteger("Jezyk", 2, &error)) << target.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(target))) << error.toStdString();
+    EXPECT_FALSE(preferences::WriteString("port", "x")) << target.toStdString();
+    EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 1);
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir_.filePath("missing")));
+  EXPECT_TRUE(QFileInfo(folder_in_the_way).isDir());
+}
+
+TEST(PreferencesPath, BesideTheProgramNamedLikeIt) {
+  int argc = 1;
+  char name[] = "test_ini";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  const QString beside = QCoreApplication::applicationDirPath() + "/" +
+                         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".ini";
+  EXPECT_EQ(preferences::Path(), beside);
+  EXPECT_TRUE(preferences::Path().endsWith("/test_ini.ini")) << preferences::Path().toStdString();
+  preferences::SetPathOverride("/elsewhere/prefs.ini");
+  EXPECT_EQ(preferences::Path(), "/elsewhere/prefs.ini");
+  preferences::SetPathOverride(QString());
+  EXPECT_EQ(preferences::Path(), beside);
+}
+
+}  // namespace
