@@ -193,24 +193,26 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 }
 
 bool TIniFile::Save(QString* error) const {
-  auto fail = [&](const QString& target, const QString& reason) {
-    if (error)
-      *error = QStringLiteral("Unable to write to %1. %2").arg(QDir::toNativeSeparators(target), reason);
+  // `error` says why, in a sentence; the caller names the file in its own message.
+  auto fail = [&](const QString& reason) {
+    if (error) *error = reason;
     return false;
   };
-  if (path_.isEmpty()) return fail(path_, QStringLiteral("No file name was given."));
+  if (path_.isEmpty()) return fail(QStringLiteral("No file name was given."));
 
   // A link is written through: the file it points to is replaced, the link stays.
   QString target = QFileInfo(path_).absoluteFilePath();
   for (int hops = 0; QFileInfo(target).isSymLink(); ++hops) {
-    if (hops > 32) return fail(path_, QStringLiteral("The link points round in a circle."));
+    if (hops > 32) return fail(QStringLiteral("The link points round in a circle."));
     target = QFileInfo(target).symLinkTarget();
   }
 
   const QFileInfo info(target);
-  if (unreadable_) return fail(target, QStringLiteral("The file could not be read, so it is left as it is."));
-  if (info.isDir()) return fail(target, QStringLiteral("A folder of that name is in the way."));
-  if (!info.dir().exists()) return fail(target, QStringLiteral("The folder does not exist."));
+  if (info.isDir()) return fail(QStringLiteral("A folder of that name is in the way."));
+  if (unreadable_) return fail(QStringLiteral("The file could not be read, so it is left as it is."));
+  if (!info.dir().exists())
+    return fail(
+        QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
   // The mode bits of the file (not what the current user may do with it).
   const QFile::Permissions mode_bits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -222,18 +224,18 @@ bool TIniFile::Save(QString* error) const {
     // for a user whom the system would let write it anyway.
     const QFile::Permissions any_write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.isWritable() || !(keep_permissions & any_write))
-      return fail(target, QStringLiteral("The file is read-only."));
+      return fail(QStringLiteral("The file is read-only."));
   }
 
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return fail(target, out.errorString());
+  if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
   const QByteArray bytes = ToBytes();
   if (out.write(bytes) != bytes.size()) {
     const QString why = out.errorString();
     out.cancelWriting();
-    return fail(target, why);
+    return fail(why);
   }
-  if (!out.commit()) return fail(target, out.errorString());
+  if (!out.commit()) return fail(out.errorString());
   if (info.exists() && (QFile::permissions(target) & mode_bits) != keep_permissions)
     QFile::setPermissions(target, keep_permissions);
   return true;

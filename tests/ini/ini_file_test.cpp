@@ -319,19 +319,20 @@ TEST_F(IniSave, FailureLeavesEverythingAsItWas) {
   struct Case {
     const char* name;
     QString target;
+    const char* reason;  // part of the error text
     std::function<void()> prepare;
   };
   const QString readonly = Path("readonly.txt");
   const QString in_missing = Path("missing/settings.txt");
   const QString folder = Path("folder.txt");
   const Case cases[] = {
-      {"read-only file", readonly,
+      {"read-only file", readonly, "read-only",
        [&] {
          WriteAll(readonly, old);
          ASSERT_TRUE(QFile::setPermissions(readonly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
        }},
-      {"missing folder", in_missing, [] {}},
-      {"folder in the way", folder,
+      {"missing folder", in_missing, "does not exist", [] {}},
+      {"folder in the way", folder, "folder of that name",
        [&] {
          ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.txt"));
          WriteAll(folder + "/inside", old);
@@ -345,8 +346,7 @@ TEST_F(IniSave, FailureLeavesEverythingAsItWas) {
     ini.WriteString("Param", "Typ", "1");
     QString error;
     EXPECT_FALSE(ini.Save(&error)) << c.name;
-    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(c.target))) << c.name << ": " << error.toStdString();
-    EXPECT_TRUE(error.startsWith("Unable to write to ")) << c.name << ": " << error.toStdString();
+    EXPECT_TRUE(error.contains(c.reason)) << c.name << ": " << error.toStdString();
     EXPECT_EQ(Entries(), before) << c.name;
     EXPECT_FALSE(ini.Save()) << c.name << " (without an error text)";
   }
@@ -372,7 +372,7 @@ TEST_F(IniSave, DocumentFromAFailedLoadNeverReplacesAFile) {
   ini.WriteString("Param", "Typ", "1");
   QString error;
   EXPECT_FALSE(ini.Save(&error));
-  EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  EXPECT_TRUE(error.contains("could not be read")) << error.toStdString();
   EXPECT_EQ(ReadAll(path), old);
 
   ASSERT_TRUE(ini.Load());  // a good load clears the refusal

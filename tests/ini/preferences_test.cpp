@@ -163,12 +163,15 @@ TEST_F(Preferences, NothingIsCachedBetweenCalls) {
 TEST_F(Preferences, FailedWriteIsReportedAndChangesNothing) {
   const QString folder_in_the_way = dir_.filePath("in-the-way.ini");
   ASSERT_TRUE(QDir(dir_.path()).mkdir("in-the-way.ini"));
-  const QString targets[] = {dir_.filePath("missing/vestino-pro.ini"), folder_in_the_way};
-  for (const QString& target : targets) {
+  const std::pair<QString, const char*> cases[] = {
+      {dir_.filePath("missing/vestino-pro.ini"), "does not exist"},
+      {folder_in_the_way, "folder of that name"},
+  };
+  for (const auto& [target, reason] : cases) {
     preferences::SetPathOverride(target);
     QString error;
     EXPECT_FALSE(preferences::WriteInteger("Jezyk", 2, &error)) << target.toStdString();
-    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(target))) << error.toStdString();
+    EXPECT_TRUE(error.contains(reason)) << error.toStdString();
     EXPECT_FALSE(preferences::WriteString("port", "x")) << target.toStdString();
     EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 1);
   }
