@@ -222,6 +222,9 @@ class TMain : public QMainWindow {
   bool Zapisz_Ustawienia_do_pliku();  // false when the file could not be written
   void Odczytaj_Ustawienia_z_pliku();
   void FormCloseQuery(bool& CanClose);
+  // Save as, telling a cancelled file dialog apart from a save that failed.
+  enum class TWynikZapisu { Zapisano, Anulowano, Blad };
+  TWynikZapisu ZapiszJako();
 
   // ---- memory view (memory_view.cpp) ----------------------------------------------
   void PageControl2Change();

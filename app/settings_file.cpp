@@ -1,11 +1,143 @@
-// Settings files and the snapshot. (Being built.)
-#include "app/main_window.h"
+// Settings files (Open, Save, Save as), the snapshot of the configuration, and
+// the questions asked when the main window closes.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
-void TKontrolki::Zapamietaj() {}
-bool TKontrolki::Porownaj() const { return true; }
-void TMain::Otwrz1Click() {}
-void TMain::Zapisz1Click() {}
-void TMain::Zapiszjako1Click() {}
-bool TMain::Zapisz_Ustawienia_do_pliku() { return false; }
-void TMain::Odczytaj_Ustawienia_z_pliku() {}
-void TMain::FormCloseQuery(bool& CanClose) { CanClose = true; }
+#include "app/main_window.h"
+#include "app/radio_group.h"
+#include "lang/catalogue.h"
+
+// ---------------------------------------------------------------------------
+// the snapshot
+
+void TKontrolki::Zapamietaj() {
+  Wyjscie = main_->RadioGroup_Wyjscie_EZ_TR->ItemIndex();
+  Sterowanie = main_->RadioGroup_Wyjscie_EZ_PK->ItemIndex();
+  Otwieranie = main_->ComboBox1->currentIndex();
+  Opoznienie = main_->ComboBox2->currentIndex();
+  Blokada = main_->CheckBox1->isChecked();
+  for (int o = 0; o < LiczbaWlascicieli; ++o) {
+    auto& wiersz = Karty[static_cast<size_t>(o)];
+    wiersz[0] = main_->Edit_kod_lokalu[static_cast<size_t>(o)]->text();
+    for (int j = 1; j <= LiczbaSlotow; ++j)
+      wiersz[static_cast<size_t>(j)] = main_->KartaBox(o, j - 1)->text();
+  }
+}
+
+bool TKontrolki::Porownaj() const {
+  // Texts compare exactly: same length, same characters, no trimming and no
+  // reading as numbers ("0123" differs from "123").
+  bool wynik = Wyjscie == main_->RadioGroup_Wyjscie_EZ_TR->ItemIndex() &&
+               Sterowanie == main_->RadioGroup_Wyjscie_EZ_PK->ItemIndex() &&
+               Otwieranie == main_->ComboBox1->currentIndex() &&
+               Opoznienie == main_->ComboBox2->currentIndex() && Blokada == main_->CheckBox1->isChecked();
+  for (int o = 0; o < LiczbaWlascicieli && wynik; ++o) {
+    const auto& wiersz = Karty[static_cast<size_t>(o)];
+    wynik = wiersz[0] == main_->Edit_kod_lokalu[static_cast<size_t>(o)]->text();
+    for (int j = 1; j <= LiczbaSlotow && wynik; ++j)
+      wynik = wiersz[static_cast<size_t>(j)] == main_->KartaBox(o, j - 1)->text();
+  }
+  return wynik;
+}
+
+// ---------------------------------------------------------------------------
+// files
+
+namespace {
+
+// Makes `path` the current settings file: Save becomes usable and the caption names the file.
+void UstawBiezacyPlik(TMain* m, const QString& path) {
+  m->Plik_Zapisu = QFileInfo(path).absoluteFilePath();
+  m->Zapisz1->setEnabled(true);
+  m->setWindowTitle(QStringLiteral("Vestino_PRO-VQ - ") + QDir::toNativeSeparators(m->Plik_Zapisu));
+}
+
+// The file chosen in `dialog`, or nothing when the user cancelled.
+QString WybranyPlik(QFileDialog* dialog) {
+  if (dialog->exec() != QDialog::Accepted) return QString();
+  const QStringList files = dialog->selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+bool TMain::Zapisz_Ustawienia_do_pliku() {
+  if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja())) {
+    // The file on disk is as it was before; the configuration still counts as changed.
+    PokazBlad(QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(Plik_Zapisu)));
+    return false;
+  }
+  Kontrolki->Zapamietaj();
+  return true;
+}
+
+void TMain::Odczytaj_Ustawienia_z_pliku() {
+  TKonfiguracja k = Konfiguracja();
+  WczytajPlikUstawien(Plik_Zapisu, k);
+  UstawKonfiguracje(k);
+}
+
+void TMain::Otwrz1Click() {
+  const QString path = WybranyPlik(OpenDialog1);
+  if (path.isEmpty()) return;
+  UstawBiezacyPlik(this, path);
+  Odczytaj_Ustawienia_z_pliku();
+  Kontrolki->Zapamietaj();
+}
+
+void TMain::Zapisz1Click() {
+  if (Plik_Zapisu.isEmpty()) {  // no file chosen yet: ask for one instead of writing nowhere
+    ZapiszJako();
+    return;
+  }
+  Zapisz_Ustawienia_do_pliku();
+}
+
+TMain::TWynikZapisu TMain::ZapiszJako() {
+  const QString path = WybranyPlik(SaveDialog1);
+  if (path.isEmpty()) return TWynikZapisu::Anulowano;
+  UstawBiezacyPlik(this, path);
+  return Zapisz_Ustawienia_do_pliku() ? TWynikZapisu::Zapisano : TWynikZapisu::Blad;
+}
+
+void TMain::Zapiszjako1Click() { ZapiszJako(); }
+
+// ---------------------------------------------------------------------------
+// closing
+
+void TMain::FormCloseQuery(bool& CanClose) {
+  CanClose = true;
+  // While an exchange with the station runs (it lets window messages through),
+  // the window and its link stay: closing now would pull the link from under it.
+  if (Busy) {
+    CanClose = false;
+    return;
+  }
+
+  // Edited since the station last held this window's configuration?
+  NeedSave = StanStacji.has_value() && *StanStacji != Konfiguracja();
+  if (polaczony && NeedSave) {
+    switch (MessageBox(Komunikat(130), Komunikat(131), 3, mtConfirmation)) {
+      case 6:
+        Button2Click();  // the write, with its own confirmation
+        break;
+      case 7: break;
+      default: CanClose = false; return;
+    }
+  }
+
+  if (Kontrolki->Porownaj()) return;
+  switch (MessageBox(Komunikat(203), Komunikat(131), 3, mtConfirmation)) {
+    case 6:
+      // A cancelled file dialog still closes; a save that failed keeps the window.
+      CanClose = ZapiszJako() != TWynikZapisu::Blad;
+      break;
+    case 7: break;
+    default: CanClose = false; break;
+  }
+}
