@@ -47,12 +47,21 @@ class TQAVFTDI {
   bool ZapiszHaslo(const QString& passold, const QString& passnew);
 
  private:
+  // Builds the 18-byte request in buf_in (start byte, command, address, eight
+  // data bytes, four zeros, the two password bytes, the check byte).
+  void BuildFrame(quint8 command, quint8 address, const quint8* data8, quint8 pass1, quint8 pass2);
+  // One request of 18 bytes; true when all 18 left the computer.
+  bool SendFrame();
+
   bool F_DriverPresent = false;
   bool F_Opened = false;
   bool F_RTS = false;
   FT_HANDLE FT_Uchwyt = 0;
   std::shared_ptr<TFtdiDriver> DLL;
 };
+
+// The ten entry points a driver must offer.
+extern const char* const kFtdiEntryPoints[10];
 
 // "ff" -> 255, "0A" -> 10; anything that is not a hexadecimal number -> 0.
 int HexToByte(const QString& text);
@@ -66,4 +75,7 @@ bool CardTextToHex(const QString& text, QString* hex);
 // Four bytes, most significant first, to the text a card box shows: -1 -> "".
 QString CardBytesToText(const quint8* bytes);
 // Packs four digits d1 d2 d3 d4 into the two bytes 16*d2+d1 and 16*d4+d3.
+// A character that is not a hexadecimal digit makes its whole byte 0.
 void PackDigits(const QString& text, quint8* first, quint8* second);
+// Exactly four characters "0".."9".
+bool IsFourDigits(const QString& text);

@@ -34,7 +34,8 @@ class TFtdiDriver {
   virtual FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) = 0;
   virtual FT_STATUS FT_Close(FT_HANDLE handle) = 0;
   virtual FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, quint32 bytesToRead, quint32* bytesReturned) = 0;
-  virtual FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite, quint32* bytesWritten) = 0;
+  virtual FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
+                             quint32* bytesWritten) = 0;
   virtual FT_STATUS FT_SetBaudRate(FT_HANDLE handle, quint32 baudRate) = 0;
   virtual FT_STATUS FT_SetTimeouts(FT_HANDLE handle, quint32 readTimeoutMs, quint32 writeTimeoutMs) = 0;
   virtual FT_STATUS FT_ResetDevice(FT_HANDLE handle) = 0;

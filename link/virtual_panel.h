@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,10 +19,20 @@
 
 // The station: 256 bytes of memory, its identity and firmware bytes, the card
 // reader, and the answers it gives to request frames.
+//
+// Handle(), Password() and SetPassword() take the station's own lock; code that
+// touches the public fields while a pseudo-terminal server answers from its
+// thread holds Mutex() around that access.
 class TVirtualStation {
  public:
   TVirtualStation();  // factory content
+  TVirtualStation(const TVirtualStation& other);
+  TVirtualStation& operator=(const TVirtualStation& other);
 
+  // Factory memory: password "8396" (the default of stations whose firmware byte 3
+  // has a zero high nibble), opening time 5 on a normal relay output, no INPUT
+  // delay, codes 1111 / 2222 / 3333 / 1234, every card slot free, 0xA5 at 0x00 and
+  // 0xFF in every byte the configuration does not use.
   static std::array<quint8, 256> FactoryMemory();
 
   std::array<quint8, 256> Memory{};
@@ -28,8 +40,9 @@ class TVirtualStation {
   quint8 Firmware[2] = {0x05, 0};  // identify reply bytes 3 and 4
   bool Answers = true;             // false: a silent station
 
-  // A card held to the reader: the next capture answers with these four bytes
-  // (most significant first). Nothing: no card, the capture gets no answer.
+  // A card held to the reader: every capture answers with these four bytes (most
+  // significant first) while it stays there. Nothing: no card, the capture gets
+  // no answer.
   std::optional<quint32> CardAtReader;
 
   QString Password() const;  // the four digits stored at 0x01..0x02
@@ -38,28 +51,46 @@ class TVirtualStation {
   // Handles one request as the station does: the start byte, the check byte
   // and (for commands 4, 5 and 6) the password are verified; a frame that
   // fails any of them gets no reply. Returns the reply bytes (possibly none).
+  // Identify (0x33): AA id1 id2 fw3 fw4 check. Read (0x35): AA + 16 bytes from
+  // the address on (the address counter wraps past 0xFF) + check. Write (0x36):
+  // the 8 bytes are stored (bytes past 0xFF are dropped), no reply. Capture
+  // (0x34): AA + the card + check, or nothing. Check = XOR of the bytes between
+  // the marker and the check byte.
   QByteArray Handle(const QByteArray& frame);
+  // A capture request the station accepted but cannot answer yet: it answers
+  // as soon as a card is held to the reader (until the next request comes).
+  bool AwaitsCard(const QByteArray& frame) const;
+
+  std::mutex& Mutex() const { return mutex_; }
+
+ private:
+  mutable std::mutex mutex_;
 };
 
 // The driver in front of the station. Every fault can be switched on and off
-// between exchanges.
+// between exchanges. All entry points take the driver's lock.
 class TVirtualPanel : public TFtdiDriver {
  public:
   TVirtualPanel();
+  TVirtualPanel(const TVirtualPanel&) = delete;
+  TVirtualPanel& operator=(const TVirtualPanel&) = delete;
 
   TVirtualStation Station;
 
   // The cable.
-  bool Plugged = true;                          // open by description finds "VEZORO"
-  std::optional<quint32> DriverVersion = 0x00020000 | 12;  // (major << 16) | minor
-  QSet<QString> MissingEntryPoints;             // "FT_Write", ...
-  QSet<QString> FailingEntryPoints;             // these return FT_IO_ERROR
-  int PullCableAfterFrames = -1;                // after this many frames the cable is gone
+  bool Plugged = true;  // open by description finds "VEZORO"; false: every entry point fails
+  std::optional<quint32> DriverVersion = 0x00030002;  // (major << 16) | minor: 3.2, usable
+  QSet<QString> MissingEntryPoints;                   // "FT_Write", ...
+  QSet<QString> FailingEntryPoints;                   // these return FT_IO_ERROR
+  // Counts down the frames still to come: the frame that brings it to 0 reaches
+  // the station, then the cable is gone (Plugged false, the handle dead, the
+  // reply lost). 0 pulls it at the next call; -1 never.
+  int PullCableAfterFrames = -1;
 
   // Replies.
   enum class ReplyFault { None, Silence, ShortReply, WrongMarker };
-  ReplyFault Fault = ReplyFault::None;
-  QByteArray StrayAfterWrite;                   // bytes the station sends after each write frame
+  ReplyFault Fault = ReplyFault::None;  // ShortReply: the first half; WrongMarker: 0x55 in place of 0xAA
+  QByteArray StrayAfterWrite;           // bytes the station sends after each write frame
 
   // The 9600-baud line: when on, every byte costs its time on the wire (on the
   // link's clock) and a read without enough bytes waits out the read timeout.
@@ -69,8 +100,13 @@ class TVirtualPanel : public TFtdiDriver {
   std::vector<QByteArray> Frames;
   bool Rts = false;
   int RtsChanges = 0;
+  // Every entry point called, by name, in order (also the failing ones).
+  QStringList Calls;
+  quint32 BaudRate = 0;  // the last rate set
 
-  // Memory persistence for the demo mode: 256 bytes as hexadecimal text.
+  // Memory persistence for the demo mode: 256 bytes as hexadecimal text
+  // (16 lines of 16 bytes). Loading a text that does not hold exactly 256
+  // bytes changes nothing and returns false.
   bool LoadMemory(const QString& path);
   bool SaveMemory(const QString& path) const;
 
@@ -80,7 +116,8 @@ class TVirtualPanel : public TFtdiDriver {
   FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override;
   FT_STATUS FT_Close(FT_HANDLE handle) override;
   FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, quint32 bytesToRead, quint32* bytesReturned) override;
-  FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite, quint32* bytesWritten) override;
+  FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
+                     quint32* bytesWritten) override;
   FT_STATUS FT_SetBaudRate(FT_HANDLE handle, quint32 baudRate) override;
   FT_STATUS FT_SetTimeouts(FT_HANDLE handle, quint32 readTimeoutMs, quint32 writeTimeoutMs) override;
   FT_STATUS FT_ResetDevice(FT_HANDLE handle) override;
@@ -89,11 +126,31 @@ class TVirtualPanel : public TFtdiDriver {
   FT_STATUS FT_ClrRts(FT_HANDLE handle) override;
 
   bool IsOpen() const { return open_; }
+  int QueuedBytes() const;  // received bytes waiting for the computer (arrived or still on the wire)
+  quint32 ReadTimeoutMs() const { return readTimeoutMs_; }
+  quint32 WriteTimeoutMs() const { return writeTimeoutMs_; }
 
  private:
+  struct TLineByte {
+    quint8 value;
+    qint64 atUs;  // when its last bit is in (0 without the line model)
+  };
+  FT_STATUS Enter(const char* name, FT_HANDLE handle, bool needsHandle);
+  void PullCable();
+  void Receive(const quint8* bytes, quint32 count, qint64 nowUs);
+  void Reply(const QByteArray& bytes, qint64 fromUs);
+  void DropArrived(qint64 nowUs);
+  QByteArray ApplyFault(QByteArray reply) const;
+
+  mutable std::mutex mutex_;
   bool open_ = false;
   FT_HANDLE handle_ = 0;
-  QByteArray rx_;  // bytes waiting to be read by the computer
+  FT_HANDLE nextHandle_ = 0x100;
+  std::deque<TLineByte> rx_;   // bytes on their way to, or waiting for, the computer
+  QByteArray request_;         // request bytes the station holds until a frame is whole
+  QByteArray pendingCapture_;  // a capture waiting for a card
+  qint64 txFreeUs_ = 0;        // the computer-to-station wire is busy until then
+  qint64 rxFreeUs_ = 0;        // the station-to-computer wire is busy until then
   quint32 readTimeoutMs_ = 0;
   quint32 writeTimeoutMs_ = 0;
 };
@@ -104,8 +161,8 @@ class TPtyPanel {
  public:
   explicit TPtyPanel(std::shared_ptr<TVirtualStation> station);
   ~TPtyPanel();
-  bool Start();                       // false when no pseudo-terminal could be made
-  QString DevicePath() const;         // e.g. "/dev/pts/7"
+  bool Start();                            // false when no pseudo-terminal could be made
+  QString DevicePath() const;              // e.g. "/dev/pts/7"
   std::vector<QByteArray> Frames() const;  // what the station received
   void Stop();
 

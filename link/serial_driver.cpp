@@ -1,0 +1,180 @@
+#include "link/serial_driver.h"
+
+#include <QtSerialPort/qtserialportversion.h>
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <cstring>
+
+#include "link/ftdi.h"
+
+namespace {
+
+// The cable through the operating system's serial driver. Everything blocks and
+// waits on the port itself, so no event loop needs to run. Waiting is real time:
+// the bytes come from real hardware (or a pseudo-terminal), not from a model.
+class TSerialDriver : public TFtdiDriver {
+ public:
+  explicit TSerialDriver(const QString& devicePath) : path_(devicePath) {}
+  ~TSerialDriver() override {
+    if (port_) port_->close();
+  }
+
+  // The version of the Qt SerialPort library this layer was built with.
+  std::optional<quint32> Version() const override {
+    return quint32(((QTSERIALPORT_VERSION >> 16) & 0xFF) << 16) | quint32((QTSERIALPORT_VERSION >> 8) & 0xFF);
+  }
+
+  bool HasEntryPoint(const char* name) const override {
+    for (const char* known : kFtdiEntryPoints)
+      if (name && std::strcmp(name, known) == 0) return true;
+    return false;
+  }
+
+  FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override {
+    if (flags != FT_OPEN_BY_DESCRIPTION || !arg) return FT_OTHER_ERROR;
+    if (port_) return FT_DEVICE_NOT_OPENED;  // one user at a time
+    auto port = std::make_unique<QSerialPort>();
+    if (!path_.isEmpty()) {
+      port->setPortName(path_);
+    } else {
+      const QString wanted = QString::fromLatin1(arg);
+      bool found = false;
+      for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (info.description() == wanted) {
+          port->setPort(info);
+          found = true;
+          break;
+        }
+      }
+      if (!found) return FT_DEVICE_NOT_FOUND;
+    }
+    if (!port->open(QIODevice::ReadWrite)) return FT_DEVICE_NOT_OPENED;
+    port_ = std::move(port);
+    if (!LineDefaults()) {
+      port_->close();
+      port_.reset();
+      return FT_IO_ERROR;
+    }
+    handle_ = nextHandle_++;
+    if (nextHandle_ == 0) nextHandle_ = 1;
+    if (handle) *handle = handle_;
+    return FT_OK;
+  }
+
+  FT_STATUS FT_Close(FT_HANDLE handle) override {
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    port_->close();
+    port_.reset();
+    return FT_OK;
+  }
+
+  FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, quint32 bytesToRead, quint32* bytesReturned) override {
+    if (bytesReturned) *bytesReturned = 0;
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    QElapsedTimer timer;
+    timer.start();
+    while (port_->bytesAvailable() < qint64(bytesToRead)) {
+      const qint64 remaining = qint64(readTimeoutMs_) - timer.elapsed();
+      if (remaining <= 0) break;
+      if (!port_->waitForReadyRead(int(remaining))) {
+        if (port_->error() == QSerialPort::TimeoutError) {
+          port_->clearError();
+          break;
+        }
+        if (port_->error() != QSerialPort::NoError) return FT_IO_ERROR;
+      }
+    }
+    const qint64 got = port_->read(static_cast<char*>(buffer), bytesToRead);
+    if (got < 0) return FT_IO_ERROR;
+    if (bytesReturned) *bytesReturned = quint32(got);
+    return FT_OK;
+  }
+
+  FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
+                     quint32* bytesWritten) override {
+    if (bytesWritten) *bytesWritten = 0;
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    if (port_->write(static_cast<const char*>(buffer), bytesToWrite) != qint64(bytesToWrite))
+      return FT_IO_ERROR;
+    QElapsedTimer timer;
+    timer.start();
+    while (port_->bytesToWrite() > 0) {
+      const qint64 remaining = qint64(writeTimeoutMs_) - timer.elapsed();
+      if (remaining <= 0) break;
+      if (!port_->waitForBytesWritten(int(remaining))) {
+        if (port_->error() == QSerialPort::TimeoutError) {
+          port_->clearError();
+          break;
+        }
+        if (port_->error() != QSerialPort::NoError) return FT_IO_ERROR;
+      }
+    }
+    const qint64 unsent = port_->bytesToWrite();
+    // What did not go out within the write timeout is not sent at all.
+    if (unsent > 0) port_->clear(QSerialPort::Output);
+    if (bytesWritten) *bytesWritten = quint32(qint64(bytesToWrite) - unsent);
+    return FT_OK;
+  }
+
+  FT_STATUS FT_SetBaudRate(FT_HANDLE handle, quint32 baudRate) override {
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    return port_->setBaudRate(qint32(baudRate)) ? FT_OK : FT_IO_ERROR;
+  }
+
+  FT_STATUS FT_SetTimeouts(FT_HANDLE handle, quint32 readTimeoutMs, quint32 writeTimeoutMs) override {
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    readTimeoutMs_ = readTimeoutMs;
+    writeTimeoutMs_ = writeTimeoutMs;
+    return FT_OK;
+  }
+
+  FT_STATUS FT_ResetDevice(FT_HANDLE handle) override {
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    if (!port_->clear(QSerialPort::AllDirections)) return FT_IO_ERROR;
+    return LineDefaults() ? FT_OK : FT_IO_ERROR;
+  }
+
+  FT_STATUS FT_Purge(FT_HANDLE handle, quint32 mask) override {
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    QSerialPort::Directions directions;
+    if (mask & FT_PURGE_RX) directions |= QSerialPort::Input;
+    if (mask & FT_PURGE_TX) directions |= QSerialPort::Output;
+    if (directions == QSerialPort::Directions()) return FT_OK;
+    return port_->clear(directions) ? FT_OK : FT_IO_ERROR;
+  }
+
+  FT_STATUS FT_SetRts(FT_HANDLE handle) override {
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    return port_->setRequestToSend(true) ? FT_OK : FT_IO_ERROR;
+  }
+
+  FT_STATUS FT_ClrRts(FT_HANDLE handle) override {
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    return port_->setRequestToSend(false) ? FT_OK : FT_IO_ERROR;
+  }
+
+ private:
+  bool Valid(FT_HANDLE handle) const { return port_ && port_->isOpen() && handle == handle_; }
+
+  // 9600 baud, 8 data bits, no parity, one stop bit, no flow control.
+  bool LineDefaults() {
+    return port_->setBaudRate(QSerialPort::Baud9600) && port_->setDataBits(QSerialPort::Data8) &&
+           port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
+           port_->setFlowControl(QSerialPort::NoFlowControl);
+  }
+
+  QString path_;
+  std::unique_ptr<QSerialPort> port_;
+  FT_HANDLE handle_ = 0;
+  FT_HANDLE nextHandle_ = 1;
+  quint32 readTimeoutMs_ = 0;
+  quint32 writeTimeoutMs_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<TFtdiDriver> CreateSerialDriver(const QString& devicePath) {
+  return std::make_shared<TSerialDriver>(devicePath);
+}

@@ -1,0 +1,382 @@
+#include "link/virtual_panel.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cstring>
+
+#include "link/clock.h"
+#include "link/ftdi.h"
+#include "link/serial_driver.h"
+
+// ---------------------------------------------------------------------------
+// The station
+
+namespace {
+
+constexpr quint8 kStart = 0x55;
+constexpr quint8 kMarker = 0xAA;
+constexpr int kFrame = 18;
+
+quint8 Xor(const QByteArray& bytes, int from, int to) {
+  quint8 x = 0;
+  for (int i = from; i <= to; ++i) x ^= quint8(bytes[i]);
+  return x;
+}
+
+// A reply: the marker, the payload, and the XOR of the payload.
+QByteArray MakeReply(const QByteArray& payload) {
+  QByteArray reply;
+  reply.append(char(kMarker));
+  reply.append(payload);
+  reply.append(char(Xor(reply, 1, int(reply.size()) - 1)));
+  return reply;
+}
+
+}  // namespace
+
+std::array<quint8, 256> TVirtualStation::FactoryMemory() {
+  std::array<quint8, 256> m;
+  m.fill(0xFF);
+  m[0x00] = 0xA5;
+  PackDigits(QStringLiteral("8396"), &m[0x01], &m[0x02]);
+  m[0x03] = 0x05;  // opening time 5, relay, normal output, no delay, restore allowed
+  m[0x04] = 0x00;  // INPUT delay
+  const char* codes[4] = {"1111", "2222", "3333", "1234"};
+  for (int i = 0; i < 4; ++i) PackDigits(QString::fromLatin1(codes[i]), &m[0x20 + 2 * i], &m[0x21 + 2 * i]);
+  return m;
+}
+
+TVirtualStation::TVirtualStation() : Memory(FactoryMemory()) {}
+
+TVirtualStation::TVirtualStation(const TVirtualStation& other) { *this = other; }
+
+TVirtualStation& TVirtualStation::operator=(const TVirtualStation& other) {
+  if (this == &other) return *this;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  Memory = other.Memory;
+  std::memcpy(Identity, other.Identity, sizeof Identity);
+  std::memcpy(Firmware, other.Firmware, sizeof Firmware);
+  Answers = other.Answers;
+  CardAtReader = other.CardAtReader;
+  return *this;
+}
+
+QString TVirtualStation::Password() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ByteToHexSwapped(Memory[0x01]) + ByteToHexSwapped(Memory[0x02]);
+}
+
+void TVirtualStation::SetPassword(const QString& digits) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  PackDigits(digits, &Memory[0x01], &Memory[0x02]);
+}
+
+QByteArray TVirtualStation::Handle(const QByteArray& frame) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!Answers) return {};
+  if (frame.size() != kFrame || quint8(frame[0]) != kStart) return {};
+  if (Xor(frame, 1, 16) != quint8(frame[17])) return {};
+  const quint8 command = quint8(frame[1]);
+  const quint8 address = quint8(frame[2]);
+  if (command == 0x33) {
+    QByteArray payload;
+    payload.append(char(Identity[0]));
+    payload.append(char(Identity[1]));
+    payload.append(char(Firmware[0]));
+    payload.append(char(Firmware[1]));
+    return MakeReply(payload);
+  }
+  if (command != 0x34 && command != 0x35 && command != 0x36) return {};
+  // The installer password guards every memory and card command.
+  if (quint8(frame[15]) != Memory[0x01] || quint8(frame[16]) != Memory[0x02]) return {};
+  switch (command) {
+    case 0x34: {
+      if (!CardAtReader) return {};
+      const quint32 card = *CardAtReader;
+      QByteArray payload;
+      for (int shift = 24; shift >= 0; shift -= 8) payload.append(char(quint8(card >> shift)));
+      return MakeReply(payload);
+    }
+    case 0x35: {
+      QByteArray payload;
+      for (int i = 0; i < 16; ++i) payload.append(char(Memory[quint8(address + i)]));
+      return MakeReply(payload);
+    }
+    default: {  // 0x36
+      for (int i = 0; i < 8; ++i)
+        if (address + i <= 0xFF) Memory[address + i] = quint8(frame[3 + i]);
+      return {};
+    }
+  }
+}
+
+bool TVirtualStation::AwaitsCard(const QByteArray& frame) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return Answers && !CardAtReader && frame.size() == kFrame && quint8(frame[0]) == kStart &&
+         Xor(frame, 1, 16) == quint8(frame[17]) && quint8(frame[1]) == 0x34 &&
+         quint8(frame[15]) == Memory[0x01] && quint8(frame[16]) == Memory[0x02];
+}
+
+// ---------------------------------------------------------------------------
+// The driver in front of it
+//
+// The line model (LineTiming on). A byte is 10 bits (start, 8 data, stop) at
+// 9600 baud: 3125/3 us. Each direction is one wire that carries one byte after
+// the other. FT_Write hands its bytes to the cable at once, as the chip's
+// transmit buffer does; they reach the station one by one from the moment the
+// wire is free. The station answers the moment the last byte of a frame is in,
+// and its answer takes the same time per byte on the way back. FT_Read returns
+// at once when the bytes asked for have arrived; otherwise it waits (on the
+// link's clock) until the last of them arrives, or the read timeout if they do
+// not all arrive within it, and returns what has arrived by then. Without the
+// line model every byte is there at once, and a read that finds fewer bytes
+// than asked for still waits out the read timeout, as a cable does.
+
+namespace {
+
+// Time for `n` bytes on the wire, rounded up to whole microseconds.
+qint64 WireUs(qint64 n) { return (n * 10 * 1000000 + 9599) / 9600; }
+
+}  // namespace
+
+TVirtualPanel::TVirtualPanel() = default;
+
+void TVirtualPanel::PullCable() {
+  Plugged = false;
+  open_ = false;
+  PullCableAfterFrames = -1;
+  rx_.clear();
+  request_.clear();
+  pendingCapture_.clear();
+}
+
+FT_STATUS TVirtualPanel::Enter(const char* name, FT_HANDLE handle, bool needsHandle) {
+  Calls.append(QString::fromLatin1(name));
+  if (PullCableAfterFrames == 0) PullCable();
+  if (MissingEntryPoints.contains(QString::fromLatin1(name))) return FT_OTHER_ERROR;
+  if (FailingEntryPoints.contains(QString::fromLatin1(name))) return FT_IO_ERROR;
+  if (!Plugged) return needsHandle ? FT_IO_ERROR : FT_DEVICE_NOT_FOUND;
+  if (needsHandle && (!open_ || handle != handle_)) return FT_INVALID_HANDLE;
+  return FT_OK;
+}
+
+std::optional<quint32> TVirtualPanel::Version() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return DriverVersion;
+}
+
+bool TVirtualPanel::HasEntryPoint(const char* name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const QString n = QString::fromLatin1(name);
+  if (MissingEntryPoints.contains(n)) return false;
+  for (const char* known : kFtdiEntryPoints)
+    if (n == QLatin1String(known)) return true;
+  return false;
+}
+
+FT_STATUS TVirtualPanel::FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (FT_STATUS s = Enter("FT_OpenEx", 0, false); s != FT_OK) return s;
+  if (flags != FT_OPEN_BY_DESCRIPTION || !arg || std::strcmp(arg, kCableDescription) != 0)
+    return FT_DEVICE_NOT_FOUND;
+  if (open_) return FT_DEVICE_NOT_OPENED;  // one user at a time
+  open_ = true;
+  handle_ = nextHandle_++;
+  if (handle) *handle = handle_;
+  return FT_OK;
+}
+
+FT_STATUS TVirtualPanel::FT_Close(FT_HANDLE handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (FT_STATUS s = Enter("FT_Close", handle, true); s != FT_OK) return s;
+  open_ = false;
+  return FT_OK;
+}
+
+void TVirtualPanel::Reply(const QByteArray& bytes, qint64 fromUs) {
+  if (bytes.isEmpty()) return;
+  const qint64 start = LineTiming ? std::max(fromUs, rxFreeUs_) : 0;
+  for (int i = 0; i < bytes.size(); ++i)
+    rx_.push_back({quint8(bytes[i]), LineTiming ? start + WireUs(i + 1) : 0});
+  if (LineTiming) rxFreeUs_ = start + WireUs(bytes.size());
+}
+
+void TVirtualPanel::Receive(const quint8* bytes, quint32 count, qint64 nowUs) {
+  const qint64 start = LineTiming ? std::max(nowUs, txFreeUs_) : 0;
+  for (quint32 i = 0; i < count; ++i) {
+    request_.append(char(bytes[i]));
+    if (request_.size() < kFrame) continue;
+    const QByteArray frame = request_;
+    request_.clear();
+    const qint64 inAt = LineTiming ? start + WireUs(i + 1) : 0;
+    Frames.push_back(frame);
+    const bool lastBeforePull = PullCableAfterFrames > 0 && --PullCableAfterFrames == 0;
+    pendingCapture_ = Station.AwaitsCard(frame) ? frame : QByteArray();
+    QByteArray reply = ApplyFault(Station.Handle(frame));
+    if (quint8(frame[1]) == 0x36) reply.append(StrayAfterWrite);
+    Reply(reply, inAt);
+    if (lastBeforePull) {
+      PullCable();
+      return;
+    }
+  }
+  if (LineTiming) txFreeUs_ = start + WireUs(count);
+}
+
+QByteArray TVirtualPanel::ApplyFault(QByteArray reply) const {
+  switch (Fault) {
+    case ReplyFault::None: break;
+    case ReplyFault::Silence: reply.clear(); break;
+    case ReplyFault::ShortReply: reply.truncate(reply.size() / 2); break;
+    case ReplyFault::WrongMarker:
+      if (!reply.isEmpty()) reply[0] = char(kStart);
+      break;
+  }
+  return reply;
+}
+
+FT_STATUS TVirtualPanel::FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
+                                  quint32* bytesWritten) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (bytesWritten) *bytesWritten = 0;
+  if (FT_STATUS s = Enter("FT_Write", handle, true); s != FT_OK) return s;
+  Receive(static_cast<const quint8*>(buffer), bytesToWrite, LineTiming ? LinkClock().NowUs() : 0);
+  if (bytesWritten) *bytesWritten = bytesToWrite;
+  return FT_OK;
+}
+
+FT_STATUS TVirtualPanel::FT_Read(FT_HANDLE handle, void* buffer, quint32 bytesToRead,
+                                 quint32* bytesReturned) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (bytesReturned) *bytesReturned = 0;
+  if (FT_STATUS s = Enter("FT_Read", handle, true); s != FT_OK) return s;
+  TLinkClock& clock = LinkClock();
+  const qint64 now = clock.NowUs();
+  if (!pendingCapture_.isEmpty() && Station.CardAtReader) {
+    // The card came while the station held the capture request.
+    Reply(ApplyFault(Station.Handle(pendingCapture_)), LineTiming ? now : 0);
+    pendingCapture_.clear();
+  }
+  const qint64 deadline = now + qint64(readTimeoutMs_) * 1000;
+  const size_t want = bytesToRead;
+  qint64 until = now;  // the moment the read returns
+  if (want > 0) {
+    if (rx_.size() >= want && rx_[want - 1].atUs <= deadline) {
+      until = std::max(now, rx_[want - 1].atUs);
+    } else {
+      until = deadline;
+    }
+  }
+  if (until > now) clock.SleepUs(until - now);
+  quint8* out = static_cast<quint8*>(buffer);
+  quint32 n = 0;
+  while (n < bytesToRead && !rx_.empty() && rx_.front().atUs <= until) {
+    out[n++] = rx_.front().value;
+    rx_.pop_front();
+  }
+  if (bytesReturned) *bytesReturned = n;
+  return FT_OK;
+}
+
+FT_STATUS TVirtualPanel::FT_SetBaudRate(FT_HANDLE handle, quint32 baudRate) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (FT_STATUS s = Enter("FT_SetBaudRate", handle, true); s != FT_OK) return s;
+  BaudRate = baudRate;
+  return FT_OK;
+}
+
+FT_STATUS TVirtualPanel::FT_SetTimeouts(FT_HANDLE handle, quint32 readTimeoutMs, quint32 writeTimeoutMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (FT_STATUS s = Enter("FT_SetTimeouts", handle, true); s != FT_OK) return s;
+  readTimeoutMs_ = readTimeoutMs;
+  writeTimeoutMs_ = writeTimeoutMs;
+  return FT_OK;
+}
+
+void TVirtualPanel::DropArrived(qint64 nowUs) {
+  // Bytes still on the wire arrive after the purge.
+  while (!rx_.empty() && rx_.front().atUs <= nowUs) rx_.pop_front();
+}
+
+FT_STATUS TVirtualPanel::FT_ResetDevice(FT_HANDLE handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (FT_STATUS s = Enter("FT_ResetDevice", handle, true); s != FT_OK) return s;
+  DropArrived(LineTiming ? LinkClock().NowUs() : 0);
+  request_.clear();
+  pendingCapture_.clear();
+  return FT_OK;
+}
+
+FT_STATUS TVirtualPanel::FT_Purge(FT_HANDLE handle, quint32 mask) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (FT_STATUS s = Enter("FT_Purge", handle, true); s != FT_OK) return s;
+  if (mask & FT_PURGE_RX) DropArrived(LineTiming ? LinkClock().NowUs() : 0);
+  if (mask & FT_PURGE_TX) request_.clear();
+  return FT_OK;
+}
+
+FT_STATUS TVirtualPanel::FT_SetRts(FT_HANDLE handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (FT_STATUS s = Enter("FT_SetRts", handle, true); s != FT_OK) return s;
+  if (!Rts) ++RtsChanges;
+  Rts = true;
+  return FT_OK;
+}
+
+FT_STATUS TVirtualPanel::FT_ClrRts(FT_HANDLE handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (FT_STATUS s = Enter("FT_ClrRts", handle, true); s != FT_OK) return s;
+  if (Rts) ++RtsChanges;
+  Rts = false;
+  return FT_OK;
+}
+
+int TVirtualPanel::QueuedBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return int(rx_.size());
+}
+
+bool TVirtualPanel::LoadMemory(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QList<QByteArray> tokens = file.readAll().simplified().split(' ');
+  std::array<quint8, 256> memory;
+  if (tokens.size() != 256) return false;
+  for (int i = 0; i < 256; ++i) {
+    const QByteArray& t = tokens[i];
+    bool ok = false;
+    const uint v = t.toUInt(&ok, 16);
+    if (!ok || t.size() != 2 || v > 0xFF) return false;
+    memory[i] = quint8(v);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> stationLock(Station.Mutex());
+  Station.Memory = memory;
+  return true;
+}
+
+bool TVirtualPanel::SaveMemory(const QString& path) const {
+  std::array<quint8, 256> memory;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> stationLock(Station.Mutex());
+    memory = Station.Memory;
+  }
+  QByteArray text;
+  for (int row = 0; row < 16; ++row) {
+    for (int col = 0; col < 16; ++col) {
+      if (col) text.append(' ');
+      text.append(QByteArray::number(memory[16 * row + col], 16).rightJustified(2, '0').toUpper());
+    }
+    text.append('\n');
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(text) != text.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}

@@ -1,0 +1,11 @@
+// The link suite runs with a QCoreApplication: the serial layer's port objects
+// live in it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
