@@ -1,0 +1,111 @@
+// The link's speed against the virtual station with the 9600-baud line model on
+// and the system clock: a full configuration read (12 row reads) and a full
+// configuration write (1 read + 22 writes), each as a ratio to the protocol's
+// own minimum measured in the same terms.
+//
+// The minimum: a row read cannot end before its 18 request bytes and its 18
+// reply bytes have crossed the wire, nor before the 20 ms pause before the
+// reply read; the reply travels during that pause, so a read costs
+// max(20 ms, 36 byte times). A write must be followed by its 50 ms pause, during
+// which its 18 bytes cross the wire: max(50 ms, 18 byte times). The sum of the
+// wire time and every pause, counted one after the other, is printed as well.
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "link/clock.h"
+#include "link/ftdi.h"
+#include "link/virtual_panel.h"
+
+namespace {
+
+constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;  // 10 bits per byte at 9600 baud
+
+double ReadMinimumMs() { return std::max(20.0, 36 * kByteMs); }
+double WriteMinimumMs() { return std::max(50.0, 18 * kByteMs); }
+double ReadSumMs() { return 20.0 + 36 * kByteMs; }
+double WriteSumMs() { return 50.0 + 18 * kByteMs; }
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Reads what the window reads: settings row, codes, forty cards.
+bool FullRead(TQAVFTDI& link, const QString& pass) {
+  bool ok = link.ReadRow(0x00, pass);
+  QString a, b, c, d;
+  ok = link.Read4Codes(pass, a, b, c, d) && ok;
+  for (int row = 0; row < 10; ++row) ok = link.Read4Cards(quint8(0x30 + 16 * row), pass, a, b, c, d) && ok;
+  return ok;
+}
+
+// Writes what the window writes: the settings after reading row 0, the codes,
+// forty cards two at a time.
+bool FullWrite(TQAVFTDI& link, const QString& pass) {
+  bool ok = link.ReadRow(0x00, pass);
+  ok = link.Write8(0x00, pass, "A538690500FFFFFF") && ok;
+  ok = link.Write4Codes(pass, "1111", "2222", "3333", "1234") && ok;
+  for (int k = 0; k < 40; k += 2)
+    ok = link.Write2Cards(quint8(0x30 + 4 * k), pass, QString::number(100000 + k),
+                          QString::number(200000 + k)) &&
+         ok;
+  return ok;
+}
+
+struct Result {
+  double best = 1e300, median = 0;
+};
+
+template <typename F>
+Result Measure(F run, int rounds) {
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    const auto start = Clock::now();
+    if (!run()) {
+      std::fprintf(stderr, "an exchange failed\n");
+      std::exit(1);
+    }
+    times.push_back(Ms(Clock::now() - start));
+  }
+  std::sort(times.begin(), times.end());
+  return {times.front(), times[times.size() / 2]};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  auto panel = std::make_shared<TVirtualPanel>();
+  panel->LineTiming = true;
+  SetDriverSource([panel]() -> std::shared_ptr<TFtdiDriver> { return panel; });
+  SetLinkClock(nullptr);  // the system clock: real waits
+  TQAVFTDI link;
+  if (!link.Open()) {
+    std::fprintf(stderr, "the virtual station does not open\n");
+    return 1;
+  }
+  const QString pass = panel->Station.Password();
+  const int rounds = 5;
+
+  const Result read = Measure([&] { return FullRead(link, pass); }, rounds);
+  const double readMin = 12 * ReadMinimumMs();
+  const double readSum = 12 * ReadSumMs();
+  const Result write = Measure([&] { return FullWrite(link, pass); }, rounds);
+  const double writeMin = ReadMinimumMs() + 22 * WriteMinimumMs();
+  const double writeSum = ReadSumMs() + 22 * WriteSumMs();
+  link.Close();
+
+  std::printf("link at 9600 baud, %d rounds each (best / median)\n", rounds);
+  std::printf("full read  (12 row reads):       %7.1f / %7.1f ms  minimum %7.1f ms  ratio %.3f / %.3f\n",
+              read.best, read.median, readMin, read.best / readMin, read.median / readMin);
+  std::printf("full write (1 read + 22 writes): %7.1f / %7.1f ms  minimum %7.1f ms  ratio %.3f / %.3f\n",
+              write.best, write.median, writeMin, write.best / writeMin, write.median / writeMin);
+  std::printf("against wire time and pauses added in series: read %.1f ms (%.3f), write %.1f ms (%.3f)\n",
+              readSum, read.median / readSum, writeSum, write.median / writeSum);
+  std::printf("goal: ratio <= 1.05\n");
+  return 0;
+}
