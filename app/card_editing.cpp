@@ -1,11 +1,169 @@
-// Card and opening-code editing. (Being built.)
-#include "app/main_window.h"
+// Card and opening-code editing on the settings tab: choosing the owner and
+// slot, the key filters of the card and code boxes, removing a card, and
+// capturing a card's number at the station's reader.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 
-void TMain::Radio_group_KartyClick(int) {}
-void TMain::EditKartyClick(int, QLineEdit*) {}
-bool TMain::Edit00KeyPress(QLineEdit*, QKeyEvent*) { return false; }
-bool TMain::Edit00KeyDown(QLineEdit*, QKeyEvent*) { return false; }
-void TMain::Edit00DblClick(QLineEdit*) {}
-void TMain::ButtonDodajClick() {}
-void TMain::ButtonKasujClick() {}
-bool TMain::Edit_kod_lokalu_KeyDown(QLineEdit*, QKeyEvent*) { return false; }
+#include "app/main_window.h"
+#include "app/radio_group.h"
+#include "lang/catalogue.h"
+#include "link/ftdi.h"
+
+namespace {
+
+// Keys that make a line edit paste, whatever text the platform gives them.
+bool JestWklejeniem(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers mod = e->modifiers();
+  if (e->key() == Qt::Key_V && (mod & Qt::ControlModifier)) return true;
+  if (e->key() == Qt::Key_Insert && (mod & Qt::ShiftModifier)) return true;
+  return e->matches(QKeySequence::Paste);
+}
+
+// Keys that move the focus on; they are no characters for the box.
+bool JestPrzejsciem(const QKeyEvent* e) { return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab; }
+
+bool JestCyfra(const QString& text) {
+  return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+}
+
+// The plain message box: the text, an OK button, the application title as caption.
+void PokazKomunikat(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("ShowMessage"));
+  box.setTextFormat(Qt::PlainText);
+  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
+  box.exec();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// choosing the owner and the slot
+
+void TMain::Radio_group_KartyClick(int owner) {
+  if (owner < 0 || owner >= LiczbaWlascicieli) return;
+  numer_lok = owner;
+  for (int o = 0; o < LiczbaWlascicieli; ++o) {
+    if (o != owner) Radio_group_Karty[static_cast<size_t>(o)]->SetItemIndex(-1);
+  }
+  for (int o = 0; o < LiczbaWlascicieli; ++o) {
+    Radio_group_Karty[static_cast<size_t>(o)]->SetBackground(o == owner ? kolory::ZielonyPieniadza
+                                                                        : palette().color(QPalette::Button));
+  }
+  numer_odcz = Radio_group_Karty[static_cast<size_t>(owner)]->ItemIndex();
+}
+
+void TMain::EditKartyClick(int owner, QLineEdit* box) {
+  if (!box || owner < 0 || owner >= LiczbaWlascicieli) return;
+  Radio_group_KartyClick(owner);
+  // The box is named "Edit" followed by the owner's digit and the slot's digit.
+  const QString name = box->objectName();
+  const int s = name.isEmpty() ? -1 : name.back().digitValue();
+  if (s < 0 || s >= LiczbaSlotow) return;
+  numer_odcz = s;
+  Radio_group_Karty[static_cast<size_t>(owner)]->SetItemIndex(s);
+  numer_lok = owner;
+}
+
+// ---------------------------------------------------------------------------
+// the card boxes' keys
+
+bool TMain::Edit00KeyPress(QLineEdit*, QKeyEvent* e) {
+  if (JestWklejeniem(e)) return true;
+  if (JestPrzejsciem(e) || e->key() == Qt::Key_Delete) return false;
+  const QString text = e->text();
+  if (text.isEmpty()) return false;  // arrows, Home, End: no character
+  if (text == QStringLiteral("\b") || JestCyfra(text)) return false;
+  return true;
+}
+
+bool TMain::Edit00KeyDown(QLineEdit* box, QKeyEvent* e) {
+  if (e->key() == Qt::Key_C && (e->modifiers() & Qt::ControlModifier)) {
+    QGuiApplication::clipboard()->setText(box->selectedText());
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// removing and capturing a card
+
+void TMain::ButtonKasujClick() {
+  if (numer_lok < 0 || numer_lok >= LiczbaWlascicieli || numer_odcz < 0 || numer_odcz >= LiczbaSlotow) return;
+  KartaBox(numer_lok, numer_odcz)->setText(QString());
+}
+
+void TMain::ButtonDodajClick() {
+  if (numer_lok < 0 || numer_lok >= LiczbaWlascicieli || numer_odcz < 0 || numer_odcz >= LiczbaSlotow) return;
+  Edit00DblClick(KartaBox(numer_lok, numer_odcz));
+}
+
+void TMain::Edit00DblClick(QLineEdit* box) {
+  if (!box) return;
+  if (!polaczony) {
+    PokazKomunikat(this, Komunikat(30));
+    return;
+  }
+  Modul_KRD->setEnabled(false);
+  PanelButtons->hide();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  UstawTlo(LabelProgres, kolory::Akwamaryna);
+  LabelProgres->setText(Komunikat(189));
+  LabelProgres->repaint();
+  // The red box and the prompt are painted before the station is asked, so
+  // they show for the whole wait for a card.
+  UstawTlo(box, kolory::Czerwony);
+  box->repaint();
+  box->setEnabled(false);
+  PozwolNaKomunikaty();
+  while (Busy) PozwolNaKomunikaty();
+  Busy = true;
+
+  QString numer;
+  if (QAVFTDI) {
+    QAVFTDI->Open();
+    numer = QAVFTDI->OdczytajKarte(Edit_haslo->text());
+  }
+  // A card with the top bit set reads as a negative number, which can be
+  // longer than a user may type; the box keeps it whole.
+  box->setMaxLength(std::max(9, static_cast<int>(numer.size())));
+  box->setText(numer);
+  if (QAVFTDI) QAVFTDI->Close();
+
+  UstawTlo(box, kolory::Bialy);
+  box->repaint();
+  box->setEnabled(true);
+  UstawTlo(LabelProgres, palette().color(QPalette::Button));
+  LabelProgres->setText(QString());
+  LabelProgres->repaint();
+  PozwolNaKomunikaty();
+  Busy = false;
+  QApplication::restoreOverrideCursor();
+  Modul_KRD->setEnabled(true);
+  PanelButtons->show();
+}
+
+// ---------------------------------------------------------------------------
+// the opening-code boxes' keys
+
+bool TMain::Edit_kod_lokalu_KeyDown(QLineEdit* box, QKeyEvent* e) {
+  const bool usun = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete;
+  // Typing overwrites one digit at a time: a wider selection shrinks to its first character.
+  if (box->hasSelectedText() && box->selectedText().size() > 1) box->setSelection(box->selectionStart(), 1);
+  if (usun) return true;
+  if (JestWklejeniem(e)) return true;
+  // Cutting and undoing would leave blanks under the mask: the code stays four characters.
+  if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+    return true;
+  if (JestPrzejsciem(e)) return false;
+  const QString text = e->text();
+  if (text.isEmpty()) return false;
+  return !JestCyfra(text);
+}

@@ -1,11 +1,116 @@
-// Reading and writing the configuration. (Being built.)
-#include "app/main_window.h"
+// Reading the whole configuration from the station into the controls, and
+// writing the controls back into the station.
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 
-void TMain::Button1Click() {}
-bool TMain::Odczytaj_Ustawienia_z_panelu() { return false; }
-bool TMain::Odczytaj_Kody_z_panelu() { return false; }
-bool TMain::Odczytaj_Karty_z_panelu() { return false; }
-void TMain::Button2Click() {}
-bool TMain::Zapisz_Ustawienia_do_panelu() { return false; }
-bool TMain::Zapisz_Kody_do_panelu() { return false; }
-bool TMain::Zapisz_Karty_do_panelu() { return false; }
+#include "app/main_window.h"
+#include "lang/catalogue.h"
+#include "link/ftdi.h"
+
+namespace {
+
+// The panel controls locked, the hourglass on and the progress text shown;
+// then the window's messages run until no other exchange holds the link.
+void Zablokuj(TMain* m, int tekst) {
+  m->Modul_KRD->setEnabled(false);
+  m->PanelButtons->hide();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TMain::UstawTlo(m->LabelProgres, kolory::Akwamaryna);
+  m->LabelProgres->setText(Komunikat(tekst));
+  m->LabelProgres->repaint();
+  TMain::PozwolNaKomunikaty();
+  while (m->Busy) TMain::PozwolNaKomunikaty();
+  m->Busy = true;
+}
+
+// Everything back to normal after an exchange (the link already closed).
+void Odblokuj(TMain* m) {
+  TMain::UstawTlo(m->LabelProgres, m->palette().color(QPalette::Button));
+  m->LabelProgres->setText(QString());
+  m->LabelProgres->repaint();
+  TMain::PozwolNaKomunikaty();
+  m->Busy = false;
+  QApplication::restoreOverrideCursor();
+  m->Modul_KRD->setEnabled(true);
+  m->PanelButtons->show();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// reading
+
+void TMain::Button1Click() {
+  Zablokuj(this, 196);
+  Otworz_polaczenie();
+  const bool ok = Odczytaj_Ustawienia_z_panelu() && Odczytaj_Kody_z_panelu() && Odczytaj_Karty_z_panelu();
+  if (ok) StanStacji = Konfiguracja();
+  if (ok)
+    MessageBox(Komunikat(192), Komunikat(190), 0, mtInformation);
+  else
+    MessageBox(Komunikat(194), Komunikat(190), 0, mtError);
+  Zamknij_polaczenie();
+  Odblokuj(this);
+}
+
+bool TMain::Odczytaj_Ustawienia_z_panelu() {
+  TKonfiguracja k = Konfiguracja();
+  if (!QAVFTDI || !OdczytajUstawienia(*QAVFTDI, Edit_haslo->text(), k)) return false;
+  UstawKonfiguracje(k);
+  return true;
+}
+
+bool TMain::Odczytaj_Kody_z_panelu() {
+  TKonfiguracja k = Konfiguracja();
+  if (!QAVFTDI || !OdczytajKody(*QAVFTDI, Edit_haslo->text(), k)) return false;
+  UstawKonfiguracje(k);
+  return true;
+}
+
+bool TMain::Odczytaj_Karty_z_panelu() {
+  TKonfiguracja k = Konfiguracja();
+  if (!QAVFTDI) return false;
+  const bool ok = OdczytajKarty(*QAVFTDI, Edit_haslo->text(), k);
+  // Also after a failure: the rows read before it show, the rest keep their texts.
+  UstawKonfiguracje(k);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// writing
+
+void TMain::Button2Click() {
+  if (MessageBox(Komunikat(201), Komunikat(37), 4, mtConfirmation) != 6) return;
+  Zablokuj(this, 197);
+  Otworz_polaczenie();
+  int odpowiedz = 7;
+  // A configuration that cannot be written whole is not begun: no frame goes
+  // out, so the station is never left with only part of it.
+  const bool ok = MoznaZapisac(Konfiguracja()) && Zapisz_Ustawienia_do_panelu() && Zapisz_Kody_do_panelu() &&
+                  Zapisz_Karty_do_panelu();
+  if (ok) {
+    StanStacji = Konfiguracja();
+    odpowiedz = MessageBox(Komunikat(193), Komunikat(191), 4, mtConfirmation);
+  } else {
+    MessageBox(Komunikat(195), Komunikat(191), 0, mtError);
+  }
+  Zamknij_polaczenie();
+  Odblokuj(this);
+  // As if the user had chosen "Save as" from the menu.
+  if (odpowiedz == 6) Zapiszjako1->trigger();
+}
+
+bool TMain::Zapisz_Ustawienia_do_panelu() {
+  return QAVFTDI && ZapiszUstawienia(*QAVFTDI, Edit_haslo->text(), Konfiguracja());
+}
+
+bool TMain::Zapisz_Kody_do_panelu() {
+  return QAVFTDI && ZapiszKody(*QAVFTDI, Edit_haslo->text(), Konfiguracja());
+}
+
+bool TMain::Zapisz_Karty_do_panelu() {
+  return QAVFTDI && ZapiszKarty(*QAVFTDI, Edit_haslo->text(), Konfiguracja());
+}

@@ -1,0 +1,77 @@
+// The configuration's exchanges with the station, without widgets: the window
+// and the command-line tool both run them on an open link. Every exchange
+// stops at the first failure; what was read before it stays in the
+// configuration.
+#include <QString>
+
+#include "config/configuration.h"
+#include "link/ftdi.h"
+
+namespace {
+
+constexpr quint8 kAdresUstawien = 0x00;
+constexpr quint8 kAdresKart = 0x30;
+constexpr int kKartWWierszu = 4;  // one 16-byte row holds four cards
+constexpr int kKartWZapisie = 2;  // one 8-byte write carries two cards
+
+QString Hex2(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+
+}  // namespace
+
+bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
+  if (!link.ReadRow(kAdresUstawien, pass)) return false;
+  // Reply byte 1 is memory 0x00: the settings byte sits at 0x03, the INPUT delay at 0x04.
+  DekodujUstawienia(link.buf_out[4], link.buf_out[5], k);
+  return true;
+}
+
+bool OdczytajKody(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
+  QString c1, c2, c3, c4;
+  if (!link.Read4Codes(pass, c1, c2, c3, c4)) return false;
+  k.Kody = {c1, c2, c3, c4};
+  return true;
+}
+
+bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
+  // The rows follow the memory, not the owners: row j holds cards 4j .. 4j+3.
+  for (int j = 0; j < LiczbaKart / kKartWWierszu; ++j) {
+    const auto adres = static_cast<quint8>(kAdresKart + 16 * j);
+    QString t[kKartWWierszu];
+    if (!link.Read4Cards(adres, pass, t[0], t[1], t[2], t[3])) return false;
+    for (int i = 0; i < kKartWWierszu; ++i) k.Karty[static_cast<size_t>(kKartWWierszu * j + i)] = t[i];
+  }
+  return true;
+}
+
+bool ZapiszUstawienia(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k) {
+  // The read proves the password before anything is written and gives the
+  // bytes 0x00..0x02 (including the installer password) to write back as they are.
+  if (!link.ReadRow(kAdresUstawien, pass)) return false;
+  const QString wiersz = Hex2(link.buf_out[1]) + Hex2(link.buf_out[2]) + Hex2(link.buf_out[3]) +
+                         Hex2(BajtUstawien(k)) + Hex2(k.Opoznienie) + QStringLiteral("FFFFFF");
+  return link.Write8(kAdresUstawien, pass, wiersz);
+}
+
+bool ZapiszKody(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k) {
+  // A code that is not four characters cannot be packed; send nothing then.
+  for (const QString& kod : k.Kody) {
+    if (kod.size() != 4) return false;
+  }
+  return link.Write4Codes(pass, k.Kody[0], k.Kody[1], k.Kody[2], k.Kody[3]);
+}
+
+bool ZapiszKarty(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k) {
+  // Every card text is checked before the first pair goes out, so a bad text
+  // never leaves the station with only some of its cards replaced.
+  QString hex;
+  for (const QString& karta : k.Karty) {
+    if (!CardTextToHex(karta, &hex)) return false;
+  }
+  for (int j = 0; j < LiczbaKart / kKartWZapisie; ++j) {
+    const auto adres = static_cast<quint8>(kAdresKart + 8 * j);
+    if (!link.Write2Cards(adres, pass, k.Karty[static_cast<size_t>(2 * j)],
+                          k.Karty[static_cast<size_t>(2 * j + 1)]))
+      return false;
+  }
+  return true;
+}

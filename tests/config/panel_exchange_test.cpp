@@ -1,0 +1,292 @@
+// The configuration's exchanges with the station, run on a link to a virtual
+// station: what lands in the configuration, what the station receives, and
+// where a failure stops the sequence.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "config/configuration.h"
+#include "link/clock.h"
+#include "link/ftdi.h"
+#include "link/ftdi_driver.h"
+#include "link/virtual_panel.h"
+
+namespace {
+
+// "1234" packed: 16 * 2 + 1 and 16 * 4 + 3.
+constexpr quint8 kHaslo1 = 0x21;
+constexpr quint8 kHaslo2 = 0x43;
+const QString kHaslo = QStringLiteral("1234");
+
+// A request frame as the station must receive it.
+QByteArray Ramka(quint8 cmd, quint8 addr, const std::array<quint8, 8>& data = {}) {
+  QByteArray f(18, '\0');
+  f[0] = char(0x55);
+  f[1] = char(cmd);
+  f[2] = char(addr);
+  for (int i = 0; i < 8; ++i) f[3 + i] = char(data[static_cast<size_t>(i)]);
+  f[15] = char(kHaslo1);
+  f[16] = char(kHaslo2);
+  quint8 x = 0;
+  for (int i = 1; i <= 16; ++i) x ^= quint8(f[i]);
+  f[17] = char(x);
+  return f;
+}
+
+void Ustaw(std::array<quint8, 256>& mem, int addr, std::initializer_list<int> bytes) {
+  for (int b : bytes) mem[static_cast<size_t>(addr++)] = static_cast<quint8>(b);
+}
+
+class WymianaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetLinkClock(&clock_);
+    panel_ = std::make_shared<TVirtualPanel>();
+    auto p = panel_;
+    SetDriverSource([p] { return p; });
+    panel_->Station.Memory.fill(0xFF);
+    panel_->Station.SetPassword(kHaslo);
+    link_ = std::make_unique<TQAVFTDI>();
+    ASSERT_TRUE(link_->DriverPresent());
+    ASSERT_TRUE(link_->Open());
+  }
+  void TearDown() override {
+    link_.reset();
+    SetDriverSource({});
+    SetLinkClock(nullptr);
+  }
+
+  // A configuration whose every value differs from anything a station below holds.
+  static TKonfiguracja Stara() {
+    TKonfiguracja k;
+    k.Wyjscie = 0;
+    k.Sterowanie = 0;
+    k.Otwieranie = 9;
+    k.Opoznienie = 11;
+    k.Blokada = true;
+    k.Kody = {QStringLiteral("0000"), QStringLiteral("0000"), QStringLiteral("0000"), QStringLiteral("0000")};
+    for (auto& c : k.Karty) c = QStringLiteral("old");
+    return k;
+  }
+
+  // A station with settings 0x3F / 5, four codes and forty distinct cards (card k = 1000 + k).
+  void WypelnijStacje() {
+    auto& m = panel_->Station.Memory;
+    Ustaw(m, 0x03, {0x7F, 5});
+    Ustaw(m, 0x20, {0x21, 0x43, 0x65, 0x87, 0xFF, 0xFF, 0x5A, 0x0B});
+    for (int k = 0; k < LiczbaKart; ++k) Ustaw(m, 0x30 + 4 * k, {0, 0, (1000 + k) >> 8, (1000 + k) & 0xFF});
+  }
+
+  TManualClock clock_;
+  std::shared_ptr<TVirtualPanel> panel_;
+  std::unique_ptr<TQAVFTDI> link_;
+};
+
+// ---------------------------------------------------------------------------
+// reading
+
+TEST_F(WymianaTest, ReadingFillsTheWholeConfigurationFromTwelveRowsInMemoryOrder) {
+  WypelnijStacje();
+  TKonfiguracja k = Stara();
+  ASSERT_TRUE(OdczytajUstawienia(*link_, kHaslo, k));
+  ASSERT_TRUE(OdczytajKody(*link_, kHaslo, k));
+  ASSERT_TRUE(OdczytajKarty(*link_, kHaslo, k));
+
+  EXPECT_EQ(k.Wyjscie, 1);
+  EXPECT_EQ(k.Sterowanie, 1);
+  EXPECT_EQ(k.Otwieranie, 15);
+  EXPECT_EQ(k.Opoznienie, 5);
+  EXPECT_FALSE(k.Blokada);
+  EXPECT_EQ(k.Kody, (std::array<QString, 4>{"1234", "5678", "FFFF", "A5B0"}));
+  for (int i = 0; i < LiczbaKart; ++i)
+    EXPECT_EQ(k.Karty[static_cast<size_t>(i)], QString::number(1000 + i)) << i;
+
+  std::vector<QByteArray> expected{Ramka(0x35, 0x00), Ramka(0x35, 0x20)};
+  for (int j = 0; j < 10; ++j) expected.push_back(Ramka(0x35, static_cast<quint8>(0x30 + 16 * j)));
+  EXPECT_EQ(panel_->Frames, expected);
+}
+
+struct Ustawienia {
+  quint8 s, d;
+  int wyjscie, sterowanie, otwieranie, opoznienie;
+  bool blokada;
+};
+
+TEST_F(WymianaTest, SettingsByteAndDelayDecodeIntoTheFiveSettings) {
+  const Ustawienia cases[] = {
+      {0x7F, 30, 1, 1, 15, 0, false},  // delay above 25 counts as none
+      {0x05, 5, 0, 0, 5, 0, false},    // bit 6 clear: the delay byte does not count
+      {0xC3, 25, 0, 0, 3, 25, true},   // the largest delay, the block ticked
+      {0x90, 0, 0, 1, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    Ustaw(panel_->Station.Memory, 0x03, {c.s, c.d});
+    TKonfiguracja k = Stara();
+    ASSERT_TRUE(OdczytajUstawienia(*link_, kHaslo, k));
+    SCOPED_TRACE(testing::Message() << "s=" << int(c.s) << " d=" << int(c.d));
+    EXPECT_EQ(k.Wyjscie, c.wyjscie);
+    EXPECT_EQ(k.Sterowanie, c.sterowanie);
+    EXPECT_EQ(k.Otwieranie, c.otwieranie);
+    EXPECT_EQ(k.Opoznienie, c.opoznienie);
+    EXPECT_EQ(k.Blokada, c.blokada);
+    EXPECT_EQ(k.Kody, Stara().Kody);  // the settings read touches nothing else
+    EXPECT_EQ(k.Karty, Stara().Karty);
+  }
+}
+
+TEST_F(WymianaTest, CardBytesBecomeTheTextsOfTheBoxes) {
+  auto& m = panel_->Station.Memory;
+  Ustaw(m, 0x30, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x2C, 0xFF, 0xFF, 0xFF, 0xFE});
+  Ustaw(m, 0x40, {0x80, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF, 0x3B, 0x9A, 0xC9, 0xFF});
+  TKonfiguracja k = Stara();
+  ASSERT_TRUE(OdczytajKarty(*link_, kHaslo, k));
+  EXPECT_EQ(k.Karty[0], "0");
+  EXPECT_EQ(k.Karty[1], "");
+  EXPECT_EQ(k.Karty[2], "300");
+  EXPECT_EQ(k.Karty[3], "-2");
+  EXPECT_EQ(k.Karty[4], "-2147483648");
+  EXPECT_EQ(k.Karty[5], "2147483647");
+  EXPECT_EQ(k.Karty[6], "999999999");
+}
+
+TEST_F(WymianaTest, AFailedReadStopsAndKeepsWhatWasReadBefore) {
+  struct Przypadek {
+    int cableFrames;       // frames that reach the station; the last of them gets no answer
+    bool ustawienia;       // the settings read came through
+    bool kody;             // the codes read came through
+    int kartyPrzeczytane;  // cards read before the failing row
+  };
+  const Przypadek cases[] = {{0, false, false, 0}, {1, false, false, 0}, {2, true, false, 0},
+                             {3, true, true, 0},   {6, true, true, 12},  {12, true, true, 36}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cable pulled after " << c.cableFrames << " frames");
+    panel_ = std::make_shared<TVirtualPanel>();
+    auto p = panel_;
+    SetDriverSource([p] { return p; });
+    panel_->Station.SetPassword(kHaslo);
+    WypelnijStacje();
+    link_ = std::make_unique<TQAVFTDI>();
+    ASSERT_TRUE(link_->Open());
+    panel_->PullCableAfterFrames = c.cableFrames;
+
+    TKonfiguracja k = Stara();
+    const bool ok = OdczytajUstawienia(*link_, kHaslo, k) && OdczytajKody(*link_, kHaslo, k) &&
+                    OdczytajKarty(*link_, kHaslo, k);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(k.Otwieranie, c.ustawienia ? 15 : 9);
+    EXPECT_EQ(k.Kody[0], c.kody ? "1234" : "0000");
+    for (int i = 0; i < LiczbaKart; ++i) {
+      EXPECT_EQ(k.Karty[static_cast<size_t>(i)], i < c.kartyPrzeczytane ? QString::number(1000 + i) : "old")
+          << i;
+    }
+    // Nothing is repeated: the failing request is the last one sent.
+    EXPECT_EQ(static_cast<int>(panel_->Frames.size()), c.cableFrames);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// writing
+
+TEST_F(WymianaTest, WritingSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes) {
+  auto& m = panel_->Station.Memory;
+  Ustaw(m, 0x00, {0x5C});
+  TKonfiguracja k;
+  k.Wyjscie = 1;     // reverse
+  k.Sterowanie = 0;  // relay
+  k.Otwieranie = 7;
+  k.Opoznienie = 3;
+  k.Blokada = true;
+  k.Kody = {QStringLiteral("1234"), QStringLiteral("5678"), QStringLiteral("9012"), QStringLiteral("FFFF")};
+  k.Karty[0] = QStringLiteral("1");
+  k.Karty[39] = QStringLiteral("-2");
+
+  ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, k));
+  ASSERT_TRUE(ZapiszKody(*link_, kHaslo, k));
+  ASSERT_TRUE(ZapiszKarty(*link_, kHaslo, k));
+
+  std::vector<QByteArray> expected{
+      Ramka(0x35, 0x00),
+      Ramka(0x36, 0x00, {0x5C, kHaslo1, kHaslo2, 0xE7, 0x03, 0xFF, 0xFF, 0xFF}),
+      Ramka(0x36, 0x20, {0x21, 0x43, 0x65, 0x87, 0x09, 0x21, 0xFF, 0xFF}),
+  };
+  const std::array<quint8, 8> wolne{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  expected.push_back(Ramka(0x36, 0x30, {0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}));
+  for (int j = 1; j < 19; ++j) expected.push_back(Ramka(0x36, static_cast<quint8>(0x30 + 8 * j), wolne));
+  expected.push_back(Ramka(0x36, 0xC8, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
+  EXPECT_EQ(panel_->Frames, expected);
+  EXPECT_EQ(panel_->Station.Password(), kHaslo);
+}
+
+TEST_F(WymianaTest, NoDelayClearsBitSixAndWritesZeroDelay) {
+  TKonfiguracja k;
+  k.Wyjscie = 1;
+  k.Sterowanie = 1;
+  k.Otwieranie = 15;
+  k.Opoznienie = 0;
+  k.Blokada = false;
+  ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, k));
+  EXPECT_EQ(panel_->Station.Memory[0x03], 0x3F);
+  EXPECT_EQ(panel_->Station.Memory[0x04], 0x00);
+}
+
+TEST_F(WymianaTest, ARefusedPasswordSendsNoWriteFrame) {
+  TKonfiguracja k = KonfiguracjaStartowa();
+  const auto before = panel_->Station.Memory;
+  EXPECT_FALSE(ZapiszUstawienia(*link_, QStringLiteral("9999"), k));
+  ASSERT_EQ(panel_->Frames.size(), 1u);
+  EXPECT_EQ(quint8(panel_->Frames[0][1]), 0x35);
+  EXPECT_EQ(panel_->Station.Memory, before);
+}
+
+TEST_F(WymianaTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
+  struct Przypadek {
+    const char* opis;
+    int karta;  // -1: no card changed
+    QString tekst;
+    int kod;  // -1: no code changed
+    QString tekstKodu;
+  };
+  const Przypadek cases[] = {
+      {"letters in the last card", 39, QStringLiteral("12a"), -1, {}},
+      {"a card beyond 32 bits", 5, QStringLiteral("99999999999"), -1, {}},
+      {"a blank in a card", 0, QStringLiteral(" 12"), -1, {}},
+      {"a code of three characters", -1, {}, 2, QStringLiteral("123")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opis);
+    panel_->Frames.clear();
+    TKonfiguracja k = KonfiguracjaStartowa();
+    if (c.karta >= 0) k.Karty[static_cast<size_t>(c.karta)] = c.tekst;
+    if (c.kod >= 0) k.Kody[static_cast<size_t>(c.kod)] = c.tekstKodu;
+    EXPECT_FALSE(MoznaZapisac(k));
+    if (c.karta >= 0) EXPECT_FALSE(ZapiszKarty(*link_, kHaslo, k));
+    if (c.kod >= 0) EXPECT_FALSE(ZapiszKody(*link_, kHaslo, k));
+    EXPECT_TRUE(panel_->Frames.empty());
+  }
+}
+
+TEST_F(WymianaTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
+  auto& m = panel_->Station.Memory;
+  for (size_t i = 0; i < m.size(); ++i) m[i] = static_cast<quint8>(i * 37 + 11);
+  panel_->Station.SetPassword(kHaslo);
+  Ustaw(m, 0x03, {0xD7, 12, 0xFF, 0xFF, 0xFF});  // delay in use; 0x05..0x07 as a write leaves them
+  Ustaw(m, 0x20, {0xFF, 0xFF, 0xA0, 0x0F, 0x99, 0x99, 0xC3, 0x5E});  // nibbles above 9
+  Ustaw(m, 0x30, {0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x00, 0x01});  // a free slot, the top bit set
+  Ustaw(m, 0xCC, {0xFF, 0xFF, 0xFF, 0xFE});
+  const auto before = m;
+
+  TKonfiguracja k = Stara();
+  ASSERT_TRUE(OdczytajUstawienia(*link_, kHaslo, k));
+  ASSERT_TRUE(OdczytajKody(*link_, kHaslo, k));
+  ASSERT_TRUE(OdczytajKarty(*link_, kHaslo, k));
+  ASSERT_TRUE(MoznaZapisac(k));
+  ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, k));
+  ASSERT_TRUE(ZapiszKody(*link_, kHaslo, k));
+  ASSERT_TRUE(ZapiszKarty(*link_, kHaslo, k));
+  for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(int(m[i]), int(before[i])) << "address " << i;
+}
+
+}  // namespace
