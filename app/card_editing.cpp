@@ -36,7 +36,7 @@ bool JestCyfra(const QString& text) {
 // The plain message box: the text, an OK button, the application title as caption.
 void PokazKomunikat(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, text, QMessageBox::Ok, parent);
-  box.setObjectName(QStringLiteral("ShowMessage"));
+  box.setObjectName(QStringLiteral("ProstyKomunikat"));
   box.setTextFormat(Qt::PlainText);
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
   box.exec();

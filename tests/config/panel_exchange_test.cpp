@@ -262,8 +262,12 @@ TEST_F(WymianaTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     if (c.karta >= 0) k.Karty[static_cast<size_t>(c.karta)] = c.tekst;
     if (c.kod >= 0) k.Kody[static_cast<size_t>(c.kod)] = c.tekstKodu;
     EXPECT_FALSE(MoznaZapisac(k));
-    if (c.karta >= 0) EXPECT_FALSE(ZapiszKarty(*link_, kHaslo, k));
-    if (c.kod >= 0) EXPECT_FALSE(ZapiszKody(*link_, kHaslo, k));
+    if (c.karta >= 0) {
+      EXPECT_FALSE(ZapiszKarty(*link_, kHaslo, k));
+    }
+    if (c.kod >= 0) {
+      EXPECT_FALSE(ZapiszKody(*link_, kHaslo, k));
+    }
     EXPECT_TRUE(panel_->Frames.empty());
   }
 }
