@@ -8,15 +8,20 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -81,11 +86,19 @@ T* Nazwany(T* w, const char* name) {
 TMain::TMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Main"));
   setWindowTitle(kTytulAplikacji);
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  // A fixed single border: title, system menu, minimise and close, no maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setWindowIcon(QIcon(QStringLiteral(":/res/vestino-pro.png")));
   setFont(Czcionka(11));
   ZbudujOkno();
+  // Not resizable: the window is as large as its menu bar and the fixed client area.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+  // Centred on the desktop when first shown.
+  if (QScreen* s = screen()) {
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()));
+  }
   qApp->installEventFilter(this);
   FormCreate();
 }
@@ -161,10 +174,12 @@ void TMain::ZbudujMenu() {
   };
 
   Plik1 = Nazwany(bar->addMenu(QString()), "Plik1");
-  Otwrz1 = Nazwany(Plik1->addAction(ikona("document-open", QStyle::SP_DialogOpenButton), QString()), "Otwrz1");
+  Otwrz1 =
+      Nazwany(Plik1->addAction(ikona("document-open", QStyle::SP_DialogOpenButton), QString()), "Otwrz1");
   Otwrz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   Otwrz1->setEnabled(false);
-  Zapisz1 = Nazwany(Plik1->addAction(ikona("document-save", QStyle::SP_DialogSaveButton), QString()), "Zapisz1");
+  Zapisz1 =
+      Nazwany(Plik1->addAction(ikona("document-save", QStyle::SP_DialogSaveButton), QString()), "Zapisz1");
   Zapisz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   Zapisz1->setEnabled(false);
   Zapiszjako1 =
@@ -172,8 +187,8 @@ void TMain::ZbudujMenu() {
   Zapiszjako1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   Zapiszjako1->setEnabled(false);
   MenuKreska1 = Nazwany(Plik1->addSeparator(), "MenuKreska1");
-  Wyjcie1 =
-      Nazwany(Plik1->addAction(ikona("application-exit", QStyle::SP_DialogCloseButton), QString()), "Wyjcie1");
+  Wyjcie1 = Nazwany(Plik1->addAction(ikona("application-exit", QStyle::SP_DialogCloseButton), QString()),
+                    "Wyjcie1");
   Wyjcie1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
   for (QAction* a : {Otwrz1, Zapisz1, Zapiszjako1, Wyjcie1}) a->setShortcutContext(Qt::WindowShortcut);
   connect(Otwrz1, &QAction::triggered, this, [this] { Otwrz1Click(); });
@@ -295,6 +310,10 @@ void TMain::ZbudujUstawienia() {
   LabelProgres->setFont(Czcionka(13));
   LabelProgres->setWordWrap(true);
   UstawTlo(LabelProgres, palette().color(QPalette::Button));
+  // A label lies beneath the boxes around it: GroupBox2 covers its left end
+  // and PanelButtons covers it while the card buttons are shown.
+  LabelProgres->lower();
+  GroupBox2->setAutoFillBackground(true);
 
   PanelButtons = Nazwany(new QGroupBox(page), "PanelButtons");
   PanelButtons->setGeometry(544, 504, 310, 45);
@@ -308,7 +327,8 @@ void TMain::ZbudujUstawienia() {
 
 void TMain::ZbudujWlasciciela(int o) {
   static const char* const kNazwyGrup[4] = {"GroupBox_Ustawienia_Lokalu1", "GroupBox_Ustawienia_Lokalu2",
-                                            "GroupBox_Ustawienia_Lokalu3", "GroupBox_Ustawienia_Administratora"};
+                                            "GroupBox_Ustawienia_Lokalu3",
+                                            "GroupBox_Ustawienia_Administratora"};
   const TKonfiguracja start = KonfiguracjaStartowa();
   auto* box = Nazwany(new QGroupBox(TabSheet10), kNazwyGrup[o]);
   box->setGeometry(3 + 214 * o, 103, 210, 395);
@@ -371,7 +391,8 @@ void TMain::FormCreate() {
   static const char kHex[] = "0123456789ABCDEF";
   for (int i = 0; i < 16; ++i) {
     StringGrid1->setItem(0, i + 1, new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i]))));
-    StringGrid1->setItem(i + 1, 0, new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i])) + QLatin1Char('0')));
+    StringGrid1->setItem(i + 1, 0,
+                         new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i])) + QLatin1Char('0')));
   }
   // 2.
   numer_lok = 0;
@@ -418,6 +439,26 @@ class TMessageDialog : public QMessageBox {
   }
 };
 
+// Lays a dialog's buttons out left to right as Yes, No, OK, Cancel, whatever
+// order the desktop would choose.
+class TUkladPrzyciskow : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_DialogButtonLayout) return QDialogButtonBox::WinLayout;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+QStyle* UkladPrzyciskow() {
+  static QPointer<TUkladPrzyciskow> style;
+  if (!style) {
+    style = new TUkladPrzyciskow;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
 }  // namespace
 
 int TMain::MessageBox(const QString& messText, const QString& messCaption, int messButtons,
@@ -427,6 +468,7 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
     QMessageBox notice(QMessageBox::NoIcon, kTytulAplikacji, QStringLiteral("Unknown MessageBox!"),
                        QMessageBox::Ok, this);
     notice.setObjectName(QStringLiteral("UnknownMessageBox"));
+    notice.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OK"));
     notice.exec();
     messButtons = 0;  // the dialog that follows offers OK only
   }
@@ -442,6 +484,7 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
   TMessageDialog dlg(icon, caption, messText, QMessageBox::NoButton, this);
   dlg.setObjectName(QStringLiteral("MessageBox"));
   dlg.setTextFormat(Qt::PlainText);
+  if (auto* box = dlg.findChild<QDialogButtonBox*>()) box->setStyle(UkladPrzyciskow());
 
   QPushButton* yes = nullptr;
   QPushButton* no = nullptr;
@@ -476,8 +519,10 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
 }
 
 void TMain::PokazBlad(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, kTytulAplikacji, text, QMessageBox::Ok, isVisible() ? this : nullptr);
+  QMessageBox box(QMessageBox::Critical, kTytulAplikacji, text, QMessageBox::Ok,
+                  isVisible() ? this : nullptr);
   box.setObjectName(QStringLiteral("ErrorBox"));
+  box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OK"));
   box.exec();
 }
 
@@ -597,11 +642,8 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
           EditKartyClick(owner, box);
         return false;
       }
-      case QEvent::MouseButtonDblClick:
-        Edit00DblClick(box);
-        return true;
-      default:
-        return false;
+      case QEvent::MouseButtonDblClick: Edit00DblClick(box); return true;
+      default: return false;
     }
   }
   return false;

@@ -1,0 +1,399 @@
+// The language and the preferences file: what start-up reads and writes back,
+// the language menu, and the captions of the main window in every language.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+
+#include "app/radio_group.h"
+#include "ini/preferences.h"
+#include "lang/catalogue.h"
+#include "tests/common/window_fixture.h"
+#include "tests/ini/qt_print.h"
+
+namespace {
+
+using TJezyk = TOknoTest;
+
+QByteArray Zawartosc(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+int ZaznaczonyJezyk() {
+  int checked = -1;
+  for (int k = 0; k < 6; ++k) {
+    if (Main->JezykN[static_cast<size_t>(k)]->isChecked()) {
+      if (checked != -1) return -2;  // more than one
+      checked = k;
+    }
+  }
+  return checked;
+}
+
+// Every caption the window shows, to compare two moments.
+QStringList WszystkieNapisy() {
+  QStringList out;
+  for (QAction* a : Main->findChildren<QAction*>()) out << a->objectName() + "=" + a->text();
+  for (QGroupBox* g : Main->findChildren<QGroupBox*>()) out << g->objectName() + "=" + g->title();
+  for (QAbstractButton* b : Main->findChildren<QAbstractButton*>()) out << b->objectName() + "=" + b->text();
+  for (QLabel* l : Main->findChildren<QLabel*>()) out << l->objectName() + "=" + l->text();
+  for (int i = 0; i < Main->PageControl2->count(); ++i) out << Main->PageControl2->tabText(i);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// preferences at start-up
+
+TEST_F(TJezyk, FirstStartWithoutAFileIsEnglishWithHiddenEntriesAndWritesTheFile) {
+  ASSERT_TRUE(QFile::remove(iniPath_) || !QFile::exists(iniPath_));
+  UtworzOknaPonownie();
+  EXPECT_EQ(Nr_Jezyka, 1);
+  EXPECT_EQ(ZaznaczonyJezyk(), 1);
+  EXPECT_EQ(Main->Plik1->title(), QStringLiteral("File"));
+  EXPECT_FALSE(Main->PageControl2->isTabVisible(1));
+  EXPECT_FALSE(Main->JezykN[3]->isVisible());
+  ASSERT_TRUE(QFile::exists(iniPath_));
+  const QByteArray text = Zawartosc(iniPath_);
+  EXPECT_TRUE(text.startsWith("[Ves-Pro]")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Jezyk=1")) << text.toStdString();
+}
+
+TEST_F(TJezyk, StartUpReadsTheLanguageAndTheTwoFlags) {
+  struct Przypadek {
+    const char* file;  // the whole preferences file
+    int language;
+    const char* writtenBack;
+    bool memoryTab;
+    bool testEntry;
+  };
+  const Przypadek rows[] = {
+      {"[Ves-Pro]\r\nJezyk=0\r\n", 0, "0", false, false},
+      {"[Ves-Pro]\r\nJezyk=2\r\nmemstate=1\r\ntestlang=1\r\n", 2, "2", true, true},
+      {"[Ves-Pro]\r\nmemstate=1\r\ntestlang=0\r\n", 1, "1", true, false},
+      {"[Ves-Pro]\r\nmemstate=0\r\ntestlang=1\r\n", 1, "1", false, true},
+      {"[Ves-Pro]\r\nmemstate=abc\r\ntestlang=yes\r\n", 1, "1", false, false},
+      {"[Ves-Pro]\r\nmemstate=0x10\r\ntestlang=$1\r\n", 1, "1", true, true},
+      {"[Ves-Pro]\r\nmemstate=\r\n", 1, "1", false, false},
+      {"[Ves-Pro]\r\nJezyk=7\r\n", 1, "1", false, false},
+      {"[Ves-Pro]\r\nJezyk=-1\r\n", 1, "1", false, false},
+      {"[Ves-Pro]\r\nJezyk=abc\r\n", 1, "1", false, false},
+      {"[Ves-Pro]\r\nJezyk=0x2\r\n", 2, "2", false, false},
+      {"[Ves-Pro]\r\nJezyk=$2\r\n", 2, "2", false, false},
+      {"[Ves-Pro]\r\nJezyk=4\r\n", 4, "4", false, false},
+      {"[Ves-Pro]\r\nJezyk=5\r\n", 5, "5", false, false},
+      {"[ves-pro]\r\n  JEZYK = 0 \r\n", 0, "0", false, false},
+      {"[Other]\r\nJezyk=2\r\nmemstate=1\r\n", 1, "1", false, false},
+  };
+  for (const Przypadek& r : rows) {
+    SCOPED_TRACE(r.file);
+    ZapiszPreferencje(QString::fromLatin1(r.file));
+    UtworzOknaPonownie();
+    EXPECT_EQ(Nr_Jezyka, r.language);
+    EXPECT_EQ(ZaznaczonyJezyk(), r.language);
+    EXPECT_EQ(Main->Plik1->title(), Komunikat(0, r.language));
+    EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()),
+              QString::fromLatin1(r.writtenBack));
+    EXPECT_EQ(Main->PageControl2->isTabVisible(1), r.memoryTab);
+    EXPECT_EQ(Main->JezykN[3]->isVisible(), r.testEntry);
+    // Czech and Slovak stay hidden whatever the file says.
+    EXPECT_FALSE(Main->JezykN[4]->isVisible());
+    EXPECT_FALSE(Main->JezykN[5]->isVisible());
+  }
+}
+
+TEST_F(TJezyk, StartUpKeepsEverythingElseInTheFile) {
+  const QByteArray before =
+      "; installer's notes\r\n[Other]\r\nkey = value ; "
+      "kept\r\n\r\n[Ves-Pro]\r\nport=/dev/ttyUSB3\r\nJezyk=0x0\r\n"
+      "unknown line\r\n";
+  ZapiszPreferencje(QString::fromLatin1(before));
+  UtworzOknaPonownie();
+  EXPECT_EQ(Nr_Jezyka, 0);
+  QByteArray expected = before;
+  expected.replace("Jezyk=0x0", "Jezyk=0");
+  EXPECT_EQ(Zawartosc(iniPath_), expected);
+}
+
+TEST_F(TJezyk, CzechFromTheFileShowsPlaceholdersAndTheVisibleEntriesStillSwitch) {
+  ZapiszPreferencje(QStringLiteral("[Ves-Pro]\r\nJezyk=4\r\n"));
+  UtworzOknaPonownie();
+  EXPECT_EQ(Nr_Jezyka, 4);
+  EXPECT_TRUE(Main->JezykN[4]->isChecked());
+  EXPECT_FALSE(Main->JezykN[4]->isVisible());
+  EXPECT_EQ(Main->Plik1->title(), QStringLiteral("?0"));
+  EXPECT_EQ(Main->JezykN[1]->text(), QStringLiteral("?22"));
+  EXPECT_EQ(Main->JezykN[2]->text(), QStringLiteral("?23"));
+  EXPECT_EQ(Main->JezykN[0]->text(), QStringLiteral("?21"));
+  EXPECT_EQ(Main->LabelPolacz->text(), QStringLiteral("?30"));
+
+  Main->JezykN[2]->trigger();
+  EXPECT_EQ(Nr_Jezyka, 2);
+  EXPECT_EQ(ZaznaczonyJezyk(), 2);
+  EXPECT_EQ(Main->Plik1->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()), QStringLiteral("2"));
+}
+
+TEST_F(TJezyk, AnUnwritableFileIsReportedByNameAndStartUpGoesOn) {
+  // A folder that does not exist, a folder where the file should be, a file where the folder should be.
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("in-the-way/vestino-pro.ini")));
+  QFile plain(dir_.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const QString paths[] = {
+      dir_.filePath(QStringLiteral("missing/vestino-pro.ini")),
+      dir_.filePath(QStringLiteral("in-the-way/vestino-pro.ini")),
+      dir_.filePath(QStringLiteral("plain/vestino-pro.ini")),
+  };
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    preferences::SetPathOverride(path);
+    QString title, text, name;
+    NaDialog([&](QWidget* d) {
+      name = d->objectName();
+      title = d->windowTitle();
+      text = TekstDialogu(d);
+      Nacisnij(d, QStringLiteral("OK"));
+    });
+    TMain okno;  // runs the start-up sequence; the box answers inside it
+    EXPECT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(name, QStringLiteral("ErrorBox"));
+    EXPECT_EQ(title, QStringLiteral("Vestino PRO v1.0"));
+    EXPECT_TRUE(text.contains(path)) << text.toStdString();
+    // Everything after the failed write still happened.
+    EXPECT_EQ(Nr_Jezyka, 1);
+    EXPECT_EQ(okno.Plik1->title(), QStringLiteral("File"));
+    EXPECT_EQ(okno.LabelPolacz->text(), QStringLiteral("No connection with panel!"));
+    EXPECT_NE(okno.QAVFTDI, nullptr);
+    EXPECT_NE(okno.Kontrolki, nullptr);
+    EXPECT_TRUE(okno.TimerCheck->isActive());
+  }
+}
+
+TEST_F(TJezyk, AnUnwritableFileOnAMenuChoiceKeepsTheNewLanguage) {
+  const QByteArray before = Zawartosc(iniPath_);
+  ASSERT_TRUE(before.contains("Jezyk=1"));
+  const QString missing = dir_.filePath(QStringLiteral("gone/vestino-pro.ini"));
+  preferences::SetPathOverride(missing);
+  QString text;
+  NaDialog([&](QWidget* d) {
+    text = TekstDialogu(d);
+    Nacisnij(d, QStringLiteral("OK"));
+  });
+  Main->JezykN[2]->trigger();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_TRUE(text.contains(missing)) << text.toStdString();
+  EXPECT_EQ(Nr_Jezyka, 2);
+  EXPECT_EQ(ZaznaczonyJezyk(), 2);
+  EXPECT_EQ(Main->Plik1->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(Zawartosc(iniPath_), before);
+}
+
+// ---------------------------------------------------------------------------
+// the language menu and the captions
+
+namespace {
+
+struct Napis {
+  const char* what;
+  std::function<QString()> get;
+  int message;
+  enum { Plain, Framed, Apartment1, Apartment2, Apartment3 } form = Plain;
+};
+
+std::vector<Napis> TablicaNapisow() {
+  auto* m = Main;
+  std::vector<Napis> t = {
+      {"Plik1", [m] { return m->Plik1->title(); }, 0},
+      {"Otwrz1", [m] { return m->Otwrz1->text(); }, 1},
+      {"Zapisz1", [m] { return m->Zapisz1->text(); }, 3},
+      {"Zapiszjako1", [m] { return m->Zapiszjako1->text(); }, 4},
+      {"Wyjcie1", [m] { return m->Wyjcie1->text(); }, 5},
+      {"TabSheet10", [m] { return m->PageControl2->tabText(0); }, 15},
+      {"TabSheet11", [m] { return m->PageControl2->tabText(1); }, 16},
+      {"Test1", [m] { return m->Test1->title(); }, 17},
+      {"Jezyk", [m] { return m->Jezyk->title(); }, 20},
+      {"OUSB1", [m] { return m->OUSB1->text(); }, 27},
+      {"Onas1", [m] { return m->Onas1->text(); }, 29},
+      {"SprWersj2", [m] { return m->SprWersj2->text(); }, 18},
+      {"GroupBox2", [m] { return m->GroupBox2->title(); }, 32},
+      {"PanelButtons", [m] { return m->PanelButtons->title(); }, 47, Napis::Framed},
+      {"Modul_KRD", [m] { return m->Modul_KRD->title(); }, 35},
+      {"Button1", [m] { return m->Button1->text(); }, 36},
+      {"Button2", [m] { return m->Button2->text(); }, 37},
+      {"EZ_TR", [m] { return m->RadioGroup_Wyjscie_EZ_TR->title(); }, 38},
+      {"EZ_TR 0", [m] { return m->RadioGroup_Wyjscie_EZ_TR->Item(0)->text(); }, 39},
+      {"EZ_TR 1", [m] { return m->RadioGroup_Wyjscie_EZ_TR->Item(1)->text(); }, 40},
+      {"EZ_PK", [m] { return m->RadioGroup_Wyjscie_EZ_PK->title(); }, 41},
+      {"EZ_PK 0", [m] { return m->RadioGroup_Wyjscie_EZ_PK->Item(0)->text(); }, 42},
+      {"EZ_PK 1", [m] { return m->RadioGroup_Wyjscie_EZ_PK->Item(1)->text(); }, 43},
+      {"Lokalu1", [m] { return m->GroupBox_Ustawienia[0]->title(); }, 44, Napis::Apartment1},
+      {"Lokalu2", [m] { return m->GroupBox_Ustawienia[1]->title(); }, 44, Napis::Apartment2},
+      {"Lokalu3", [m] { return m->GroupBox_Ustawienia[2]->title(); }, 44, Napis::Apartment3},
+      {"Administratora", [m] { return m->GroupBox_Ustawienia[3]->title(); }, 46},
+      {"Button_zmien_haslo", [m] { return m->Button_zmien_haslo->text(); }, 153},
+      {"Label_haslo", [m] { return m->Label_haslo->text(); }, 156},
+      {"GroupBox1", [m] { return m->GroupBox1->title(); }, 50},
+      {"Label267", [m] { return m->Label267->text(); }, 52},
+      {"Label262", [m] { return m->Label262->text(); }, 53},
+      {"CheckBox1", [m] { return m->CheckBox1->text(); }, 54},
+      {"ButtonDodaj", [m] { return m->ButtonDodaj->text(); }, 79},
+      {"ButtonKasuj", [m] { return m->ButtonKasuj->text(); }, 80},
+      {"LabelPolacz", [m] { return m->LabelPolacz->text(); }, 30},
+  };
+  for (int k = 0; k < 6; ++k)
+    t.push_back({"Jezyk entry", [m, k] { return m->JezykN[static_cast<size_t>(k)]->text(); }, 21 + k});
+  for (int o = 0; o < 4; ++o) {
+    t.push_back({"Radio_group_Karty",
+                 [m, o] { return m->Radio_group_Karty[static_cast<size_t>(o)]->title(); }, 47,
+                 Napis::Framed});
+    t.push_back({"LabelKodu", [m, o] { return m->LabelKodu[static_cast<size_t>(o)]->text(); }, 48});
+  }
+  return t;
+}
+
+QString Oczekiwany(const Napis& n, int language) {
+  const QString text = Komunikat(n.message, language);
+  switch (n.form) {
+    case Napis::Framed: return QLatin1Char(' ') + text + QLatin1Char(' ');
+    case Napis::Apartment1: return FormatujKomunikat(text, 1);
+    case Napis::Apartment2: return FormatujKomunikat(text, 2);
+    case Napis::Apartment3: return FormatujKomunikat(text, 3);
+    case Napis::Plain: break;
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(TJezyk, EachLanguageEntrySetsEveryCaptionChecksItselfAndIsWrittenDown) {
+  const std::vector<Napis> table = TablicaNapisow();
+  // A few captions as the user reads them, independent of the catalogue lookup.
+  struct Wzor {
+    QString plik, lokal2, karty, przycisk1, wpisTest;
+  };
+  const Wzor wzory[6] = {
+      {"Plik", " Ustawienia Lokalu 2 ", " Karty ", "Odczyt ustawień", "Test"},
+      {"File", " Button 2 Settings ", " Cards ", "Read settings", "Test"},
+      {"Datei", " Tastenbelegung 2 ", " RFID Transponder ", Komunikat(36, 2), "Test"},
+      {"?0", "?44", " ?47 ", "?36", "Test"},
+      {"?0", "?44", " ?47 ", "?36", "?24"},
+      {"Súbor", "?44", " ?47 ", "?36", "Rusky"},
+  };
+  for (int k : {0, 2, 3, 4, 5, 1}) {
+    SCOPED_TRACE(k);
+    Main->JezykN[static_cast<size_t>(k)]->trigger();
+    EXPECT_EQ(Nr_Jezyka, k);
+    EXPECT_EQ(ZaznaczonyJezyk(), k);
+    EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()), QString::number(k));
+    for (const Napis& n : table) EXPECT_EQ(n.get(), Oczekiwany(n, k)) << n.what;
+    const Wzor& w = wzory[k];
+    EXPECT_EQ(Main->Plik1->title(), w.plik);
+    EXPECT_EQ(Main->GroupBox_Ustawienia[1]->title(), w.lokal2);
+    EXPECT_EQ(Main->PanelButtons->title(), w.karty);
+    EXPECT_EQ(Main->Radio_group_Karty[3]->title(), w.karty);
+    EXPECT_EQ(Main->Button1->text(), w.przycisk1);
+    EXPECT_EQ(Main->JezykN[3]->text(), w.wpisTest);
+    EXPECT_NE(Main->Button1->text(), QString());
+  }
+  EXPECT_NE(Komunikat(36, 2), Komunikat(36, 1));  // German is a language of its own
+  // Fixed texts stay as they are in every language.
+  EXPECT_EQ(Main->windowTitle(), QStringLiteral("Vestino PRO v1.0"));
+  EXPECT_EQ(Main->About1->title(), QStringLiteral("Info"));
+  EXPECT_EQ(Main->KartaBox(2, 4)->toolTip(), QStringLiteral("Numer wewnętrzny karty"));
+}
+
+TEST_F(TJezyk, StatusTextsFollowTheConnectionStateInTheNewLanguage) {
+  struct Przypadek {
+    int state;
+    int language;
+    QString polacz;
+    QString progres;
+  };
+  const QString keep = QStringLiteral("kept text");
+  const Przypadek rows[] = {
+      {30, 2, QStringLiteral("Keine Türsprechstelle angeschlossen"), keep},
+      {31, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"), keep},
+      {49, 2, QStringLiteral("?49"), keep},
+      {59, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"), QStringLiteral("?59")},
+      {49, 1, QStringLiteral("Device is not a Vestino-PRO panel!"), keep},
+      {59, 1, QStringLiteral("Connected with panel") + QStringLiteral("v1.05"),
+       QStringLiteral("This program is not suitable for this version of panel.")},
+      {31, 0, QStringLiteral("Połączono z panelem") + QStringLiteral("v1.05"), keep},
+  };
+  for (const Przypadek& r : rows) {
+    SCOPED_TRACE(r.state);
+    SCOPED_TRACE(r.language);
+    Main->W_LabelPolacz = r.state;
+    Main->Co_polaczono = QStringLiteral("v1.05");
+    Main->LabelProgres->setText(keep);
+    Main->JezykN[static_cast<size_t>(r.language)]->trigger();
+    EXPECT_EQ(Main->LabelPolacz->text(), r.polacz);
+    EXPECT_EQ(Main->LabelProgres->text(), r.progres);
+    EXPECT_EQ(Main->W_LabelPolacz, r.state);
+  }
+}
+
+TEST_F(TJezyk, ChangingTheLanguageKeepsEverySelectionAndIndex) {
+  Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);
+  Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);
+  Main->ComboBox1->setCurrentIndex(11);
+  Main->ComboBox2->setCurrentIndex(23);
+  Main->CheckBox1->setChecked(true);
+  Main->Radio_group_Karty[0]->SetItemIndex(-1);
+  Main->Radio_group_Karty[2]->SetItemIndex(7);
+  Main->KartaBox(2, 7)->setText(QStringLiteral("123456789"));
+  Main->Edit_kod_lokalu[1]->setText(QStringLiteral("4321"));
+  Main->numer_lok = 2;
+  Main->numer_odcz = 7;
+  Main->NeedSave = true;
+  Main->PageControl2->setTabVisible(1, true);
+  Main->PageControl2->setCurrentIndex(1);
+  const TKonfiguracja before = Main->Konfiguracja();
+
+  for (int k : {0, 2, 5, 4, 3, 1}) {
+    SCOPED_TRACE(k);
+    Main->JezykN[static_cast<size_t>(k)]->trigger();
+    const TKonfiguracja now = Main->Konfiguracja();
+    EXPECT_EQ(now.Wyjscie, 1);
+    EXPECT_EQ(now.Sterowanie, 0);
+    EXPECT_EQ(now.Otwieranie, 11);
+    EXPECT_EQ(now.Opoznienie, 23);
+    EXPECT_TRUE(now.Blokada);
+    EXPECT_EQ(now.Kody, before.Kody);
+    EXPECT_EQ(now.Karty, before.Karty);
+    EXPECT_EQ(Main->Radio_group_Karty[0]->ItemIndex(), -1);
+    EXPECT_EQ(Main->Radio_group_Karty[2]->ItemIndex(), 7);
+    EXPECT_EQ(Main->numer_lok, 2);
+    EXPECT_EQ(Main->numer_odcz, 7);
+    EXPECT_TRUE(Main->NeedSave);
+    EXPECT_EQ(Main->PageControl2->currentIndex(), 1);
+    EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("5917"));
+  }
+}
+
+TEST_F(TJezyk, ChoosingALanguageTwiceChangesNothingMore) {
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    Main->JezykN[static_cast<size_t>(k)]->trigger();
+    const QStringList napisy = WszystkieNapisy();
+    const QByteArray plik = Zawartosc(iniPath_);
+    Main->JezykN[static_cast<size_t>(k)]->trigger();
+    EXPECT_EQ(WszystkieNapisy(), napisy);
+    EXPECT_EQ(Zawartosc(iniPath_), plik);
+    EXPECT_EQ(ZaznaczonyJezyk(), k);
+  }
+}

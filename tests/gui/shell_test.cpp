@@ -1,0 +1,446 @@
+// The main window as built at start-up: its controls, menus and initial
+// states, the start-up sequence, and the menu shortcuts.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/radio_group.h"
+#include "dialogs/about.h"
+#include "dialogs/o_usb.h"
+#include "dialogs/panel_edycji.h"
+#include "lang/catalogue.h"
+#include "tests/common/window_fixture.h"
+#include "tests/ini/qt_print.h"
+
+namespace {
+
+using TOknoGlowne = TOknoTest;
+
+QWidget* Kontrolka(const char* name) {
+  auto* w = Main->findChild<QWidget*>(QString::fromLatin1(name));
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+QAction* Pozycja(const char* name) {
+  auto* a = Main->findChild<QAction*>(QString::fromLatin1(name));
+  EXPECT_NE(a, nullptr) << name;
+  return a;
+}
+
+struct Polozenie {
+  const char* name;
+  const char* parent;
+  int x, y, w, h;  // w, h < 0: the size follows the caption
+};
+
+}  // namespace
+
+TEST_F(TOknoGlowne, EveryControlStandsAtItsPlaceInItsParent) {
+  std::vector<Polozenie> rows = {
+      {"PageControl2", "client", 0, 6, 865, 587},
+      {"StatusBar1", "client", 0, 587, 866, 19},
+      {"RadioGroup_Wyjscie_EZ_TR", "TabSheet10", 3, 0, 96, 94},
+      {"RadioGroup_Wyjscie_EZ_PK", "TabSheet10", 112, 0, 120, 94},
+      {"GroupBox1", "TabSheet10", 246, 0, 249, 94},
+      {"Label267", "GroupBox1", 12, 23, -1, -1},
+      {"ComboBox1", "GroupBox1", 192, 19, 45, -1},
+      {"Label262", "GroupBox1", 12, 48, -1, -1},
+      {"ComboBox2", "GroupBox1", 192, 45, 45, -1},
+      {"CheckBox1", "GroupBox1", 12, 70, 225, 17},
+      {"Modul_KRD", "TabSheet10", 510, 0, 344, 94},
+      {"Panel_pod_haslem", "Modul_KRD", 16, 20, 150, 25},
+      {"Edit_haslo", "Modul_KRD", 104, 22, 41, 21},
+      {"Button_zmien_haslo", "Modul_KRD", 176, 22, 113, 25},
+      {"Button1", "Modul_KRD", 16, 55, 150, 27},
+      {"Button2", "Modul_KRD", 176, 55, 150, 27},
+      {"GroupBox_Ustawienia_Lokalu1", "TabSheet10", 3, 103, 210, 395},
+      {"GroupBox_Ustawienia_Lokalu2", "TabSheet10", 217, 103, 210, 395},
+      {"GroupBox_Ustawienia_Lokalu3", "TabSheet10", 431, 103, 210, 395},
+      {"GroupBox_Ustawienia_Administratora", "TabSheet10", 645, 103, 210, 395},
+      {"GroupBox2", "TabSheet10", 3, 504, 535, 45},
+      {"Pokaz_poloczenie", "GroupBox2", 8, 18, 176, 19},
+      {"LabelPolacz", "GroupBox2", 190, 13, 340, 28},
+      {"LabelProgres", "TabSheet10", 510, 504, 344, 44},
+      {"PanelButtons", "TabSheet10", 544, 504, 310, 45},
+      {"ButtonDodaj", "PanelButtons", 103, 12, 96, 25},
+      {"ButtonKasuj", "PanelButtons", 205, 12, 96, 25},
+  };
+  static const char* const kGrupy[4] = {"GroupBox_Ustawienia_Lokalu1", "GroupBox_Ustawienia_Lokalu2",
+                                        "GroupBox_Ustawienia_Lokalu3", "GroupBox_Ustawienia_Administratora"};
+  std::vector<std::string> names;  // keeps the generated names alive
+  names.reserve(100);
+  for (int o = 0; o < 4; ++o) {
+    names.push_back(QStringLiteral("Label%1%1").arg(o).toStdString());
+    rows.push_back({names.back().c_str(), kGrupy[o], 13, 26, -1, -1});
+    names.push_back(QStringLiteral("Edit_kod_lokalu_%1").arg(o + 1).toStdString());
+    rows.push_back({names.back().c_str(), kGrupy[o], 141, 20, 50, 28});
+    names.push_back(QStringLiteral("Radio_group_Karty%1").arg(o).toStdString());
+    rows.push_back({names.back().c_str(), kGrupy[o], 10, 48, 187, 333});
+    for (int s = 0; s < 10; ++s) {
+      names.push_back(QStringLiteral("Edit%1%2").arg(o).arg(s).toStdString());
+      rows.push_back({names.back().c_str(), kGrupy[o], 62, 76 + 30 * s, 120, 24});
+    }
+  }
+  for (const Polozenie& r : rows) {
+    SCOPED_TRACE(r.name);
+    QWidget* w = Kontrolka(r.name);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->parentWidget(), nullptr);
+    EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(r.parent));
+    EXPECT_EQ(w->pos(), QPoint(r.x, r.y));
+    if (r.w >= 0) EXPECT_EQ(w->width(), r.w);
+    if (r.h >= 0) EXPECT_EQ(w->height(), r.h);
+  }
+
+  // The password label is right-aligned in its panel and ends before the password box.
+  auto* haslo = qobject_cast<QLabel*>(Kontrolka("Label_haslo"));
+  ASSERT_NE(haslo, nullptr);
+  EXPECT_EQ(haslo->parentWidget()->objectName(), QStringLiteral("Panel_pod_haslem"));
+  EXPECT_EQ(haslo->y(), 4);
+  EXPECT_TRUE(haslo->alignment() & Qt::AlignRight);
+  EXPECT_LE(16 + haslo->geometry().right(), 104);
+  EXPECT_LE(haslo->x(), 42);
+
+  // LabelProgres lies beneath PanelButtons and GroupBox2, which it overlaps;
+  // the card boxes lie over their radio group.
+  const QObjectList& page = Main->TabSheet10->children();
+  EXPECT_GT(page.indexOf(Main->PanelButtons), page.indexOf(Main->LabelProgres));
+  EXPECT_GT(page.indexOf(Main->GroupBox2), page.indexOf(Main->LabelProgres));
+  Main->show();
+  EXPECT_EQ(Main->TabSheet10->childAt(535, 520), Main->GroupBox2);
+  EXPECT_EQ(Main->TabSheet10->childAt(700, 506), Main->PanelButtons);
+  Main->PanelButtons->hide();
+  EXPECT_EQ(Main->TabSheet10->childAt(700, 506), Main->LabelProgres);
+  Main->PanelButtons->show();
+  for (int o = 0; o < 4; ++o) {
+    const QObjectList& box = Main->GroupBox_Ustawienia[static_cast<size_t>(o)]->children();
+    for (int s = 0; s < 10; ++s)
+      EXPECT_GT(box.indexOf(Main->KartaBox(o, s)),
+                box.indexOf(Main->Radio_group_Karty[static_cast<size_t>(o)]));
+  }
+}
+
+TEST_F(TOknoGlowne, MainWindowIsAFixedCentredWindowWithTheTitleAndIcon) {
+  EXPECT_EQ(Main->objectName(), QStringLiteral("Main"));
+  EXPECT_EQ(Main->windowTitle(), QStringLiteral("Vestino PRO v1.0"));
+  EXPECT_FALSE(Main->windowIcon().isNull());
+  ASSERT_NE(Main->centralWidget(), nullptr);
+  EXPECT_EQ(Main->centralWidget()->size(), QSize(866, 606));
+  // Not resizable, no maximise box, a minimise box.
+  EXPECT_EQ(Main->minimumSize(), Main->maximumSize());
+  EXPECT_EQ(Main->size().width(), 866);
+  EXPECT_EQ(Main->size().height(), 606 + Main->menuBar()->sizeHint().height());
+  EXPECT_FALSE(Main->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(Main->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(Main->windowFlags() & Qt::WindowSystemMenuHint);
+  // Centred on the desktop.
+  const QRect screen = Main->screen()->availableGeometry();
+  EXPECT_LE(std::abs(Main->geometry().center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(Main->geometry().center().y() - screen.center().y()), 1);
+  // The default face at 11 pixels.
+  EXPECT_EQ(Main->font().pixelSize(), 11);
+  EXPECT_EQ(Main->font().family(), QStringLiteral("Liberation Sans"));
+  // The three dialogs exist, hidden.
+  const std::pair<QDialog*, const char*> dialogi[] = {
+      {About, "About"}, {O_USB, "O_USB"}, {Form_Panel_Edycji, "Form_Panel_Edycji"}};
+  for (const auto& [d, name] : dialogi) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isVisible());
+  }
+}
+
+TEST_F(TOknoGlowne, ControlsHaveTheirFontSizes) {
+  const std::pair<const char*, int> rows[] = {
+      {"Label_haslo", 13},
+      {"Button1", 13},
+      {"Button2", 13},
+      {"LabelPolacz", 16},
+      {"LabelProgres", 13},
+      {"Label00", 13},
+      {"Label33", 13},
+      {"Edit_kod_lokalu_1", 16},
+      {"Edit_kod_lokalu_4", 16},
+      {"Radio_group_Karty0", 16},
+      {"Radio_group_Karty3", 16},
+      {"Edit00", 16},
+      {"Edit39", 16},
+      {"Label267", 11},
+      {"CheckBox1", 11},
+      {"Button_zmien_haslo", 11},
+      {"ButtonDodaj", 11},
+      {"Pokaz_poloczenie", 11},
+  };
+  for (const auto& [name, pixels] : rows) {
+    SCOPED_TRACE(name);
+    QWidget* w = Kontrolka(name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->font().pixelSize(), pixels);
+    EXPECT_EQ(w->font().family(), QStringLiteral("Liberation Sans"));
+  }
+}
+
+TEST_F(TOknoGlowne, SettingsControlsStartInTheirInitialStates) {
+  EXPECT_EQ(Main->PageControl2->currentWidget(), Main->TabSheet10);
+  EXPECT_EQ(Main->PageControl2->count(), 2);
+  EXPECT_EQ(Main->PageControl2->widget(1), Main->TabSheet11);
+
+  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_TR->Count(), 2);
+  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 0);
+  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_PK->Count(), 2);
+  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_PK->ItemIndex(), 1);
+  ASSERT_EQ(Main->ComboBox1->count(), 16);
+  ASSERT_EQ(Main->ComboBox2->count(), 26);
+  for (int i = 0; i < 26; ++i) {
+    if (i < 16) EXPECT_EQ(Main->ComboBox1->itemText(i), QString::number(i));
+    EXPECT_EQ(Main->ComboBox2->itemText(i), QString::number(i));
+  }
+  EXPECT_EQ(Main->ComboBox1->currentText(), QStringLiteral("4"));
+  EXPECT_EQ(Main->ComboBox2->currentText(), QStringLiteral("0"));
+  EXPECT_FALSE(Main->ComboBox1->isEditable());
+  EXPECT_FALSE(Main->ComboBox2->isEditable());
+  EXPECT_FALSE(Main->CheckBox1->isChecked());
+  EXPECT_EQ(Main->CheckBox1->layoutDirection(), Qt::RightToLeft);  // caption left of the box
+
+  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+  EXPECT_FALSE(Main->Button1->isEnabled());
+  EXPECT_FALSE(Main->Label_haslo->isEnabled());
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("5917"));
+  EXPECT_EQ(Main->Edit_haslo->maxLength(), 8);
+  EXPECT_EQ(Main->Edit_haslo->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(Main->Edit_haslo->isReadOnly());
+  EXPECT_FALSE(Main->Edit_haslo->isEnabled());
+
+  EXPECT_TRUE(Main->Pokaz_poloczenie->isReadOnly());
+  EXPECT_TRUE(Main->Pokaz_poloczenie->text().isEmpty());
+  EXPECT_FALSE(Main->Pokaz_poloczenie->hasFrame());
+  EXPECT_TRUE(Main->Pokaz_poloczenie->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(Main->Pokaz_poloczenie->palette().color(QPalette::Base), kolory::Czerwony);
+  EXPECT_TRUE(Main->LabelPolacz->alignment() & Qt::AlignHCenter);
+  EXPECT_TRUE(Main->LabelProgres->text().isEmpty());
+  EXPECT_EQ(Main->LabelProgres->alignment() & (Qt::AlignHCenter | Qt::AlignVCenter),
+            Qt::AlignHCenter | Qt::AlignVCenter);
+  EXPECT_TRUE(Main->LabelProgres->autoFillBackground());  // opaque
+  EXPECT_FALSE(Main->StatusBar1->isSizeGripEnabled());
+  EXPECT_TRUE(Main->StatusBar1->currentMessage().isEmpty());
+
+  for (int o = 0; o < 4; ++o) {
+    SCOPED_TRACE(o);
+    TRadioGroup* g = Main->Radio_group_Karty[static_cast<size_t>(o)];
+    ASSERT_EQ(g->Count(), 10);
+    for (int s = 0; s < 10; ++s) EXPECT_EQ(g->Item(s)->text(), QStringLiteral("%1.").arg(s + 1));
+    EXPECT_EQ(g->ItemIndex(), o == 0 ? 0 : -1);
+    EXPECT_EQ(g->palette().color(QPalette::Window),
+              o == 0 ? kolory::ZielonyPieniadza : Main->palette().color(QPalette::Button));
+    QLineEdit* kod = Main->Edit_kod_lokalu[static_cast<size_t>(o)];
+    EXPECT_EQ(kod->maxLength(), 4);
+    EXPECT_FALSE(kod->inputMask().isEmpty());
+    ASSERT_EQ(kod->text().size(), 4);
+    bool digits = false;
+    kod->text().toInt(&digits);
+    EXPECT_TRUE(digits) << kod->text().toStdString();
+    for (int s = 0; s < 10; ++s) {
+      QLineEdit* e = Main->KartaBox(o, s);
+      EXPECT_EQ(e->maxLength(), 9);
+      EXPECT_TRUE(e->text().isEmpty());
+      EXPECT_EQ(e->toolTip(), QStringLiteral("Numer wewnętrzny karty"));
+      EXPECT_EQ(e->palette().color(QPalette::Base),
+                s == 0 ? kolory::PodpowiedzTlo : Main->palette().color(QPalette::Base));
+    }
+  }
+}
+
+TEST_F(TOknoGlowne, MemoryGridHasHexadecimalHeaders) {
+  QTableWidget* g = Main->StringGrid1;
+  ASSERT_EQ(g->rowCount(), 17);
+  ASSERT_EQ(g->columnCount(), 17);
+  EXPECT_EQ(g->parentWidget(), Main->TabSheet11);
+  EXPECT_EQ(g->columnWidth(5), 24);
+  const QString digits = QStringLiteral("0123456789ABCDEF");
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_NE(g->item(0, i + 1), nullptr);
+    ASSERT_NE(g->item(i + 1, 0), nullptr);
+    EXPECT_EQ(g->item(0, i + 1)->text(), QString(digits[i]));
+    EXPECT_EQ(g->item(i + 1, 0)->text(), QString(digits[i]) + QLatin1Char('0'));
+  }
+  EXPECT_EQ(g->item(16, 0)->text(), QStringLiteral("F0"));
+  EXPECT_EQ(g->item(0, 0), nullptr);
+}
+
+TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
+  QMenuBar* bar = Main->menuBar();
+  EXPECT_EQ(bar->objectName(), QStringLiteral("MainMenu1"));
+  QStringList top;
+  for (QAction* a : bar->actions()) top << (a->menu() ? a->menu()->objectName() : a->objectName());
+  EXPECT_EQ(top, (QStringList{"Plik1", "Jezyk", "Test1", "About1"}));
+
+  QStringList plik;
+  for (QAction* a : Main->Plik1->actions()) plik << a->objectName();
+  EXPECT_EQ(plik, (QStringList{"Otwrz1", "Zapisz1", "Zapiszjako1", "MenuKreska1", "Wyjcie1"}));
+  EXPECT_TRUE(Pozycja("MenuKreska1")->isSeparator());
+
+  struct Wpis {
+    const char* name;
+    QKeySequence shortcut;
+    bool enabled;
+  };
+  const Wpis wpisy[] = {
+      {"Otwrz1", QKeySequence(QStringLiteral("Ctrl+O")), false},
+      {"Zapisz1", QKeySequence(QStringLiteral("Ctrl+S")), false},
+      {"Zapiszjako1", QKeySequence(QStringLiteral("Ctrl+Z")), false},
+      {"Wyjcie1", QKeySequence(QStringLiteral("Ctrl+X")), true},
+  };
+  for (const Wpis& w : wpisy) {
+    SCOPED_TRACE(w.name);
+    QAction* a = Pozycja(w.name);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->shortcut(), w.shortcut);
+    EXPECT_EQ(a->isEnabled(), w.enabled);
+    EXPECT_FALSE(a->icon().isNull());
+    EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
+  }
+
+  QStringList jezyki;
+  for (QAction* a : Main->Jezyk->actions()) jezyki << a->objectName();
+  EXPECT_EQ(jezyki, (QStringList{"Jezyk1", "Jezyk4", "Jezyk2", "Jezyk0", "Jezyk3", "Jezyk5"}));
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    QAction* a = Main->JezykN[static_cast<size_t>(k)];
+    EXPECT_EQ(a->objectName(), QStringLiteral("Jezyk%1").arg(k));
+    EXPECT_TRUE(a->isCheckable());
+    EXPECT_EQ(a->isVisible(), k <= 2);
+  }
+
+  EXPECT_FALSE(Main->Test1->menuAction()->isVisible());
+  EXPECT_TRUE(Main->Test1->actions().isEmpty());
+  EXPECT_EQ(Main->About1->title(), QStringLiteral("Info"));
+  QStringList info;
+  for (QAction* a : Main->About1->actions()) info << a->objectName();
+  EXPECT_EQ(info, (QStringList{"OUSB1", "Onas1", "SprWersj2"}));
+  EXPECT_TRUE(Main->OUSB1->isVisible());
+  EXPECT_TRUE(Main->Onas1->isVisible());
+  EXPECT_FALSE(Main->SprWersj2->isVisible());
+}
+
+TEST_F(TOknoGlowne, FileDialogsAndTimerAreSetUp) {
+  const QStringList filtr{QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")};
+  EXPECT_EQ(Main->OpenDialog1->nameFilters(), filtr);
+  EXPECT_EQ(Main->SaveDialog1->nameFilters(), filtr);
+  EXPECT_EQ(Main->OpenDialog1->selectedNameFilter(), filtr.first());
+  EXPECT_EQ(Main->SaveDialog1->selectedNameFilter(), filtr.first());
+  EXPECT_EQ(Main->SaveDialog1->defaultSuffix(), QStringLiteral("txt"));
+  EXPECT_EQ(Main->OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(Main->SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(Main->TimerCheck->interval(), 1000);
+  EXPECT_EQ(Main->TimerCheck->objectName(), QStringLiteral("TimerCheck"));
+}
+
+TEST_F(TOknoGlowne, StartUpSetsTheFieldsAndStartsTheMonitorLast) {
+  // A window built outside the fixture keeps its timer running.
+  TMain okno;
+  EXPECT_TRUE(okno.TimerCheck->isActive());
+  EXPECT_EQ(okno.numer_lok, 0);
+  EXPECT_EQ(okno.numer_odcz, 0);
+  EXPECT_TRUE(okno.setdefpas);
+  EXPECT_EQ(okno.W_LabelPolacz, 30);
+  EXPECT_FALSE(okno.polaczony);
+  EXPECT_FALSE(okno.Busy);
+  EXPECT_FALSE(okno.NeedSave);
+  EXPECT_NE(okno.QAVFTDI, nullptr);
+  EXPECT_NE(okno.Kontrolki, nullptr);
+  // The status reads message 30 before the first tick.
+  EXPECT_EQ(okno.LabelPolacz->text(), QStringLiteral("No connection with panel!"));
+  EXPECT_FALSE(okno.isVisible());
+}
+
+TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
+  Main->show();
+  Main->TimerCheck->start();
+  Main->Wyjcie1Click();
+  EXPECT_FALSE(Main->isVisible());
+  EXPECT_EQ(Main->QAVFTDI, nullptr);
+  EXPECT_FALSE(Main->TimerCheck->isActive());
+}
+
+// ---------------------------------------------------------------------------
+// the menu shortcuts with the focus in an edit box
+
+namespace {
+
+// Shows the window, makes it the active one and puts the focus into `box`.
+void Aktywuj(QLineEdit* box) {
+  Main->show();
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+  box->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+}
+
+}  // namespace
+
+TEST_F(TOknoGlowne, EnabledFileShortcutsReachTheMenuFromAnEditBox) {
+  struct Przypadek {
+    const char* action;
+    Qt::Key key;
+  };
+  const Przypadek rows[] = {
+      {"Otwrz1", Qt::Key_O}, {"Zapisz1", Qt::Key_S}, {"Zapiszjako1", Qt::Key_Z}, {"Wyjcie1", Qt::Key_X}};
+  // A plain edit box of the window and a card box (which has handlers of its own).
+  auto* zwykly = new QLineEdit(Main->TabSheet10);
+  zwykly->setObjectName(QStringLiteral("zwykly"));
+  zwykly->setGeometry(300, 500, 60, 20);
+  for (QLineEdit* box : {zwykly, Main->KartaBox(1, 3)}) {
+    for (const Przypadek& r : rows) {
+      SCOPED_TRACE(r.action);
+      SCOPED_TRACE(box->objectName().toStdString());
+      QAction* a = Pozycja(r.action);
+      ASSERT_NE(a, nullptr);
+      QObject::disconnect(a, nullptr, Main, nullptr);  // watch the entry, do not run it
+      a->setEnabled(true);
+      QSignalSpy spy(a, &QAction::triggered);
+      Aktywuj(box);
+      box->setText(QStringLiteral("123"));
+      box->selectAll();
+      QTest::keyClick(box, r.key, Qt::ControlModifier);
+      EXPECT_EQ(spy.count(), 1);
+      EXPECT_EQ(box->text(), QStringLiteral("123"));  // neither cut nor undone
+    }
+  }
+}
+
+TEST_F(TOknoGlowne, DisabledFileShortcutsLeaveTheKeyToTheEditBox) {
+  auto* zwykly = new QLineEdit(Main->TabSheet10);
+  zwykly->setGeometry(300, 500, 60, 20);
+  QSignalSpy spy(Main->Zapiszjako1, &QAction::triggered);
+  ASSERT_FALSE(Main->Zapiszjako1->isEnabled());
+  Aktywuj(zwykly);
+  QTest::keyClicks(zwykly, QStringLiteral("12"));
+  QTest::keyClick(zwykly, Qt::Key_Z, Qt::ControlModifier);  // the box's own undo
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_NE(zwykly->text(), QStringLiteral("12"));
+}
+
+TEST_F(TOknoGlowne, CtrlXInAnEditBoxClosesTheProgram) {
+  Aktywuj(Main->KartaBox(0, 0));
+  QTest::keyClick(Main->KartaBox(0, 0), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_FALSE(Main->isVisible());
+  EXPECT_EQ(Main->QAVFTDI, nullptr);
+}
