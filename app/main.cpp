@@ -8,8 +8,11 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("vestino-pro"));
-  PrzygotujSterownik();  // which driver the link uses: the cable, a named port, or the demo station
+  // The one argument the program reads: "--demo" talks to the simulated station.
+  const bool demo = app.arguments().contains(QStringLiteral("--demo"));
+  PrzygotujSterownik(demo);  // which driver the link uses: the cable, a named port, or the demo station
   UtworzOkna();
+  OznaczTrybDemo(Main);
   Main->show();
   const int rc = app.exec();
   ZwolnijOkna();

@@ -1,10 +1,61 @@
 #include "app/startup.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "app/main_window.h"
+#include "cli/demo_station.h"
 #include "ini/preferences.h"
+#include "lang/catalogue.h"
 #include "link/ftdi_driver.h"
 #include "link/serial_driver.h"
 
-void PrzygotujSterownik() {
-  const QString port = preferences::SerialPort();
-  SetDriverSource([port] { return CreateSerialDriver(port); });
+namespace {
+bool g_demo = false;
+}
+
+bool PrzygotujSterownik(bool demo) {
+  g_demo = demo || preferences::DemoMode();
+  if (g_demo) {
+    // One simulated station for the whole run: the link asks for its driver
+    // again at every start-up of the window, and all of them reach the same memory.
+    auto panel = UtworzPanelDemo(SciezkaPamieciDemo());
+    SetDriverSource([panel] { return panel; });
+  } else {
+    const QString port = preferences::SerialPort();
+    SetDriverSource([port] { return CreateSerialDriver(port); });
+  }
+  return g_demo;
+}
+
+bool TrybDemo() { return g_demo; }
+
+const char* TekstTrybuDemo(int jezyk) {
+  switch (jezyk) {
+    case 0: return "DEMO – panel symulowany, kabel nie jest używany";
+    case 2: return "DEMO – simulierte Türstation, kein Kabel in Gebrauch";
+    default: return "DEMO – simulated panel, no cable in use";
+  }
+}
+
+void OznaczTrybDemo(TMain* main) {
+  if (!g_demo || !main || !main->StatusBar1) return;
+  auto* label = new QLabel(main->StatusBar1);
+  label->setObjectName(QStringLiteral("LabelDemo"));
+  label->setAlignment(Qt::AlignCenter);
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  label->setAutoFillBackground(true);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::Window, QColor(255, 140, 0));  // orange: none of the connection colours
+  pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
+  label->setPalette(pal);
+  auto ustaw = [label] { label->setText(QString::fromUtf8(TekstTrybuDemo(Nr_Jezyka))); };
+  ustaw();
+  main->StatusBar1->addPermanentWidget(label, 1);
+  // After the window's own handler of a language entry has switched the language.
+  for (QAction* a : main->JezykN)
+    if (a) QObject::connect(a, &QAction::triggered, label, ustaw);
 }

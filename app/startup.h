@@ -1,7 +1,22 @@
-// Choices made once before the windows exist.
+// Choices made once before the windows exist, and the window's demo indication.
 #pragma once
+
+class TMain;
 
 // Installs the driver source the link takes its driver from: the serial layer
 // on the cable found by its description, or the device named by the "port"
-// preference.
-void PrzygotujSterownik();
+// preference; in demo mode (the "demo" preference, or `demo` set by the
+// program's "--demo" argument) the simulated station, whose memory persists
+// beside the preferences file. Returns whether the demo mode is on.
+bool PrzygotujSterownik(bool demo = false);
+
+// Whether the link serves the simulated station (set by PrzygotujSterownik).
+bool TrybDemo();
+
+// In demo mode, gives `main` a permanent, coloured status-bar text saying that
+// the station is simulated (label "LabelDemo", in the window's language);
+// otherwise does nothing.
+void OznaczTrybDemo(TMain* main);
+
+// The demo text in language `jezyk` (Polish, English and German; English for the others).
+const char* TekstTrybuDemo(int jezyk);

@@ -1,7 +1,9 @@
 #include "ini/preferences.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "ini/ini_file.h"
@@ -59,7 +61,21 @@ QString Path() {
   if (!PathOverride().isEmpty()) return PathOverride();
   const QFileInfo program(QCoreApplication::applicationFilePath());
   if (program.fileName().isEmpty()) return QString();
-  return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".ini");
+  return PathOf(program.completeBaseName());
+}
+
+QString PathFor(const QString& programDir, bool programDirWritable, const QString& configHome,
+                const QString& baseName) {
+  const QString file = baseName + QStringLiteral(".ini");
+  if (programDirWritable || configHome.isEmpty()) return QDir(programDir).filePath(file);
+  return QDir(configHome).filePath(QStringLiteral("vestino-pro/") + file);
+}
+
+QString PathOf(const QString& baseName) {
+  const QString dir = QCoreApplication::applicationDirPath();
+  if (dir.isEmpty()) return QString();
+  return PathFor(dir, QFileInfo(dir).isWritable(),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), baseName);
 }
 
 void SetPathOverride(const QString& path) { PathOverride() = path; }
@@ -89,6 +105,7 @@ bool WriteInteger(const QString& key, int value, QString* error) {
 bool WriteString(const QString& key, const QString& value, QString* error) {
   TIniFile ini(Path());
   ini.Load();
+  QDir().mkpath(QFileInfo(Path()).absolutePath());  // the user's configuration folder may not exist yet
   ini.WriteString(kSection, key, value);
   return ini.Save(error);
 }

@@ -10,6 +10,15 @@ inline const QString kSection = QStringLiteral("Ves-Pro");
 
 // Full path of the preferences file.
 QString Path();
+// Where the preferences file of the program `baseName` lives: beside the
+// program (in `programDir`) when that folder can be written, as in a portable
+// build; otherwise, as for an installed program, in the user's configuration
+// folder: "<configHome>/vestino-pro/<baseName>.ini".
+QString PathFor(const QString& programDir, bool programDirWritable, const QString& configHome,
+                const QString& baseName);
+// The path the program `baseName` in this program's folder uses (the
+// command-line tool shares the window's file this way).
+QString PathOf(const QString& baseName);
 // Tests (and the portable/installed rule) may point the file elsewhere; empty restores the default.
 void SetPathOverride(const QString& path);
 
