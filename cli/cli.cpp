@@ -7,6 +7,7 @@
 
 #include "cli/demo_station.h"
 #include "cli/logging_driver.h"
+#include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "link/clock.h"
@@ -151,6 +152,17 @@ class TSesja {
     // Files are checked before the station is touched.
     if ((c == QLatin1String("write") || c == QLatin1String("compare")) && !PlikDoOdczytu(o_.Argument, err_))
       return kBladPliku;
+    if (c == QLatin1String("write") || c == QLatin1String("compare")) {
+      // A value the file holds but the loading test refuses: a write refuses the
+      // whole file (a restore must not leave an old value silently in place);
+      // a comparison says which entries it could not take.
+      const auto zle = OdrzuconeWpisy(o_.Argument);
+      for (const TRoznica& d : zle) err_ << "Not a valid value: " << d.Pole << "=" << d.Plik << '\n';
+      if (!zle.empty() && c == QLatin1String("write")) {
+        err_ << "Nothing was written.\n";
+        return kBladPliku;
+      }
+    }
     if (c == QLatin1String("read") && !QFileInfo(QFileInfo(o_.Argument).absolutePath()).isDir()) {
       err_ << "Unable to write to " << QDir::toNativeSeparators(o_.Argument) << ".\n";
       return kBladPliku;
@@ -374,6 +386,33 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
   }
   if (!pozycyjne.isEmpty()) return zle(QStringLiteral("unexpected argument %1").arg(pozycyjne.first()));
   return o;
+}
+
+std::vector<TRoznica> OdrzuconeWpisy(const QString& path) {
+  // Two bases unlike in every field: whatever the file does not set keeps them apart.
+  const TKonfiguracja a = KonfiguracjaStartowa();
+  TKonfiguracja b = a;
+  b.Wyjscie = 1 - a.Wyjscie;
+  b.Sterowanie = 1 - a.Sterowanie;
+  b.Otwieranie = (a.Otwieranie + 1) % 16;
+  b.Opoznienie = (a.Opoznienie + 1) % 26;
+  b.Blokada = !a.Blokada;
+  for (QString& kod : b.Kody) kod += QLatin1Char('x');
+  for (QString& karta : b.Karty) karta += QLatin1Char('x');
+  TKonfiguracja a2 = a;
+  TKonfiguracja b2 = b;
+  WczytajPlikUstawien(path, a2);
+  WczytajPlikUstawien(path, b2);
+
+  TIniFile ini(path);
+  ini.Load();
+  std::vector<TRoznica> r;
+  for (const TRoznica& d : Roznice(a2, b2)) {  // the fields the file did not set
+    const qsizetype slash = d.Pole.indexOf(QLatin1Char('/'));
+    const std::optional<QString> v = ini.Value(d.Pole.left(slash), d.Pole.mid(slash + 1));
+    if (v) r.push_back({d.Pole, QString(), *v});
+  }
+  return r;
 }
 
 std::vector<TRoznica> Roznice(const TKonfiguracja& s, const TKonfiguracja& p) {

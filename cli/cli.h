@@ -58,6 +58,12 @@ struct TRoznica {
 };
 std::vector<TRoznica> Roznice(const TKonfiguracja& stacja, const TKonfiguracja& plik);
 
+// The entries `path` holds that the loading test refuses (a value that is no
+// number, out of range, a code that is not four digits, ...): Pole names the
+// entry, Plik its value. Found by loading the file over two configurations
+// that differ in every field: an entry that is taken makes both agree.
+std::vector<TRoznica> OdrzuconeWpisy(const QString& path);
+
 // Every opening code is four hexadecimal digits (what the station can hold).
 bool KodyZapisywalne(const TKonfiguracja& k, QString* powod = nullptr);
 

@@ -53,7 +53,8 @@ class TDemoPanel : public TVirtualPanel {
 
   FT_STATUS FT_Close(FT_HANDLE handle) override {
     const FT_STATUS st = TVirtualPanel::FT_Close(handle);
-    Frames.clear();  // nobody looks at them here; a long session must not pile them up
+    Frames.clear();  // nobody looks at these here; a long session must not pile them up
+    Calls.clear();
     if (zmieniona_) {
       QDir().mkpath(QFileInfo(path_).absolutePath());
       zapisano_ = SaveMemory(path_);

@@ -1,0 +1,197 @@
+// The tool on its real paths: through a pseudo-terminal with --port, on the
+// persistent demo station with --demo, and as the built program; and where the
+// preferences file lives.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "cli/demo_station.h"
+#include "ini/preferences.h"
+#include "tests/cli/cli_fixture.h"
+
+// ---- through a pseudo-terminal ------------------------------------------------------
+
+TEST_F(TCliTest, ReadCompareAndWriteThroughASerialPort) {
+  SetLinkClock(nullptr);  // the serial layer waits on real time
+  auto station = std::make_shared<TVirtualStation>();
+  const TKonfiguracja k = PrzykladowaKonfiguracja();
+  UmiescWStacji(*station, k);
+  TPtyPanel pty(station);
+  ASSERT_TRUE(pty.Start());
+  const QString port = pty.DevicePath();
+
+  TWynikCli r =
+      Uruchom({QStringLiteral("--port"), port, QStringLiteral("read"), Plik(QStringLiteral("b.txt"))}, true);
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  TKonfiguracja z = KonfiguracjaStartowa();
+  WczytajPlikUstawien(Plik(QStringLiteral("b.txt")), z);
+  EXPECT_EQ(z, k);
+
+  r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("compare"), Plik(QStringLiteral("b.txt"))},
+              true);
+  EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+
+  ZapiszPlik(QStringLiteral("p.txt"), "[Lokal3]\r\nKarta2=31337\r\n");
+  r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("compare"), Plik(QStringLiteral("p.txt"))},
+              true);
+  EXPECT_EQ(r.rc, cli::kRoznice);
+  EXPECT_EQ(r.out, QStringLiteral("Lokal3/Karta2: station \"\", file \"31337\"\n"));
+
+  r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("write"), Plik(QStringLiteral("p.txt"))}, true);
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  {
+    std::lock_guard<std::mutex> lock(station->Mutex());
+    const size_t a = 0x30 + 4 * 22;
+    EXPECT_EQ(station->Memory[a + 2], 0x7A);  // 31337 = 0x00007A69
+    EXPECT_EQ(station->Memory[a + 3], 0x69);
+  }
+  r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("compare"), Plik(QStringLiteral("p.txt"))},
+              true);
+  EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  pty.Stop();
+}
+
+TEST_F(TCliTest, APortThatDoesNotExistIsNoCable) {
+  const TWynikCli r =
+      Uruchom({QStringLiteral("--port"), Plik(QStringLiteral("ttyNothing")), QStringLiteral("status")}, true);
+  EXPECT_EQ(r.rc, cli::kBrakStacji);
+  EXPECT_EQ(r.out, QStringLiteral("cable: USB cable not connected\n"));
+}
+
+// ---- the demo station --------------------------------------------------------------------
+
+TEST_F(TCliTest, DemoStationKeepsWhatWasWrittenAcrossRuns) {
+  const QString pamiec = dir_.filePath(QStringLiteral("vestino-pro-demo.txt"));
+  ASSERT_EQ(SciezkaPamieciDemo(), pamiec);
+  ASSERT_FALSE(QFileInfo::exists(pamiec));
+
+  // A read changes nothing and leaves no file.
+  TWynikCli r =
+      Uruchom({QStringLiteral("--demo"), QStringLiteral("read"), Plik(QStringLiteral("a.txt"))}, true);
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(pamiec));
+
+  ZapiszPlik(
+      QStringLiteral("w.txt"),
+      "[Param]\r\nTyp=1\r\nInput=9\r\n[Lokal2]\r\nKod=5555\r\nKarta7=100200300\r\n[Admin]\r\nKarta0=-5\r\n");
+  r = Uruchom({QStringLiteral("--demo"), QStringLiteral("write"), Plik(QStringLiteral("w.txt"))}, true);
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(pamiec));
+
+  // A new run is a new simulated station made from the file.
+  r = Uruchom({QStringLiteral("--demo"), QStringLiteral("read"), Plik(QStringLiteral("b.txt"))}, true);
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  TKonfiguracja przed = KonfiguracjaStartowa();
+  WczytajPlikUstawien(Plik(QStringLiteral("a.txt")), przed);
+  TKonfiguracja oczekiwana = przed;
+  oczekiwana.Wyjscie = 1;
+  oczekiwana.Opoznienie = 9;
+  oczekiwana.Kody[1] = QStringLiteral("5555");
+  oczekiwana.Karty[17] = QStringLiteral("100200300");
+  oczekiwana.Karty[30] = QStringLiteral("-5");
+  TKonfiguracja po = KonfiguracjaStartowa();
+  WczytajPlikUstawien(Plik(QStringLiteral("b.txt")), po);
+  EXPECT_EQ(po, oczekiwana);
+
+  r = Uruchom({QStringLiteral("--demo"), QStringLiteral("status")}, true);
+  EXPECT_EQ(r.rc, cli::kSukces);
+  EXPECT_TRUE(r.out.contains(QStringLiteral("simulated station"))) << r.out.toStdString();
+}
+
+TEST_F(TCliTest, AnUnreadableDemoMemoryIsReportedAndReplacedOnlyByAWrite) {
+  const QString pamiec = SciezkaPamieciDemo();
+  ZapiszPlik(QFileInfo(pamiec).fileName(), "not a memory image");
+  TWynikCli r = Uruchom({QStringLiteral("--demo"), QStringLiteral("status")}, true);
+  EXPECT_EQ(r.rc, cli::kSukces);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("could not be read"))) << r.err.toStdString();
+  QFile f(pamiec);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("not a memory image"));
+}
+
+// ---- the built program --------------------------------------------------------------------
+
+TEST(TProgramCliTest, ExitCodesAndStreamsOfTheBuiltTool) {
+  const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/vestino-cli");
+  ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+  QTemporaryDir dir;
+  struct Przypadek {
+    QStringList args;
+    int rc;
+    const char* out;  // a text the standard output holds, or nullptr for an empty one
+    const char* err;
+  };
+  const Przypadek przypadki[] = {
+      {{}, 2, nullptr, "Usage: vestino-cli"},
+      {{QStringLiteral("--help")}, 0, "Usage: vestino-cli", nullptr},
+      {{QStringLiteral("password"), QStringLiteral("12")}, 2, nullptr, "four digits"},
+      {{QStringLiteral("--port"), dir.filePath(QStringLiteral("none")), QStringLiteral("dump")},
+       3,
+       nullptr,
+       "USB cable not connected"},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.args.join(QLatin1Char(' ')).toStdString());
+    QProcess proc;
+    proc.start(program, p.args);
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proc.exitCode(), p.rc);
+    const QString out = QString::fromUtf8(proc.readAllStandardOutput());
+    const QString err = QString::fromUtf8(proc.readAllStandardError());
+    if (p.out)
+      EXPECT_TRUE(out.contains(QString::fromLatin1(p.out))) << out.toStdString();
+    else
+      EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    if (p.err)
+      EXPECT_TRUE(err.contains(QString::fromLatin1(p.err))) << err.toStdString();
+    else
+      EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  }
+}
+
+// ---- where the preferences live ---------------------------------------------------------
+
+TEST(TPreferencjeTest, BesideAWritableProgramElseInTheUsersConfigurationFolder) {
+  struct Przypadek {
+    const char* program;
+    bool zapisywalny;
+    const char* konfiguracja;
+    const char* nazwa;
+    const char* oczekiwana;
+  };
+  const Przypadek przypadki[] = {
+      {"/home/ann/vestino/build/bin", true, "/home/ann/.config", "vestino-pro",
+       "/home/ann/vestino/build/bin/vestino-pro.ini"},
+      {"/usr/local/bin", false, "/home/ann/.config", "vestino-pro",
+       "/home/ann/.config/vestino-pro/vestino-pro.ini"},
+      {"/usr/bin", false, "/tmp/xdg", "vestino-pro", "/tmp/xdg/vestino-pro/vestino-pro.ini"},
+      {"/usr/bin", false, "", "vestino-pro", "/usr/bin/vestino-pro.ini"},  // no home to go to
+  };
+  for (const Przypadek& p : przypadki) {
+    EXPECT_EQ(preferences::PathFor(QString::fromLatin1(p.program), p.zapisywalny,
+                                   QString::fromLatin1(p.konfiguracja), QString::fromLatin1(p.nazwa)),
+              QString::fromLatin1(p.oczekiwana));
+  }
+  // The tool beside the program reads the program's file.
+  EXPECT_EQ(preferences::PathOf(QStringLiteral("vestino-pro")),
+            preferences::PathFor(QCoreApplication::applicationDirPath(),
+                                 QFileInfo(QCoreApplication::applicationDirPath()).isWritable(),
+                                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                                 QStringLiteral("vestino-pro")));
+}
+
+TEST(TPreferencjeTest, WritingCreatesTheConfigurationFolder) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("config/vestino-pro/vestino-pro.ini"));
+  preferences::SetPathOverride(path);
+  QString blad;
+  EXPECT_TRUE(preferences::WriteInteger(QStringLiteral("Jezyk"), 2, &blad)) << blad.toStdString();
+  EXPECT_EQ(preferences::ReadInteger(QStringLiteral("Jezyk"), -1), 2);
+  preferences::SetPathOverride(QString());
+  EXPECT_TRUE(QFileInfo::exists(path));
+}
