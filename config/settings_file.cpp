@@ -6,6 +6,7 @@
 
 #include "config/configuration.h"
 #include "ini/ini_file.h"
+#include "link/ftdi.h"
 
 namespace {
 
@@ -29,14 +30,10 @@ bool SameCyfry(const QString& t) {
 bool PoprawnyKod(const QString& t) { return t.size() == 4 && SameCyfry(t); }
 
 // A card text the station can store: empty (a free slot), or a decimal number
-// of at most 9 characters, optionally negative (the station shows a number
-// with the top bit set that way). Nine characters always fit a signed 32-bit
-// integer, so every text taken here converts to the station's four bytes.
-bool PoprawnaKarta(const QString& t) {
-  if (t.isEmpty()) return true;
-  if (t.size() > 9) return false;
-  return SameCyfry(t.startsWith(QLatin1Char('-')) ? t.mid(1) : t);
-}
+// of at most 9 characters that the card rule converts to the station's four
+// bytes (optionally negative: the station shows a number with the top bit set
+// that way).
+bool PoprawnaKarta(const QString& t) { return t.size() <= 9 && CardTextToHex(t, nullptr); }
 
 // An integer setting: missing or not an integer counts as -1 (never in range).
 int Liczba(const TIniFile& ini, const QString& key) { return ini.ReadInteger(kParam, key, -1); }

@@ -30,6 +30,8 @@ void TOknoTest::SetUp() {
   queue_->timer.setInterval(5);
   auto q = queue_;
   QObject::connect(&queue_->timer, &QTimer::timeout, [q] {
+    // A dialog that has closed may be shown again (the file dialogs live on).
+    if (q->last && !q->last->isVisible()) q->last = nullptr;
     QWidget* w = QApplication::activeModalWidget();
     if (!w || w == q->last || q->actions.empty() || !w->isVisible()) return;
     q->last = w;
@@ -70,9 +72,13 @@ void TOknoTest::UtworzOknaPonownie() {
   Main->TimerCheck->stop();
 }
 
-void TOknoTest::NaDialog(std::function<void(QWidget*)> action) { queue_->actions.push_back(std::move(action)); }
+void TOknoTest::NaDialog(std::function<void(QWidget*)> action) {
+  queue_->actions.push_back(std::move(action));
+}
 
 bool TOknoTest::DialogiObsluzone() const { return queue_->actions.empty(); }
+
+void TOknoTest::PorzucDialogi() { queue_->actions.clear(); }
 
 void TOknoTest::Nacisnij(QWidget* dialog, const QString& nameOrText) {
   for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {

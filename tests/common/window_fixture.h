@@ -4,11 +4,12 @@
 // start-up; a test calls Main->TimerCheckTimer() itself.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "app/main_window.h"
@@ -32,6 +33,8 @@ class TOknoTest : public ::testing::Test {
   void NaDialog(std::function<void(QWidget*)> action);
   // True when every queued dialog action has run.
   bool DialogiObsluzone() const;
+  // Drops the queued dialog actions that have not run.
+  void PorzucDialogi();
 
   // Presses the button with this object name or this text in `dialog`.
   static void Nacisnij(QWidget* dialog, const QString& nameOrText);

@@ -1,0 +1,533 @@
+// The settings file in the main window: Open, Save, Save as, the caption and
+// the menu, the snapshot, and the questions asked when the window closes.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <functional>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/radio_group.h"
+#include "lang/catalogue.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+QByteArray Czytaj(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+  return f.readAll();
+}
+
+void Pisz(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// Answers a file dialog as a user does: the name typed in, then accepted. The
+// dialog lives on between uses, so what it selected the last time is dropped.
+void WybierzPlik(QWidget* d, const QString& path) {
+  auto* fd = qobject_cast<QFileDialog*>(d);
+  ASSERT_NE(fd, nullptr) << "not a file dialog: " << d->objectName().toStdString();
+  auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  fd->setDirectory(QFileInfo(path).absolutePath());
+  edit->setText(path);
+  for (QAbstractItemView* v : fd->findChildren<QAbstractItemView*>())
+    if (v->selectionModel()) v->selectionModel()->clearSelection();
+  static_cast<QDialog*>(fd)->accept();  // reaches the file dialog's own accept
+}
+
+// A configuration in which every value differs from the start configuration.
+TKonfiguracja Inna() {
+  TKonfiguracja k = KonfiguracjaStartowa();
+  k.Wyjscie = 1;
+  k.Sterowanie = 0;
+  k.Otwieranie = 11;
+  k.Opoznienie = 7;
+  k.Blokada = true;
+  k.Kody = {QStringLiteral("0420"), QStringLiteral("5150"), QStringLiteral("9000"), QStringLiteral("0001")};
+  for (int i = 0; i < LiczbaKart; ++i) k.Karty[static_cast<size_t>(i)] = QString::number(7000 + 13 * i);
+  k.Karty[5].clear();
+  k.Karty[6] = QStringLiteral("000123");
+  return k;
+}
+
+class SettingsFile : public TOknoTest {
+ public:
+  QString Sciezka(const QString& name) const { return dir_.filePath(name); }
+  QString Tytul(const QString& path) const { return QStringLiteral("Vestino_PRO-VQ - ") + path; }
+
+  // Save as through the menu, answering the dialog with `path`.
+  void ZapiszJako(const QString& path) {
+    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    Main->Zapiszjako1->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+  }
+  void Otworz(const QString& path) {
+    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    Main->Otwrz1->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+  }
+  // One change a user can make: a card typed into slot 4 of apartment 2.
+  void ZmienKarte() { Main->KartaBox(1, 3)->setText(QStringLiteral("4711")); }
+
+  // Tries to close the main window; every dialog on the way is recorded by its
+  // text and answered by `answer` (given that text, returns the button to press
+  // or a file path for a file dialog, or "" to cancel a file dialog).
+  bool Zamknij(std::function<QString(const QString&)> answer, std::vector<QString>* asked) {
+    for (int i = 0; i < 6; ++i) {
+      NaDialog([answer, asked](QWidget* d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(d)) {
+          asked->push_back(QStringLiteral("<file dialog>"));
+          const QString path = answer(QStringLiteral("<file dialog>"));
+          if (path.isEmpty())
+            fd->reject();
+          else
+            WybierzPlik(fd, path);
+          return;
+        }
+        asked->push_back(TekstDialogu(d));
+        Nacisnij(d, answer(TekstDialogu(d)));
+      });
+    }
+    const bool closed = Main->close();
+    PorzucDialogi();  // the answers not needed must not meet a later dialog
+    return closed;
+  }
+
+  void EnableFileMenu() {
+    Main->Otwrz1->setEnabled(true);
+    Main->Zapiszjako1->setEnabled(true);
+  }
+  void SetUp() override {
+    TOknoTest::SetUp();
+    EnableFileMenu();  // the monitor does this on its first tick
+  }
+};
+
+const auto kOdpowiedzNie = [](const QString&) { return QStringLiteral("No"); };
+
+}  // namespace
+
+// ---- the snapshot --------------------------------------------------------------
+
+TEST_F(SettingsFile, EveryKindOfValueCountsAsAChangeUntilPutBack) {
+  struct Zmiana {
+    const char* what;
+    std::function<void()> change, restore;
+  };
+  const std::vector<Zmiana> cases = {
+      {"output type", [] { Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1); },
+       [] { Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(0); }},
+      {"output control", [] { Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0); },
+       [] { Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(1); }},
+      {"opening time", [] { Main->ComboBox1->setCurrentIndex(5); },
+       [] { Main->ComboBox1->setCurrentIndex(4); }},
+      {"input delay", [] { Main->ComboBox2->setCurrentIndex(25); },
+       [] { Main->ComboBox2->setCurrentIndex(0); }},
+      {"factory-reset block", [] { Main->CheckBox1->setChecked(true); },
+       [] { Main->CheckBox1->setChecked(false); }},
+      {"administrator's code", [] { Main->Edit_kod_lokalu[3]->setText(QStringLiteral("1235")); },
+       [] { Main->Edit_kod_lokalu[3]->setText(KonfiguracjaStartowa().Kody[3]); }},
+      {"last card", [] { Main->KartaBox(3, 9)->setText(QStringLiteral("1")); },
+       [] { Main->KartaBox(3, 9)->setText(QString()); }},
+  };
+  ASSERT_TRUE(Main->Kontrolki->Porownaj());
+  for (const Zmiana& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_FALSE(Main->Kontrolki->Porownaj());
+    c.restore();
+    EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  }
+}
+
+TEST_F(SettingsFile, CardTextsCompareExactly) {
+  Main->KartaBox(2, 2)->setText(QStringLiteral("123"));
+  Main->Kontrolki->Zapamietaj();
+  ASSERT_TRUE(Main->Kontrolki->Porownaj());
+  for (const char* other : {"0123", "123 ", "12", ""}) {
+    SCOPED_TRACE(other);
+    Main->KartaBox(2, 2)->setText(QString::fromLatin1(other));
+    EXPECT_FALSE(Main->Kontrolki->Porownaj());
+  }
+}
+
+TEST_F(SettingsFile, LanguageChangeKeepsTheConfigurationUnchanged) {
+  Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);
+  Main->ComboBox1->setCurrentIndex(9);
+  Main->Kontrolki->Zapamietaj();
+  for (int lang : {0, 2, 1}) {
+    Main->JezykClick(lang);
+    EXPECT_TRUE(Main->Kontrolki->Porownaj()) << "language " << lang;
+  }
+  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
+  EXPECT_EQ(Main->ComboBox1->currentIndex(), 9);
+}
+
+TEST_F(SettingsFile, TypingADigitAndDeletingItLeavesTheConfigurationUnchanged) {
+  QLineEdit* card = Main->KartaBox(0, 4);
+  card->setText(QStringLiteral("55"));
+  Main->Kontrolki->Zapamietaj();
+  card->setFocus();
+  card->end(false);
+  QTest::keyClick(card, Qt::Key_7);
+  EXPECT_EQ(card->text(), QStringLiteral("557"));
+  EXPECT_FALSE(Main->Kontrolki->Porownaj());
+  QTest::keyClick(card, Qt::Key_Backspace);
+  EXPECT_EQ(card->text(), QStringLiteral("55"));
+  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+}
+
+// ---- Save as, Save, Open ---------------------------------------------------------
+
+TEST_F(SettingsFile, SaveAsNamesTheFileSavesAndTakesTheSnapshot) {
+  EXPECT_FALSE(Main->Zapisz1->isEnabled());
+  EXPECT_EQ(Main->windowTitle(), kTytulAplikacji);
+  Main->UstawKonfiguracje(Inna());
+  ASSERT_FALSE(Main->Kontrolki->Porownaj());
+
+  const QString path = Sciezka(QStringLiteral("backup.txt"));
+  ZapiszJako(path);
+  EXPECT_EQ(Main->Plik_Zapisu, path);
+  EXPECT_EQ(Main->windowTitle(), Tytul(path));
+  EXPECT_TRUE(Main->Zapisz1->isEnabled());
+  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  TKonfiguracja back = KonfiguracjaStartowa();
+  WczytajPlikUstawien(path, back);
+  EXPECT_EQ(back, Inna());
+}
+
+TEST_F(SettingsFile, SaveAsAddsTheTxtExtensionToANameWithoutOne) {
+  ZapiszJako(Sciezka(QStringLiteral("plain")));
+  EXPECT_EQ(Main->Plik_Zapisu, Sciezka(QStringLiteral("plain.txt")));
+  EXPECT_TRUE(QFile::exists(Sciezka(QStringLiteral("plain.txt"))));
+  EXPECT_FALSE(QFile::exists(Sciezka(QStringLiteral("plain"))));
+}
+
+TEST_F(SettingsFile, CancelledDialogsChangeNothing) {
+  Main->UstawKonfiguracje(Inna());
+  for (QAction* a : {Main->Zapiszjako1, Main->Otwrz1}) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    NaDialog([](QWidget* d) { d->close(); });
+    a->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_TRUE(Main->Plik_Zapisu.isEmpty());
+    EXPECT_EQ(Main->windowTitle(), kTytulAplikacji);
+    EXPECT_FALSE(Main->Zapisz1->isEnabled());
+    EXPECT_EQ(Main->Konfiguracja(), Inna());
+    EXPECT_FALSE(Main->Kontrolki->Porownaj());
+  }
+  EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+}
+
+TEST_F(SettingsFile, SaveWritesTheCurrentFileAgain) {
+  const QString path = Sciezka(QStringLiteral("current.txt"));
+  ZapiszJako(path);
+  ZmienKarte();
+  ASSERT_FALSE(Main->Kontrolki->Porownaj());
+  Main->Zapisz1->trigger();  // no dialog
+  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  EXPECT_TRUE(
+      Czytaj(path).contains("[Lokal2]\r\nKod=2222\r\nKarta0=\r\nKarta1=\r\nKarta2=\r\nKarta3=4711\r\n"));
+}
+
+TEST_F(SettingsFile, OpenLoadsTheFileAndTakesTheSnapshot) {
+  const QString path = Sciezka(QStringLiteral("other.txt"));
+  ASSERT_TRUE(ZapiszPlikUstawien(path, Inna()));
+  Otworz(path);
+  EXPECT_EQ(Main->Konfiguracja(), Inna());
+  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  EXPECT_EQ(Main->Plik_Zapisu, path);
+  EXPECT_EQ(Main->windowTitle(), Tytul(path));
+  EXPECT_TRUE(Main->Zapisz1->isEnabled());
+}
+
+TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
+  Main->UstawKonfiguracje(Inna());
+  const QString path = Sciezka(QStringLiteral("partial.txt"));
+  Pisz(path, "[param]\r\ntyp=0\r\nInput=26\r\n[Lokal1]\r\nKod=123\r\nKarta1=\r\nKarta2=12x\r\n");
+  Otworz(path);
+  TKonfiguracja expected = Inna();
+  expected.Wyjscie = 0;
+  expected.Karty[1].clear();
+  EXPECT_EQ(Main->Konfiguracja(), expected);
+  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+}
+
+TEST_F(SettingsFile, OpeningAMissingFileMakesItCurrentAndSaveCreatesIt) {
+  Main->UstawKonfiguracje(Inna());
+  const QString path = Sciezka(QStringLiteral("new.txt"));
+  Otworz(path);
+  EXPECT_EQ(Main->Konfiguracja(), Inna());
+  EXPECT_EQ(Main->Plik_Zapisu, path);
+  EXPECT_EQ(Main->windowTitle(), Tytul(path));
+  EXPECT_TRUE(Main->Zapisz1->isEnabled());
+  EXPECT_FALSE(QFile::exists(path));
+  Main->Zapisz1->trigger();
+  TKonfiguracja back = KonfiguracjaStartowa();
+  WczytajPlikUstawien(path, back);
+  EXPECT_EQ(back, Inna());
+}
+
+TEST_F(SettingsFile, SaveAsOntoAForeignTextFileKeepsItsLines) {
+  const QString path = Sciezka(QStringLiteral("notes.txt"));
+  const QByteArray foreign = "Shopping list\r\n[Market]\r\nmilk=2\r\n";
+  Pisz(path, foreign);
+  ZapiszJako(path);
+  const QByteArray bytes = Czytaj(path);
+  EXPECT_TRUE(bytes.startsWith(foreign + "[Param]\r\nTyp=0\r\n")) << bytes.toStdString();
+  EXPECT_EQ(bytes.count('='), 50);
+}
+
+TEST_F(SettingsFile, SaveLoadSaveIsByteForByte) {
+  const QString a = Sciezka(QStringLiteral("a.txt"));
+  const QString b = Sciezka(QStringLiteral("b.txt"));
+  Main->UstawKonfiguracje(Inna());
+  ZapiszJako(a);
+  Main->UstawKonfiguracje(KonfiguracjaStartowa());
+  Otworz(a);
+  EXPECT_EQ(Main->Konfiguracja(), Inna());
+  ZapiszJako(b);
+  EXPECT_EQ(Main->Plik_Zapisu, b);
+  EXPECT_EQ(Czytaj(a), Czytaj(b));
+}
+
+// A save that cannot write keeps the earlier file, shows the error box and
+// leaves the configuration counting as changed.
+TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
+  const QString readOnly = Sciezka(QStringLiteral("ro.txt"));
+  Pisz(readOnly, "[Param]\r\nTyp=1\r\n");
+  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  const QString noFolder = Sciezka(QStringLiteral("gone/x.txt"));
+
+  for (const QString& path : {readOnly, noFolder}) {
+    SCOPED_TRACE(path.toStdString());
+    const QByteArray before = Czytaj(path);
+    ZmienKarte();
+    Main->KartaBox(1, 3)->setText(QStringLiteral("4712"));
+    ASSERT_FALSE(Main->Kontrolki->Porownaj());
+    QString errorText, errorCaption;
+    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    NaDialog([&](QWidget* d) {
+      errorText = TekstDialogu(d);
+      errorCaption = d->windowTitle();
+      Nacisnij(d, QStringLiteral("OK"));
+    });
+    Main->Zapiszjako1->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(errorText, QStringLiteral("Unable to write to %1.").arg(path));
+    EXPECT_EQ(errorCaption, kTytulAplikacji);
+    EXPECT_EQ(Czytaj(path), before);
+    EXPECT_FALSE(Main->Kontrolki->Porownaj());
+    EXPECT_EQ(Main->Plik_Zapisu, path);  // the name is current all the same
+    EXPECT_EQ(Main->windowTitle(), Tytul(path));
+  }
+  EXPECT_FALSE(QDir(Sciezka(QStringLiteral("gone"))).exists());
+}
+
+// ---- closing ---------------------------------------------------------------------
+
+TEST_F(SettingsFile, UnchangedConfigurationClosesWithoutAQuestion) {
+  struct Przypadek {
+    const char* what;
+    std::function<void(SettingsFile*)> before;
+  };
+  const std::vector<Przypadek> cases = {
+      {"right after start", [](SettingsFile*) {}},
+      {"after a save",
+       [](SettingsFile* t) {
+         t->ZmienKarte();
+         t->ZapiszJako(t->Sciezka(QStringLiteral("saved.txt")));
+       }},
+      {"after a load",
+       [](SettingsFile* t) {
+         const QString p = t->Sciezka(QStringLiteral("load.txt"));
+         ASSERT_TRUE(ZapiszPlikUstawien(p, Inna()));
+         t->Otworz(p);
+       }},
+      {"after putting a change back by hand",
+       [](SettingsFile* t) {
+         t->ZmienKarte();
+         Main->KartaBox(1, 3)->setText(QString());
+       }},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.what);
+    UtworzOknaPonownie();
+    EnableFileMenu();
+    c.before(this);
+    std::vector<QString> asked;
+    EXPECT_TRUE(Zamknij(kOdpowiedzNie, &asked));
+    EXPECT_TRUE(asked.empty());
+  }
+}
+
+TEST_F(SettingsFile, ChangedConfigurationAsksAndCancelKeepsTheWindow) {
+  ZmienKarte();
+  for (const char* button : {"Cancel", "<close box>"}) {
+    SCOPED_TRACE(button);
+    QString caption;
+    NaDialog([&](QWidget* d) {
+      EXPECT_EQ(TekstDialogu(d), Komunikat(203));
+      caption = d->windowTitle();
+      if (QString::fromLatin1(button) == QLatin1String("Cancel"))
+        Nacisnij(d, QStringLiteral("Cancel"));
+      else
+        d->close();
+    });
+    EXPECT_FALSE(Main->close());
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(caption, Komunikat(131));
+    EXPECT_EQ(Main->KartaBox(1, 3)->text(), QStringLiteral("4711"));
+  }
+}
+
+TEST_F(SettingsFile, CloseQuestionYesSavesOrClosesAndNoCloses) {
+  struct Przypadek {
+    const char* what;
+    QString button;  // answer to the question
+    QString file;    // answer to the file dialog ("" cancels it)
+    bool closes;
+    bool written;
+  };
+  const QString dest = Sciezka(QStringLiteral("on_close.txt"));
+  const std::vector<Przypadek> cases = {
+      {"No", QStringLiteral("No"), QString(), true, false},
+      {"Yes, then a file", QStringLiteral("Yes"), dest, true, true},
+      {"Yes, then the dialog cancelled", QStringLiteral("Yes"), QString(), true, false},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(dest);
+    UtworzOknaPonownie();
+    EnableFileMenu();
+    ZmienKarte();
+    std::vector<QString> asked;
+    const QString button = c.button, file = c.file;
+    EXPECT_EQ(
+        Zamknij([button, file](
+                    const QString& text) { return text == QLatin1String("<file dialog>") ? file : button; },
+                &asked),
+        c.closes);
+    std::vector<QString> expected{Komunikat(203)};
+    if (c.button == QLatin1String("Yes")) expected.push_back(QStringLiteral("<file dialog>"));
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(QFile::exists(dest), c.written);
+    if (c.written) {
+      TKonfiguracja back = KonfiguracjaStartowa();
+      WczytajPlikUstawien(dest, back);
+      EXPECT_EQ(back.Karty[13], QStringLiteral("4711"));
+    }
+  }
+}
+
+TEST_F(SettingsFile, CloseQuestionYesWithAFailingSaveKeepsTheWindow) {
+  ZmienKarte();
+  std::vector<QString> asked;
+  const QString bad = Sciezka(QStringLiteral("missing/folder.txt"));
+  EXPECT_FALSE(Zamknij(
+      [bad](const QString& text) {
+        if (text == QLatin1String("<file dialog>")) return bad;
+        return text == Komunikat(203) ? QStringLiteral("Yes") : QStringLiteral("OK");
+      },
+      &asked));
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2], QStringLiteral("Unable to write to %1.").arg(bad));
+  EXPECT_FALSE(Main->Kontrolki->Porownaj());
+}
+
+// With a station connected and the configuration edited since the station last
+// held it, the first question offers to send the changes.
+TEST_F(SettingsFile, ConnectedAndEditedAsksToSendFirst) {
+  struct Przypadek {
+    const char* what;
+    QString answer130;
+    bool closes;
+    bool asks203;
+  };
+  const std::vector<Przypadek> cases = {
+      {"Cancel stays and skips the copy question", QStringLiteral("Cancel"), false, false},
+      {"No goes on to the copy question", QStringLiteral("No"), true, true},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.what);
+    UtworzOknaPonownie();
+    Main->polaczony = true;
+    Main->StanStacji = Main->Konfiguracja();
+    ZmienKarte();
+    std::vector<QString> asked;
+    const QString a130 = c.answer130;
+    EXPECT_EQ(
+        Zamknij([a130](const QString& text) { return text == Komunikat(130) ? a130 : QStringLiteral("No"); },
+                &asked),
+        c.closes);
+    std::vector<QString> expected{Komunikat(130)};
+    if (c.asks203) expected.push_back(Komunikat(203));
+    EXPECT_EQ(asked, expected);
+    EXPECT_TRUE(Main->NeedSave);
+  }
+}
+
+TEST_F(SettingsFile, SendQuestionOnlyWhenConnectedAndEditedSinceTheStation) {
+  struct Przypadek {
+    const char* what;
+    bool connected;
+    bool stationKnown;
+    bool editedSince;
+  };
+  const std::vector<Przypadek> cases = {
+      {"not connected", false, true, true},
+      {"no exchange with the station yet", true, false, true},
+      {"station holds what the window shows", true, true, false},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.what);
+    UtworzOknaPonownie();
+    ZmienKarte();  // differs from the snapshot: the copy question comes
+    Main->polaczony = c.connected;
+    if (c.stationKnown) {
+      Main->StanStacji = KonfiguracjaStartowa();
+      if (!c.editedSince) Main->StanStacji = Main->Konfiguracja();
+    }
+    std::vector<QString> asked;
+    EXPECT_TRUE(Zamknij(kOdpowiedzNie, &asked));
+    EXPECT_EQ(asked, std::vector<QString>{Komunikat(203)});
+    EXPECT_EQ(Main->NeedSave, c.stationKnown && c.editedSince);
+  }
+}
+
+TEST_F(SettingsFile, SendQuestionYesRunsTheWriteThenAsksForACopy) {
+  Main->polaczony = true;
+  Main->StanStacji = Main->Konfiguracja();
+  ZmienKarte();
+  std::vector<QString> asked;
+  // Every question after "send the changes?" is answered No (also the write's own confirmation).
+  EXPECT_TRUE(Zamknij(
+      [](const QString& text) {
+        return text == Komunikat(130) ? QStringLiteral("Yes") : QStringLiteral("No");
+      },
+      &asked));
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked.front(), Komunikat(130));
+  EXPECT_EQ(asked.back(), Komunikat(203));
+}
+
+TEST_F(SettingsFile, NoClosingWhileAnExchangeRuns) {
+  ZmienKarte();
+  Main->Busy = true;
+  std::vector<QString> asked;
+  EXPECT_FALSE(Zamknij(kOdpowiedzNie, &asked));
+  EXPECT_TRUE(asked.empty());
+  Main->Busy = false;
+}
