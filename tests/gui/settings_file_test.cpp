@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
+#include "link/ftdi.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
@@ -530,4 +531,32 @@ TEST_F(SettingsFile, NoClosingWhileAnExchangeRuns) {
   EXPECT_FALSE(Zamknij(kOdpowiedzNie, &asked));
   EXPECT_TRUE(asked.empty());
   Main->Busy = false;
+}
+
+// The whole road: read from the station, edit, close; the send question writes
+// the edit to the station, whose own offer of a copy saves it, so the copy
+// question no longer comes.
+TEST_F(SettingsFile, ReadEditCloseSendsTheEditAndSavesACopy) {
+  Main->Edit_haslo->setText(panel_->Station.Password());
+  Main->polaczony = true;
+  NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
+  Main->Button1Click();
+  ASSERT_TRUE(DialogiObsluzone());
+  ASSERT_TRUE(Main->StanStacji.has_value());
+
+  Main->KartaBox(2, 5)->setText(QStringLiteral("424242"));
+  const QString copy = Sciezka(QStringLiteral("copy.txt"));
+  std::vector<QString> asked;
+  EXPECT_TRUE(Zamknij(
+      [copy](const QString& text) {
+        return text == QLatin1String("<file dialog>") ? copy : QStringLiteral("Yes");
+      },
+      &asked));
+  const std::vector<QString> expected{Komunikat(130), Komunikat(201), Komunikat(193),
+                                      QStringLiteral("<file dialog>")};
+  EXPECT_EQ(asked, expected);
+  EXPECT_EQ(CardBytesToText(&panel_->Station.Memory[0x30 + 4 * 25]), QStringLiteral("424242"));
+  TKonfiguracja back = KonfiguracjaStartowa();
+  WczytajPlikUstawien(copy, back);
+  EXPECT_EQ(back.Karty[25], QStringLiteral("424242"));
 }
