@@ -156,8 +156,13 @@ class TSesja {
       // A value the file holds but the loading test refuses: a write refuses the
       // whole file (a restore must not leave an old value silently in place);
       // a comparison says which entries it could not take.
-      const auto zle = OdrzuconeWpisy(o_.Argument);
+      int przyjete = 0;
+      const auto zle = OdrzuconeWpisy(o_.Argument, &przyjete);
       for (const TRoznica& d : zle) err_ << "Not a valid value: " << d.Pole << "=" << d.Plik << '\n';
+      if (przyjete == 0 && zle.empty()) {  // not a settings file at all
+        err_ << T(176) << ": " << QDir::toNativeSeparators(o_.Argument) << '\n';
+        return kBladPliku;
+      }
       if (!zle.empty() && c == QLatin1String("write")) {
         err_ << "Nothing was written.\n";
         return kBladPliku;
@@ -388,7 +393,7 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
   return o;
 }
 
-std::vector<TRoznica> OdrzuconeWpisy(const QString& path) {
+std::vector<TRoznica> OdrzuconeWpisy(const QString& path, int* przyjete) {
   // Two bases unlike in every field: whatever the file does not set keeps them apart.
   const TKonfiguracja a = KonfiguracjaStartowa();
   TKonfiguracja b = a;
@@ -407,7 +412,9 @@ std::vector<TRoznica> OdrzuconeWpisy(const QString& path) {
   TIniFile ini(path);
   ini.Load();
   std::vector<TRoznica> r;
-  for (const TRoznica& d : Roznice(a2, b2)) {  // the fields the file did not set
+  const std::vector<TRoznica> nieustawione = Roznice(a2, b2);
+  if (przyjete) *przyjete = 5 + LiczbaWlascicieli + LiczbaKart - static_cast<int>(nieustawione.size());
+  for (const TRoznica& d : nieustawione) {  // the fields the file did not set
     const qsizetype slash = d.Pole.indexOf(QLatin1Char('/'));
     const std::optional<QString> v = ini.Value(d.Pole.left(slash), d.Pole.mid(slash + 1));
     if (v) r.push_back({d.Pole, QString(), *v});

@@ -62,7 +62,8 @@ std::vector<TRoznica> Roznice(const TKonfiguracja& stacja, const TKonfiguracja& 
 // number, out of range, a code that is not four digits, ...): Pole names the
 // entry, Plik its value. Found by loading the file over two configurations
 // that differ in every field: an entry that is taken makes both agree.
-std::vector<TRoznica> OdrzuconeWpisy(const QString& path);
+// `przyjete` (when given) gets the number of entries the file sets.
+std::vector<TRoznica> OdrzuconeWpisy(const QString& path, int* przyjete = nullptr);
 
 // Every opening code is four hexadecimal digits (what the station can hold).
 bool KodyZapisywalne(const TKonfiguracja& k, QString* powod = nullptr);

@@ -44,7 +44,9 @@ TEST_F(TCliTest, ReadSavesTheWholeConfigurationSendingOnlyReads) {
   TKonfiguracja z = KonfiguracjaStartowa();
   WczytajPlikUstawien(Plik(QStringLiteral("backup.txt")), z);
   EXPECT_EQ(z, k);
-  EXPECT_TRUE(cli::OdrzuconeWpisy(Plik(QStringLiteral("backup.txt"))).empty());
+  int przyjete = 0;
+  EXPECT_TRUE(cli::OdrzuconeWpisy(Plik(QStringLiteral("backup.txt")), &przyjete).empty());
+  EXPECT_EQ(przyjete, 49);
 
   for (int c : Polecenia(panel_->Frames)) EXPECT_TRUE(c == 0x33 || c == 0x35) << c;
 }
@@ -139,10 +141,18 @@ TEST_F(TCliTest, WriteRefusesAFileWithAnUnusableValueBeforeSendingAnything) {
     EXPECT_EQ(panel_->Station.Memory, przed);
   }
 
-  panel_->Frames.clear();
-  const TWynikCli r = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("missing.txt"))});
-  EXPECT_EQ(r.rc, cli::kBladPliku);
-  EXPECT_TRUE(panel_->Frames.empty());
+  // A file that is not there, and one that names none of the entries.
+  ZapiszPlik(QStringLiteral("other.txt"), "[Network]\r\nHost=example\r\n");
+  for (const char* name : {"missing.txt", "other.txt"}) {
+    SCOPED_TRACE(name);
+    for (const char* polecenie : {"write", "compare"}) {
+      panel_->Frames.clear();
+      const TWynikCli r = Uruchom({QString::fromLatin1(polecenie), Plik(QString::fromLatin1(name))});
+      EXPECT_EQ(r.rc, cli::kBladPliku);
+      EXPECT_TRUE(r.err.contains(QStringLiteral("Wrong file"))) << r.err.toStdString();
+      EXPECT_TRUE(panel_->Frames.empty());
+    }
+  }
 }
 
 // ---- dump ------------------------------------------------------------------------
