@@ -1,6 +1,38 @@
-// About, USB instructions, version check. (Being built.)
-#include "app/main_window.h"
+// The Info menu: the About window, the USB instructions and the version check.
+#include <QTimer>
 
-void TMain::About1Click() {}
-void TMain::OUSB1Click() {}
-void TMain::SprWersj1Click() {}
+#include "app/main_window.h"
+#include "dialogs/about.h"
+#include "dialogs/o_usb.h"
+#include "dialogs/panel_edycji.h"
+#include "lang/catalogue.h"
+
+namespace {
+
+// Places a dialog centred over the main window.
+void Wysrodkuj(QWidget* dialog, const QWidget* over) {
+  const QPoint centre = over->frameGeometry().center();
+  dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+}  // namespace
+
+void TMain::About1Click() {
+  About->StanPoczatkowy();
+  About->PokazObrazJezyka(Nr_Jezyka);
+  Wysrodkuj(About, this);
+  About->exec();
+}
+
+void TMain::OUSB1Click() {
+  Wysrodkuj(O_USB, this);
+  O_USB->exec();
+}
+
+void TMain::SprWersj1Click() {
+  Ustaw_Formatke_Panelow_Edycji(5);
+  Form_Panel_Edycji->setWindowTitle(kTytulAplikacji);
+  TimerCheck->stop();
+  Form_Panel_Edycji->exec();
+  TimerCheck->start();
+}

@@ -228,6 +228,8 @@ class TMain : public QMainWindow {
 
   // ---- memory view (memory_view.cpp) ----------------------------------------------
   void PageControl2Change();
+  // The text weight of a cell of StringGrid1: the header row and column bold.
+  void StringGrid1DrawCell(int ACol, int ARow, QFont& font) const;
 
   // ---- auxiliary windows (aux_windows.cpp) ------------------------------------------
   void About1Click();

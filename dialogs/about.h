@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QUrl>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -14,21 +16,36 @@ class TAbout : public QDialog {
   explicit TAbout(QWidget* parent = nullptr);
 
   QFrame* Panel1 = nullptr;
+  QLabel* Image3 = nullptr;  // German picture (lowest)
   QLabel* Image1 = nullptr;  // Polish picture
-  QLabel* Image2 = nullptr;  // English picture
-  QLabel* Image3 = nullptr;  // German picture
+  QLabel* Image2 = nullptr;  // English picture (drawn over the other two)
   QLabel* Label6 = nullptr;  // web page
   QLabel* Label3 = nullptr;  // office mail
   QLabel* Label7 = nullptr;  // service mail
   QPushButton* Button1 = nullptr;
 
+  // The subject every mail link carries, in every language.
+  static const QString kTematPoczty;
+
   // Puts every picture and label back to its initial state (all visible).
   void StanPoczatkowy();
+  // Shows the picture of language `jezyk` (0 Polish, 1 English, 2 German); any
+  // other language leaves all three visible, the English one on top.
+  void PokazObrazJezyka(int jezyk);
+
   void Label6Click();
   void Label3Click();
   void Label7Click();
+
   // The links handed to the desktop.
-  static QString AdresWww();
-  static QString LinkPocztyBiura();
-  static QString LinkPocztySerwisu();
+  static QUrl AdresWww();
+  static QUrl LinkPocztyBiura();
+  static QUrl LinkPocztySerwisu();
+
+  // Hands a link to the desktop (default browser or mail program). Replaceable,
+  // so that tests see the links without starting anything. Its result is not examined.
+  static std::function<bool(const QUrl&)> OtworzLink;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 };

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
+class QPaintDevice;
 class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
+class QTextDocument;
 class QTextEdit;
 
 class TO_USB : public QDialog {
@@ -22,11 +25,30 @@ class TO_USB : public QDialog {
   QPushButton* Button1 = nullptr;
   QPushButton* Button_drukuj = nullptr;
 
+  // The instruction texts as the program ships them.
+  static QString TekstPolski();
+  static QString TekstAngielski();
+  static QString TekstNiemiecki();
+
+  // The text shown and printed in the current language: Polish, English or
+  // German; the languages without instructions of their own get the English.
+  QPlainTextEdit* TekstJezyka() const;
+
   void FormShow();
   void Button_drukujClick();
-  // Prints RichEdit1's text on `printer` (the part after the print dialog).
-  void Drukuj(QPrinter* printer);
+  // Prints RichEdit1's text on `printer` (the part after the print dialog);
+  // returns the number of pages printed.
+  int Drukuj(QPrinter* printer);
+
+  // Lays `text` out in the print font over pages of `page` (device pixels of
+  // `device`): lines wrap at the page width and a line never straddles two pages.
+  static void UlozDoDruku(QTextDocument& doc, const QString& text, QPaintDevice* device, const QSizeF& page);
+
+  // The print dialog step: true when the user chose to print on `printer`.
+  // Replaceable, so that tests choose a printer without a dialog on screen.
+  static std::function<bool(QPrinter*, QWidget*)> DialogDrukowania;
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 };
