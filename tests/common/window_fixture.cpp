@@ -13,8 +13,21 @@
 #include "link/ftdi_driver.h"
 
 struct TOknoTest::Oczekujacy {
+  // Forgets the dialog last handled as soon as it is hidden.
+  struct THideWatch : QObject {
+    QPointer<QWidget>* last = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Hide && o == last->data()) {
+        *last = nullptr;
+        o->removeEventFilter(this);
+      }
+      return false;
+    }
+  };
+  Oczekujacy() { hideWatch.last = &last; }
   std::deque<std::function<void(QWidget*)>> actions;
   QPointer<QWidget> last;
+  THideWatch hideWatch;
   QTimer timer;
 };
 
@@ -35,6 +48,8 @@ void TOknoTest::SetUp() {
     QWidget* w = QApplication::activeModalWidget();
     if (!w || w == q->last || q->actions.empty() || !w->isVisible()) return;
     q->last = w;
+    // Also when it is shown again before this timer ran while it was hidden.
+    w->installEventFilter(&q->hideWatch);
     auto action = std::move(q->actions.front());
     q->actions.pop_front();
     action(w);
