@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QUrlQuery>
+#include <map>
 
 #include "ini/preferences.h"
 
@@ -25,6 +26,10 @@ std::function<bool(const QUrl&)> TAbout::OtworzLink = [](const QUrl& url) {
 namespace {
 
 constexpr int kRamka = 2;  // the highlight-coloured border around the panel
+
+// The link labels' designed widths.
+const std::map<QString, int> kSzerokoscEtykiety = {
+    {QStringLiteral("Label6"), 125}, {QStringLiteral("Label3"), 139}, {QStringLiteral("Label7"), 149}};
 
 QLabel* Obraz(QWidget* parent, const char* name, const char* resource, int width) {
   auto* l = new QLabel(parent);
@@ -120,10 +125,17 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
 void TAbout::StanPoczatkowy() {
   const std::pair<QLabel*, QUrl> linki[] = {
       {Label6, AdresWww()}, {Label3, LinkPocztyBiura()}, {Label7, LinkPocztySerwisu()}};
+  // Never cut an address: a label grows to the right when its text needs it,
+  // and the three move left together as far as needed to stay inside the panel.
+  int left = 498;
   for (const auto& [label, url] : linki) {
     label->setText(Napis(url));
-    // Never cut the address: the label grows to the right when the text needs it.
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    const int width = std::max(kSzerokoscEtykiety.at(label->objectName()), label->sizeHint().width());
+    label->resize(width, label->height());
+    left = std::min(left, Panel1->width() - 4 - width);
+  }
+  for (const auto& [label, url] : linki) {
+    label->move(std::max(0, left), label->y());
     label->setVisible(true);
   }
   for (QLabel* img : {Image3, Image1, Image2}) img->setVisible(true);

@@ -131,6 +131,7 @@ TEST_F(AboutTest, LinksGoToTheDesktopWithTheFixedSubject) {
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_EQ(l->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_GE(l->width(), l->sizeHint().width()) << "address cut";
+        EXPECT_LT(l->geometry().right(), a->Panel1->width()) << "address beyond the panel";
         QTest::mouseClick(l, Qt::LeftButton);
         EXPECT_TRUE(a->isVisible()) << "the window stays open";
       }
