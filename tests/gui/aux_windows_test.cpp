@@ -1,6 +1,8 @@
 // The Info menu's windows: About with its pictures and links, the USB
 // instructions with printing, and the update page view of the version check.
+#include <QAction>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -14,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include "dialogs/about.h"
@@ -260,6 +263,29 @@ TEST_F(UsbTest, CancelPrintsNothing) {
   PokazUsb([&](TO_USB* w) { QTest::mouseClick(w->Button_drukuj, Qt::LeftButton); });
   EXPECT_EQ(dialogi_, 1);
   EXPECT_FALSE(QFile::exists(pdf_));
+  EXPECT_TRUE(bufor.isEmpty());
+  EXPECT_TRUE(O_USB->RichEdit1->toPlainText().isEmpty());
+}
+
+TEST_F(UsbTest, ThePlatformsPrintDialogCancelledPrintsNothing) {
+  Nr_Jezyka = 1;
+  QStringList bufor;
+  QObject::connect(O_USB->RichEdit1, &QTextEdit::textChanged,
+                   [&] { bufor << O_USB->RichEdit1->toPlainText(); });
+  QString dialogName;
+  NaDialog([](QWidget* d) {
+    // Pressed once this answer has returned, so that the print dialog opens
+    // as a dialog of its own.
+    QTimer::singleShot(0, static_cast<TO_USB*>(d)->Button_drukuj, &QPushButton::click);
+  });
+  NaDialog([&](QWidget* d) {
+    dialogName = d->objectName();
+    d->close();
+  });
+  NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("Button1")); });
+  Main->OUSB1->trigger();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(dialogName, QStringLiteral("PrintDialog1"));
   EXPECT_TRUE(bufor.isEmpty());
   EXPECT_TRUE(O_USB->RichEdit1->toPlainText().isEmpty());
 }
