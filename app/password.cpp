@@ -1,7 +1,84 @@
-// The installer password. (Being built.)
-#include "app/main_window.h"
+// The installer password: taking the password the station expects into use
+// (entry mode, raised by the monitor) and writing a new one into the station
+// (change mode, the button "Change password").
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
-void TMain::Ustaw_Formatke_Panelow_Edycji(int) {}
-void TMain::Button_zmien_hasloClick() {}
-void TMain::Button_zmien_i_zapisz_hasloClick() {}
-bool TMain::ZapiszHaslo(const QString&) { return false; }
+#include "app/main_window.h"
+#include "dialogs/panel_edycji.h"
+#include "lang/catalogue.h"
+#include "link/ftdi.h"
+
+void TMain::Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu) {
+  TForm_Panel_Edycji* d = Form_Panel_Edycji;
+  if (!d) return;
+  d->Tag = Nr_Panelu;
+  auto* panel = d->findChild<QGroupBox*>(QStringLiteral("GroupBox%1").arg(Nr_Panelu));
+  if (!panel) return;  // the dialog has panels 3 and 5 only
+  d->setFixedSize(panel->width() + 16, panel->height() + 12);
+  panel->move(8, 4);
+
+  // Centred over the main window, kept on its screen.
+  const QRect okno = frameGeometry();
+  QRect r(QPoint(0, 0), d->frameGeometry().size());
+  r.moveCenter(okno.center());
+  if (const QScreen* ekran = screen()) {
+    const QRect dostepne = ekran->availableGeometry();
+    if (r.right() > dostepne.right()) r.moveRight(dostepne.right());
+    if (r.bottom() > dostepne.bottom()) r.moveBottom(dostepne.bottom());
+    if (r.left() < dostepne.left()) r.moveLeft(dostepne.left());
+    if (r.top() < dostepne.top()) r.moveTop(dostepne.top());
+  }
+  d->move(r.topLeft());
+}
+
+void TMain::Button_zmien_hasloClick() {
+  // The dialog runs its own loop; no tick may run meanwhile.
+  TimerCheck->stop();
+  Haslo_bez_zapisu = true;
+  Ustaw_Formatke_Panelow_Edycji(3);
+  Form_Panel_Edycji->exec();
+  TimerCheck->start();
+}
+
+void TMain::Button_zmien_i_zapisz_hasloClick() {
+  Modul_KRD->setEnabled(false);
+  PanelButtons->setVisible(false);
+
+  UstawTlo(LabelProgres, kolory::Akwamaryna);
+  LabelProgres->setText(Komunikat(188));
+  LabelProgres->repaint();
+  PozwolNaKomunikaty();
+
+  // Let a tick in progress finish, then hold the link for the whole dialog.
+  PozwolNaKomunikaty();
+  while (Busy) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  Busy = true;
+
+  Otworz_polaczenie();
+  Haslo_bez_zapisu = false;
+  Ustaw_Formatke_Panelow_Edycji(3);
+  Form_Panel_Edycji->exec();
+  Zamknij_polaczenie();
+
+  UstawTlo(LabelProgres, palette().color(QPalette::Button));
+  LabelProgres->setText(QString());
+  LabelProgres->repaint();
+  PozwolNaKomunikaty();
+
+  Busy = false;
+  Modul_KRD->setEnabled(true);
+  PanelButtons->setVisible(true);
+}
+
+bool TMain::ZapiszHaslo(const QString& haslo) {
+  if (!QAVFTDI) return false;
+  return QAVFTDI->ZapiszHaslo(Edit_haslo->text(), haslo);
+}

@@ -1,13 +1,194 @@
-// The edit-panel dialog. (Being built.)
+// The edit-panel dialog: panel 3 (the installer password) and panel 5 (the
+// update page), laid out in code; one of them is shown at a time.
 #include "dialogs/panel_edycji.h"
 
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "app/main_window.h"
+#include "dialogs/web_view.h"
+#include "ini/preferences.h"
+#include "lang/catalogue.h"
+
+namespace {
+
+// "Liberation Sans" stands in for the window's sans-serif face (same metrics).
+QFont Czcionka(int pixels) {
+  QFont f(QStringLiteral("Liberation Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(pixels);
+  return f;
+}
+
+template <typename T>
+T* Nazwany(T* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+const QColor kKremowy(255, 251, 240);
+
+}  // namespace
 
 TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form_Panel_Edycji"));
+  // A fixed dialog border: a close box, no resizing, no minimise or maximise box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFont(Czcionka(11));
+  setModal(true);
+
+  // ---- panel 3: the installer password
+  GroupBox3 = Nazwany(new QGroupBox(this), "GroupBox3");
+  GroupBox3->setGeometry(8, 4, 253, 129);
+
+  Label239 = Nazwany(new QLabel(GroupBox3), "Label239");
+  Label239->setGeometry(12, 45, 136, 16);
+  Label239->setFont(Czcionka(13));
+  {
+    QPalette p = Label239->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    Label239->setPalette(p);
+  }
+
+  auto* haslo = Nazwany(new QLineEdit(GroupBox3), "D1_Edit_Parametry_Haslo_Instalatora");
+  D1_Edit_Parametry_Haslo_Instalatora = haslo;
+  haslo->setGeometry(183, 43, 40, 21);
+  haslo->setFont(Czcionka(11));
+  haslo->setMaxLength(4);
+  haslo->setEchoMode(QLineEdit::Password);
+  // Text that arrives other than by typing (pasting, input methods) is held to digits too.
+  haslo->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), haslo));
+  {
+    QPalette p = haslo->palette();
+    p.setColor(QPalette::Base, kKremowy);
+    p.setColor(QPalette::Text, Qt::black);
+    haslo->setPalette(p);
+  }
+  haslo->setText(preferences::DefaultPasswordNew());
+  haslo->installEventFilter(this);
+
+  D1_Button_Zatwierdz_zmiane_Parametrow =
+      Nazwany(new QPushButton(GroupBox3), "D1_Button_Zatwierdz_zmiane_Parametrow");
+  D1_Button_Zatwierdz_zmiane_Parametrow->setGeometry(8, 88, 146, 26);
+  D1_Button_Zatwierdz_zmiane_Parametrow->setDefault(true);
+  connect(D1_Button_Zatwierdz_zmiane_Parametrow, &QPushButton::clicked, this,
+          [this] { D1_Button_Zatwierdz_zmiane_ParametrowClick(); });
+
+  D1_Button_Anuluj_zmiane_Parametrow =
+      Nazwany(new QPushButton(GroupBox3), "D1_Button_Anuluj_zmiane_Parametrow");
+  D1_Button_Anuluj_zmiane_Parametrow->setGeometry(160, 88, 84, 26);
+  D1_Button_Anuluj_zmiane_Parametrow->setAutoDefault(false);
+  connect(D1_Button_Anuluj_zmiane_Parametrow, &QPushButton::clicked, this,
+          [this] { done(QDialog::Rejected); });
+
+  // ---- panel 5: the update page
+  GroupBox5 = Nazwany(new QGroupBox(this), "GroupBox5");
+  GroupBox5->setGeometry(8, 4, 311, 219);
+  GroupBox5->hide();
+
+  Button_sprawdz_wersje = Nazwany(new QPushButton(GroupBox5), "Button_sprawdz_wersje");
+  Button_sprawdz_wersje->setGeometry(106, 182, 100, 25);
+  Button_sprawdz_wersje->setText(QStringLiteral("OK"));
+  Button_sprawdz_wersje->setAutoDefault(false);
+  connect(Button_sprawdz_wersje, &QPushButton::clicked, this, [this] { Button_sprawdz_wersjeClick(); });
+
+  GroupBox6 = Nazwany(new QGroupBox(GroupBox5), "GroupBox6");
+  GroupBox6->setGeometry(16, 20, 278, 150);
+
+  // Wider than its frame, which clips it.
+  WebBrowser1 = Nazwany(new TWebView(GroupBox6), "WebBrowser1");
+  WebBrowser1->setGeometry(0, 0, 300, 150);
+
+  setFixedSize(GroupBox3->width() + 16, GroupBox3->height() + 12);
 }
-void TForm_Panel_Edycji::FormShow() {}
-void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {}
-void TForm_Panel_Edycji::showEvent(QShowEvent* e) { QDialog::showEvent(e); }
-void TForm_Panel_Edycji::keyPressEvent(QKeyEvent* e) { QDialog::keyPressEvent(e); }
-bool TForm_Panel_Edycji::eventFilter(QObject* o, QEvent* e) { return QDialog::eventFilter(o, e); }
+
+QString TForm_Panel_Edycji::UzupelnijZerami(const QString& text) {
+  if (text.size() >= 4) return text;
+  return QString(4 - text.size(), QLatin1Char('0')) + text;
+}
+
+void TForm_Panel_Edycji::FormShow() {
+  if (Tag == 3) {
+    GroupBox5->hide();
+    GroupBox3->show();
+    // The box keeps its text between showings; it is shown wholly selected,
+    // so typing replaces it.
+    D1_Edit_Parametry_Haslo_Instalatora->setFocus();
+    D1_Edit_Parametry_Haslo_Instalatora->selectAll();
+    D1_Button_Anuluj_zmiane_Parametrow->setText(Komunikat(151));
+    if (Haslo_bez_zapisu) {
+      setWindowTitle(Komunikat(155));
+      Label239->setText(Komunikat(155));
+      D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(154));
+    } else {
+      setWindowTitle(Komunikat(153));
+      Label239->setText(Komunikat(152));
+      D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(150));
+    }
+  } else if (Tag == 5) {
+    GroupBox3->hide();
+    GroupBox5->show();
+    WebBrowser1->Navigate(AdresSprawdzeniaWersji());
+  }
+}
+
+bool TForm_Panel_Edycji::D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Backspace) return false;
+  // Keys that type nothing (moving, Delete, Enter, Escape, Tab) and shortcuts
+  // (Ctrl+V pastes through the box's digit check) are not typed characters.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape ||
+      e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+    return false;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+  const QString t = e->text();
+  if (t.isEmpty()) return false;
+  for (QChar c : t) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
+  }
+  return false;
+}
+
+void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {
+  const QString P = UzupelnijZerami(D1_Edit_Parametry_Haslo_Instalatora->text());
+  D1_Edit_Parametry_Haslo_Instalatora->setText(P);
+  if (Main) {
+    if (Haslo_bez_zapisu) {
+      Main->Edit_haslo->setText(P);
+    } else if (Main->ZapiszHaslo(P)) {
+      Main->Edit_haslo->setText(P);
+      // The platform's simple box; this dialog stays open behind it.
+      QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(167), QMessageBox::Ok, this);
+      box.setObjectName(QStringLiteral("ProstyKomunikat"));
+      if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
+      box.exec();
+    }
+  }
+  done(QDialog::Accepted);
+}
+
+void TForm_Panel_Edycji::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TForm_Panel_Edycji::keyPressEvent(QKeyEvent* e) {
+  // Escape closes nothing here; only the close box cancels.
+  if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+bool TForm_Panel_Edycji::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == D1_Edit_Parametry_Haslo_Instalatora && e->type() == QEvent::KeyPress)
+    return D1_Edit_Parametry_Haslo_InstalatoraKeyPress(static_cast<QKeyEvent*>(e));
+  return QDialog::eventFilter(watched, e);
+}

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,11 +29,17 @@ class TForm_Panel_Edycji : public QDialog {
   TWebView* WebBrowser1 = nullptr;
 
   void FormShow();
+  // Key filter of the password box: true when the key is dropped (only the
+  // digits 0..9 and Backspace may be typed).
+  bool D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* e);
   void D1_Button_Zatwierdz_zmiane_ParametrowClick();
   void Button_sprawdz_wersjeClick();
 
   // The address of the update page for the current language.
   static QString AdresSprawdzeniaWersji();
+
+  // The password box's text with leading zeros to four digits.
+  static QString UzupelnijZerami(const QString& text);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -1,0 +1,413 @@
+// The connection monitor against the virtual station: each outcome of a probe,
+// the indicator's memory of the previous tick, the default password, the
+// password dialog raised from inside a tick, and the Busy rule.
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dialogs/panel_edycji.h"
+#include "lang/catalogue.h"
+#include "link/ftdi.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+QColor Tlo(const QWidget* w) { return w->palette().color(QPalette::Base); }
+
+// The explicit enabled state of a control (whatever its parent's state).
+bool WlaczonyWRodzicu(const QWidget* w) { return w->isEnabledTo(w->parentWidget()); }
+
+QByteArray Ramka(std::initializer_list<int> bytes) {
+  QByteArray b;
+  for (int v : bytes) b.append(static_cast<char>(v));
+  return b;
+}
+
+QByteArray RamkaIdentyfikacji() {
+  QByteArray b(18, '\0');
+  b[0] = 0x55;
+  b[1] = 0x33;
+  b[17] = 0x33;
+  return b;
+}
+
+}  // namespace
+
+class MonitorTest : public TOknoTest {
+ protected:
+  void SetUp() override {
+    TOknoTest::SetUp();
+    // A modal dialog that no test expects fails the test instead of hanging it.
+    guard_.setInterval(100);
+    QObject::connect(&guard_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || !DialogiObsluzone()) {
+        seen_ = nullptr;
+        return;
+      }
+      if (w != seen_) {
+        seen_ = w;
+        polls_ = 0;
+      } else if (++polls_ >= 20) {
+        ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
+        w->close();
+      }
+    });
+    guard_.start();
+  }
+  void TearDown() override {
+    guard_.stop();
+    TOknoTest::TearDown();
+  }
+
+  // One tick, as the timer would run it; the timer is stopped again so that
+  // no real tick interferes with the scenario.
+  void Tyknij() {
+    Main->TimerCheckTimer();
+    Main->TimerCheck->stop();
+  }
+
+  QTimer guard_;
+  QPointer<QWidget> seen_;
+  int polls_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// the five outcomes
+
+struct TPrzypadek {
+  const char* nazwa;
+  std::function<void(TVirtualPanel&)> przygotuj;
+  bool bezSterownika;
+  QColor wskaznik;
+  int tekstWskaznika;
+  QColor czcionka;
+  QString podpis;  // English
+  QString postep;
+  int wLabel;
+  bool polaczony;
+  bool setdefpas;
+  bool przyciski;
+  bool modul;
+  bool rtsZmienia;
+};
+
+class MonitorOutcomeTest : public MonitorTest, public ::testing::WithParamInterface<TPrzypadek> {};
+
+TEST_P(MonitorOutcomeTest, TickShowsTheOutcomeAndClosesTheLink) {
+  const TPrzypadek& c = GetParam();
+  if (c.bezSterownika) {
+    SetDriverSource([] { return std::shared_ptr<TFtdiDriver>(); });
+    UtworzOknaPonownie();
+  }
+  c.przygotuj(*panel_);
+  // Leave traces of a previous state that the outcome must overwrite.
+  Main->LabelProgres->setText(QStringLiteral("stale"));
+  // (The connected case needs the default password put in; the others must set the flag.)
+  Main->setdefpas = c.wLabel == 31;
+  Main->Co_polaczono = QStringLiteral("(earlier)");
+
+  for (int tick = 1; tick <= 2; ++tick) {
+    SCOPED_TRACE(tick);
+    const int rtsBefore = panel_->RtsChanges;
+    Tyknij();
+    EXPECT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), c.wskaznik);
+    EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(c.tekstWskaznika));
+    EXPECT_EQ(TMain::KolorCzcionki(Main->LabelPolacz), c.czcionka);
+    EXPECT_EQ(Main->LabelPolacz->text(), c.podpis);
+    EXPECT_EQ(Main->LabelProgres->text(), c.postep);
+    EXPECT_EQ(Main->W_LabelPolacz, c.wLabel);
+    EXPECT_EQ(Main->polaczony, c.polaczony);
+    EXPECT_EQ(Main->setdefpas, c.setdefpas);
+    EXPECT_EQ(WlaczonyWRodzicu(Main->Button1), c.przyciski);
+    EXPECT_EQ(WlaczonyWRodzicu(Main->Button2), c.przyciski);
+    EXPECT_EQ(Main->Modul_KRD->isEnabled(), c.modul);
+    EXPECT_EQ(Main->PanelButtons->isVisibleTo(Main->TabSheet10), c.modul);
+    EXPECT_EQ(panel_->RtsChanges - rtsBefore, c.rtsZmienia ? 1 : 0);
+    EXPECT_FALSE(panel_->IsOpen());
+    EXPECT_FALSE(Main->Busy);
+    EXPECT_TRUE(Main->Otwrz1->isEnabled());
+    EXPECT_TRUE(Main->Zapiszjako1->isEnabled());
+  }
+}
+
+const QString kSilnik = QStringLiteral("(Version 1.1.1, rev.6)");
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, MonitorOutcomeTest,
+    ::testing::Values(
+        TPrzypadek{"NoDriver", [](TVirtualPanel&) {}, true, kolory::Czerwony, 33, kolory::Czerwony, QString(),
+                   QString(), 30, false, true, false, false, false},
+        TPrzypadek{"NoCable", [](TVirtualPanel& p) { p.Plugged = false; }, false, kolory::Czerwony, 33,
+                   kolory::Czerwony, QString(), QString(), 30, false, true, false, false, false},
+        TPrzypadek{"SilentStation", [](TVirtualPanel& p) { p.Station.Answers = false; }, false, kolory::Zolty,
+                   34, kolory::Czerwony, QString(), QString(), 30, false, true, false, false, true},
+        TPrzypadek{"WrongMarker", [](TVirtualPanel& p) { p.Fault = TVirtualPanel::ReplyFault::WrongMarker; },
+                   false, kolory::Zolty, 34, kolory::Czerwony, QString(), QString(), 30, false, true, false, false,
+                   true},
+        TPrzypadek{"ShortReply", [](TVirtualPanel& p) { p.Fault = TVirtualPanel::ReplyFault::ShortReply; },
+                   false, kolory::Zolty, 34, kolory::Czerwony, QString(), QString(), 30, false, true, false, false,
+                   true},
+        TPrzypadek{"ForeignDevice", [](TVirtualPanel& p) { p.Station.Identity[0] = 0x01; }, false,
+                   kolory::Zolty, 34, kolory::Zolty, QStringLiteral("Device is not a Vestino-PRO panel!"),
+                   QString(), 49, true, true, false, false, false},
+        TPrzypadek{"ForeignDeviceSecondByte", [](TVirtualPanel& p) { p.Station.Identity[1] = 0x80; }, false,
+                   kolory::Zolty, 34, kolory::Zolty, QStringLiteral("Device is not a Vestino-PRO panel!"),
+                   QString(), 49, true, true, false, false, false},
+        TPrzypadek{"UnsupportedVersion",
+                   [](TVirtualPanel& p) {
+                     p.Station.Firmware[0] = 0x21;
+                     p.Station.Firmware[1] = 0x01;
+                   },
+                   false, kolory::Zolty, 34, kolory::Zolty, QStringLiteral("(Version 2.1.3, rev.2)"),
+                   QStringLiteral("This program is not suitable for this version of panel."), 59, true, true,
+                   false, false, false},
+        TPrzypadek{"Connected", [](TVirtualPanel&) {}, false, kolory::Limonkowy, 31, kolory::ZielonyStatusu,
+                   kSilnik, QString(), 31, true, false, true, true, false}),
+    [](const ::testing::TestParamInfo<TPrzypadek>& info) { return std::string(info.param.nazwa); });
+
+TEST_F(MonitorTest, ForeignDeviceKeepsTheLastVersionText) {
+  Tyknij();
+  ASSERT_EQ(Main->Co_polaczono, kSilnik);
+  panel_->Station.Identity[0] = 0x12;
+  Tyknij();
+  EXPECT_EQ(Main->W_LabelPolacz, 49);
+  EXPECT_EQ(Main->Co_polaczono, kSilnik);
+}
+
+TEST_F(MonitorTest, ProbeSendsTheIdentifyFrameThenTestsThePassword) {
+  Tyknij();
+  ASSERT_EQ(panel_->Frames.size(), 2u);
+  EXPECT_EQ(panel_->Frames[0], RamkaIdentyfikacji());
+  // Read row 0 with "8396" packed as 0x38 0x69: check byte 0x35 ^ 0x38 ^ 0x69.
+  EXPECT_EQ(panel_->Frames[1], Ramka({0x55, 0x35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x38, 0x69,
+                                      0x35 ^ 0x38 ^ 0x69}));
+
+  // A silent station gets the identify frame only: no password test.
+  panel_->Frames.clear();
+  panel_->Station.Answers = false;
+  Tyknij();
+  ASSERT_EQ(panel_->Frames.size(), 1u);
+  EXPECT_EQ(panel_->Frames[0], RamkaIdentyfikacji());
+}
+
+TEST_F(MonitorTest, VersionTextFollowsTheCurrentLanguage) {
+  Nr_Jezyka = 0;
+  Tyknij();
+  EXPECT_EQ(Main->LabelPolacz->text(), QStringLiteral("(") + Komunikat(19, 0) + QStringLiteral(" 1.1.1, rev.6)"));
+  Nr_Jezyka = 2;
+  Tyknij();
+  EXPECT_EQ(Main->Co_polaczono, QStringLiteral("(") + Komunikat(19, 2) + QStringLiteral(" 1.1.1, rev.6)"));
+  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(31, 2));
+}
+
+// ---------------------------------------------------------------------------
+// the indicator remembers a connected previous tick for one tick
+
+TEST_F(MonitorTest, ConnectedThenSilentKeepsLimeForOneTick) {
+  Tyknij();
+  ASSERT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Limonkowy);
+  panel_->Station.Answers = false;
+
+  Tyknij();
+  EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Limonkowy);
+  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(34));
+  EXPECT_EQ(TMain::KolorCzcionki(Main->LabelPolacz), kolory::Czerwony);
+  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+
+  Tyknij();
+  EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Zolty);
+
+  // Unplugged: red at once, whatever came before.
+  panel_->Station.Answers = true;
+  Tyknij();
+  ASSERT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Limonkowy);
+  panel_->Plugged = false;
+  Tyknij();
+  EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Czerwony);
+  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
+}
+
+// ---------------------------------------------------------------------------
+// the default password of the station's generation
+
+struct TGeneracja {
+  quint8 b3;
+  const char* preferencje;  // content of the preferences file ("" = none)
+  const char* oczekiwane;
+};
+
+class MonitorDefaultPasswordTest : public MonitorTest, public ::testing::WithParamInterface<TGeneracja> {};
+
+TEST_P(MonitorDefaultPasswordTest, FirstConnectedTickPutsInTheDefaultOfTheGeneration) {
+  const TGeneracja& g = GetParam();
+  // Written after the windows exist: the settings are read when they are used.
+  ZapiszPreferencje(QString::fromLatin1(g.preferencje));
+  panel_->Station.Firmware[0] = g.b3;
+  panel_->Station.SetPassword(QString::fromLatin1(g.oczekiwane));
+  Main->Edit_haslo->setText(QStringLiteral("0000"));
+
+  Tyknij();
+  EXPECT_EQ(Main->Edit_haslo->text(), QString::fromLatin1(g.oczekiwane));
+  EXPECT_FALSE(Main->setdefpas);
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(DialogiObsluzone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, MonitorDefaultPasswordTest,
+                         ::testing::Values(TGeneracja{0x05, "", "8396"}, TGeneracja{0x10, "", "5917"},
+                                           TGeneracja{0xF0, "", "5917"}, TGeneracja{0x0F, "", "8396"},
+                                           TGeneracja{0x05, "[Ves-Pro]\nDomyslne_haslo_stare=2468\n", "2468"},
+                                           TGeneracja{0x21, "[Ves-Pro]\nDomyslne_haslo_nowe=1357\n", "1357"}));
+
+TEST_F(MonitorTest, DefaultReturnsOnlyAfterTheConnectionWasLost) {
+  Tyknij();
+  ASSERT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  // A password entered meanwhile stays while the station stays connected.
+  panel_->Station.SetPassword(QStringLiteral("4444"));
+  Main->Edit_haslo->setText(QStringLiteral("4444"));
+  Tyknij();
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("4444"));
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+
+  // One tick without the station, then the default replaces it again (and is refused).
+  panel_->Plugged = false;
+  Tyknij();
+  EXPECT_TRUE(Main->setdefpas);
+  panel_->Plugged = true;
+  NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow")); });
+  Tyknij();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+}
+
+// ---------------------------------------------------------------------------
+// a refused password
+
+TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
+  panel_->Station.SetPassword(QStringLiteral("1111"));
+
+  struct TStan {
+    bool busy = false, timer = true, open = false, visible = false, modul = true, lime = false;
+    QString caption, label, button;
+  };
+  auto zapamietaj = [this](TStan& s) {
+    s.busy = Main->Busy;
+    s.timer = Main->TimerCheck->isActive();
+    s.open = panel_->IsOpen();
+    s.modul = Main->Modul_KRD->isEnabled();
+    s.lime = Tlo(Main->Pokaz_poloczenie) == kolory::Limonkowy;
+    s.visible = Form_Panel_Edycji->GroupBox3->isVisible() && !Form_Panel_Edycji->GroupBox5->isVisible();
+    s.caption = Form_Panel_Edycji->windowTitle();
+    s.label = Form_Panel_Edycji->Label239->text();
+    s.button = Form_Panel_Edycji->D1_Button_Zatwierdz_zmiane_Parametrow->text();
+  };
+
+  for (int tick = 1; tick <= 2; ++tick) {
+    SCOPED_TRACE(tick);
+    TStan s;
+    NaDialog([&](QWidget* d) {
+      zapamietaj(s);
+      Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
+    });
+    Tyknij();
+    EXPECT_TRUE(DialogiObsluzone());
+    // While the dialog is up: the tick holds Busy and the open link, the timer is off.
+    EXPECT_TRUE(s.busy);
+    EXPECT_FALSE(s.timer);
+    EXPECT_TRUE(s.open);
+    EXPECT_FALSE(s.modul);
+    EXPECT_TRUE(s.lime);
+    EXPECT_TRUE(s.visible);
+    EXPECT_EQ(s.caption, QStringLiteral("Installer password"));
+    EXPECT_EQ(s.label, QStringLiteral("Installer password"));
+    EXPECT_EQ(s.button, Komunikat(154));
+    // After it: the link closed, Busy clear, the controls locked.
+    EXPECT_FALSE(panel_->IsOpen());
+    EXPECT_FALSE(Main->Busy);
+    EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+    EXPECT_FALSE(Main->PanelButtons->isVisibleTo(Main->TabSheet10));
+    EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  }
+
+  // A wrong entry is taken into use and refused at the next tick.
+  NaDialog([](QWidget* d) {
+    auto* f = static_cast<TForm_Panel_Edycji*>(d);
+    QTest::keyClicks(f->D1_Edit_Parametry_Haslo_Instalatora, QStringLiteral("2222"));
+    Nacisnij(d, QStringLiteral("D1_Button_Zatwierdz_zmiane_Parametrow"));
+  });
+  Tyknij();
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("2222"));
+  const size_t framesBefore = panel_->Frames.size();
+  NaDialog([](QWidget* d) {
+    auto* f = static_cast<TForm_Panel_Edycji*>(d);
+    QTest::keyClicks(f->D1_Edit_Parametry_Haslo_Instalatora, QStringLiteral("1111"));
+    QTest::keyClick(f->D1_Edit_Parametry_Haslo_Instalatora, Qt::Key_Return);
+  });
+  Tyknij();
+  EXPECT_TRUE(DialogiObsluzone());
+  // The entry itself sends nothing: the tick sent identify and the refused read only.
+  EXPECT_EQ(panel_->Frames.size(), framesBefore + 2);
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("1111"));
+  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+
+  // The next tick accepts it: no dialog, the controls unlock.
+  Tyknij();
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Main->PanelButtons->isVisibleTo(Main->TabSheet10));
+  EXPECT_TRUE(Main->Button1->isEnabled());
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("1111"));
+}
+
+// ---------------------------------------------------------------------------
+// the Busy rule and the timer
+
+TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
+  Main->Busy = true;
+  Main->TimerCheck->start();
+  const QString indicator = Main->Pokaz_poloczenie->text();
+  const QColor background = Tlo(Main->Pokaz_poloczenie);
+
+  Main->TimerCheckTimer();
+  EXPECT_TRUE(Main->TimerCheck->isActive());
+  Main->TimerCheck->stop();
+  EXPECT_TRUE(Main->Busy);
+  EXPECT_FALSE(Main->Otwrz1->isEnabled());
+  EXPECT_FALSE(Main->Zapiszjako1->isEnabled());
+  EXPECT_TRUE(panel_->Frames.empty());
+  EXPECT_EQ(panel_->RtsChanges, 0);
+  EXPECT_EQ(Main->Pokaz_poloczenie->text(), indicator);
+  EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), background);
+  EXPECT_FALSE(Main->polaczony);
+  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+
+  Main->Busy = false;
+  Tyknij();
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+}
+
+TEST_F(MonitorTest, TimerRunsAgainAfterEveryTick) {
+  ASSERT_FALSE(Main->TimerCheck->isActive());
+  panel_->Station.Answers = false;
+  Main->TimerCheckTimer();
+  EXPECT_TRUE(Main->TimerCheck->isActive());
+  EXPECT_EQ(Main->TimerCheck->interval(), 1000);
+  Main->TimerCheck->stop();
+}
+
+// The password box of the main window never shows the password.
+TEST_F(MonitorTest, PasswordInUseStaysMasked) {
+  Tyknij();
+  EXPECT_EQ(Main->Edit_haslo->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(Main->Edit_haslo->isReadOnly());
+  EXPECT_FALSE(WlaczonyWRodzicu(Main->Edit_haslo));
+  EXPECT_NE(Main->Edit_haslo->displayText(), Main->Edit_haslo->text());
+}

@@ -1,0 +1,413 @@
+// The installer password: the edit-panel dialog's layout, the password box's
+// key filter, the zero padding, the entry mode and the change mode against the
+// virtual station.
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "dialogs/panel_edycji.h"
+#include "dialogs/web_view.h"
+#include "lang/catalogue.h"
+#include "link/ftdi.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+QRect Klient(const QWidget* w) { return QRect(QPoint(0, 0), w->size()); }
+
+}  // namespace
+
+class PasswordTest : public TOknoTest {
+ protected:
+  void SetUp() override {
+    TOknoTest::SetUp();
+    d_ = Form_Panel_Edycji;
+    box_ = d_->D1_Edit_Parametry_Haslo_Instalatora;
+    // A modal dialog that no test expects fails the test instead of hanging it.
+    guard_.setInterval(100);
+    QObject::connect(&guard_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || !DialogiObsluzone()) {
+        seen_ = nullptr;
+        return;
+      }
+      if (w != seen_) {
+        seen_ = w;
+        polls_ = 0;
+      } else if (++polls_ >= 20) {
+        ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
+        w->close();
+      }
+    });
+    guard_.start();
+  }
+  void TearDown() override {
+    guard_.stop();
+    TOknoTest::TearDown();
+  }
+
+  void Tyknij() {
+    Main->TimerCheckTimer();
+    Main->TimerCheck->stop();
+  }
+
+  // Types `keys` into the password box and confirms in the dialog that opens.
+  void Wpisz(const QString& keys) {
+    NaDialog([this, keys](QWidget*) {
+      QTest::keyClicks(box_, keys);
+      QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton);
+    });
+  }
+
+  // The write frames (command 6) the station received.
+  int RamkiZapisu() const {
+    int n = 0;
+    for (const QByteArray& f : panel_->Frames)
+      if (f.size() == 18 && static_cast<quint8>(f[1]) == 0x36) ++n;
+    return n;
+  }
+
+  TForm_Panel_Edycji* d_ = nullptr;
+  QLineEdit* box_ = nullptr;
+  QTimer guard_;
+  QPointer<QWidget> seen_;
+  int polls_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// the dialog
+
+TEST_F(PasswordTest, DialogHasItsControlsByNameAndPlace) {
+  struct TKontrolka {
+    const char* nazwa;
+    const char* rodzic;
+    QRect miejsce;
+  };
+  const TKontrolka kontrolki[] = {
+      {"GroupBox3", "Form_Panel_Edycji", QRect(8, 4, 253, 129)},
+      {"Label239", "GroupBox3", QRect(12, 45, 136, 16)},
+      {"D1_Edit_Parametry_Haslo_Instalatora", "GroupBox3", QRect(183, 43, 40, 21)},
+      {"D1_Button_Zatwierdz_zmiane_Parametrow", "GroupBox3", QRect(8, 88, 146, 26)},
+      {"D1_Button_Anuluj_zmiane_Parametrow", "GroupBox3", QRect(160, 88, 84, 26)},
+      {"GroupBox5", "Form_Panel_Edycji", QRect(8, 4, 311, 219)},
+      {"Button_sprawdz_wersje", "GroupBox5", QRect(106, 182, 100, 25)},
+      {"GroupBox6", "GroupBox5", QRect(16, 20, 278, 150)},
+      {"WebBrowser1", "GroupBox6", QRect(0, 0, 300, 150)},
+  };
+  for (const TKontrolka& k : kontrolki) {
+    SCOPED_TRACE(k.nazwa);
+    auto* w = d_->findChild<QWidget*>(QString::fromLatin1(k.nazwa));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(k.rodzic));
+    EXPECT_EQ(w->geometry(), k.miejsce);
+  }
+  EXPECT_EQ(d_->Button_sprawdz_wersje->text(), QStringLiteral("OK"));
+  EXPECT_EQ(d_->font().family(), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(d_->font().pixelSize(), 11);
+  EXPECT_EQ(d_->Label239->font().pixelSize(), 13);
+  EXPECT_EQ(box_->maxLength(), 4);
+  EXPECT_EQ(box_->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(box_->text(), QStringLiteral("5917"));
+  EXPECT_TRUE(d_->D1_Button_Zatwierdz_zmiane_Parametrow->isDefault());
+  // A fixed dialog border: a close box, no minimise or maximise box.
+  const Qt::WindowFlags f = d_->windowFlags();
+  EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(PasswordTest, PreparingAPanelSizesAndCentresTheDialog) {
+  Main->move(120, 80);
+  struct TPanel {
+    int nr;
+    QSize klient;
+    QGroupBox* grupa;
+  };
+  // 5 after 3 and back: each preparation sets the size anew.
+  for (const TPanel& p : {TPanel{3, QSize(269, 141), d_->GroupBox3}, TPanel{5, QSize(327, 231), d_->GroupBox5},
+                          TPanel{3, QSize(269, 141), d_->GroupBox3}}) {
+    SCOPED_TRACE(p.nr);
+    p.grupa->move(40, 40);
+    Main->Ustaw_Formatke_Panelow_Edycji(p.nr);
+    EXPECT_EQ(d_->Tag, p.nr);
+    EXPECT_EQ(Klient(d_).size(), p.klient);
+    EXPECT_EQ(d_->minimumSize(), p.klient);
+    EXPECT_EQ(d_->maximumSize(), p.klient);
+    EXPECT_EQ(p.grupa->pos(), QPoint(8, 4));
+    const QPoint srodek = d_->frameGeometry().center();
+    const QPoint okno = Main->frameGeometry().center();
+    EXPECT_LE(std::abs(srodek.x() - okno.x()), 2);
+    EXPECT_LE(std::abs(srodek.y() - okno.y()), 2);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// the password box
+
+TEST_F(PasswordTest, KeyFilterLetsOnlyDigitsAndBackspaceThrough) {
+  struct TWpis {
+    const char* nazwa;
+    QString przed;
+    QString klawisze;
+    QString po;
+  };
+  const TWpis wpisy[] = {
+      {"digits", "", "0917", "0917"},
+      {"letters and signs dropped", "", "1a2B -+3.x4", "1234"},
+      {"blank dropped", "", " ", ""},
+      {"fifth digit refused", "", "123456", "1234"},
+      {"above 255 dropped", "", QStringLiteral("1\u0105\u20ac\u4e002"), "12"},
+      {"Latin-1 letters dropped", "", QStringLiteral("\u00e93\u00fc"), "3"},
+      {"other scripts' digits dropped", "", QStringLiteral("\u0663\u09e75"), "5"},
+  };
+  for (const TWpis& w : wpisy) {
+    SCOPED_TRACE(w.nazwa);
+    box_->setText(w.przed);
+    QTest::keyClicks(box_, w.klawisze);
+    EXPECT_EQ(box_->text(), w.po);
+  }
+
+  box_->setText(QStringLiteral("123"));
+  box_->end(false);
+  QTest::keyClick(box_, Qt::Key_Backspace);
+  EXPECT_EQ(box_->text(), QStringLiteral("12"));
+}
+
+TEST_F(PasswordTest, PastingIsHeldToDigitsToo) {
+  struct TWklejenie {
+    QString schowek;
+    QString po;
+  };
+  for (const TWklejenie& w : {TWklejenie{"12ab", ""}, TWklejenie{"4567", "4567"}, TWklejenie{"3 4", ""},
+                              TWklejenie{"\u0663", ""}}) {
+    SCOPED_TRACE(w.schowek.toStdString());
+    box_->clear();
+    QApplication::clipboard()->setText(w.schowek);
+    QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box_->text(), w.po);
+    box_->clear();
+    box_->insert(w.schowek);
+    EXPECT_EQ(box_->text(), w.po);
+  }
+}
+
+TEST_F(PasswordTest, ConfirmPadsWithLeadingZeros) {
+  const std::pair<const char*, const char*> przypadki[] = {
+      {"", "0000"}, {"7", "0007"}, {"42", "0042"}, {"305", "0305"}, {"9876", "9876"}};
+  for (const auto& [wpis, haslo] : przypadki) {
+    SCOPED_TRACE(wpis);
+    NaDialog([this, wpis = QString::fromLatin1(wpis)](QWidget*) {
+      box_->clear();
+      QTest::keyClicks(box_, wpis);
+      QTest::keyClick(box_, Qt::Key_Enter);
+    });
+    Main->Button_zmien_hasloClick();
+    Main->TimerCheck->stop();
+    EXPECT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(Main->Edit_haslo->text(), QString::fromLatin1(haslo));
+    EXPECT_EQ(box_->text(), QString::fromLatin1(haslo));
+  }
+  EXPECT_EQ(TForm_Panel_Edycji::UzupelnijZerami(QStringLiteral("12")), QStringLiteral("0012"));
+}
+
+// ---------------------------------------------------------------------------
+// entry mode
+
+TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
+  bool timerWhileOpen = true;
+  QString shownText, selected;
+  NaDialog([&](QWidget*) {
+    timerWhileOpen = Main->TimerCheck->isActive();
+    shownText = box_->text();
+    selected = box_->selectedText();
+    QTest::keyClicks(box_, QStringLiteral("2580"));
+    QTest::keyClick(box_, Qt::Key_Return);
+  });
+  Main->TimerCheck->start();
+  Main->Button_zmien_hasloClick();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_FALSE(timerWhileOpen);
+  EXPECT_TRUE(Main->TimerCheck->isActive());
+  Main->TimerCheck->stop();
+  EXPECT_EQ(shownText, QStringLiteral("5917"));
+  EXPECT_EQ(selected, QStringLiteral("5917"));
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("2580"));
+  EXPECT_TRUE(Haslo_bez_zapisu);
+  EXPECT_TRUE(panel_->Frames.empty());
+  EXPECT_FALSE(d_->isVisible());
+
+  // Shown again: the text left from last time, wholly selected.
+  NaDialog([&](QWidget* d) {
+    shownText = box_->text();
+    selected = box_->selectedText();
+    Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
+  });
+  Main->Button_zmien_hasloClick();
+  Main->TimerCheck->stop();
+  EXPECT_EQ(shownText, QStringLiteral("2580"));
+  EXPECT_EQ(selected, QStringLiteral("2580"));
+}
+
+TEST_F(PasswordTest, EscapeDoesNothingAndTheCloseBoxCancels) {
+  Main->Edit_haslo->setText(QStringLiteral("8396"));
+  bool openAfterEscape = false;
+  NaDialog([&](QWidget* d) {
+    QTest::keyClicks(box_, QStringLiteral("11"));
+    QTest::keyClick(box_, Qt::Key_Escape);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    openAfterEscape = d->isVisible();
+    d->close();  // the close box
+  });
+  Main->Button_zmien_hasloClick();
+  Main->TimerCheck->stop();
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_FALSE(d_->isVisible());
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_EQ(box_->text(), QStringLiteral("11"));  // kept for the next showing, not padded
+}
+
+// ---------------------------------------------------------------------------
+// change mode
+
+TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
+  Tyknij();
+  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  ASSERT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+
+  struct {
+    bool busy = false, open = false, modul = true, przyciski = true, aqua = false, timer = false;
+    QString progres, caption, label, zatwierdz, anuluj;
+  } s;
+  QString komunikat, tytul;
+  bool dialogBehind = false;
+  NaDialog([&](QWidget*) {
+    s.busy = Main->Busy;
+    s.open = panel_->IsOpen();
+    s.modul = Main->Modul_KRD->isEnabled();
+    s.przyciski = Main->PanelButtons->isVisibleTo(Main->TabSheet10);
+    s.aqua = Main->LabelProgres->palette().color(QPalette::Window) == kolory::Akwamaryna;
+    s.timer = Main->TimerCheck->isActive();
+    s.progres = Main->LabelProgres->text();
+    s.caption = d_->windowTitle();
+    s.label = d_->Label239->text();
+    s.zatwierdz = d_->D1_Button_Zatwierdz_zmiane_Parametrow->text();
+    s.anuluj = d_->D1_Button_Anuluj_zmiane_Parametrow->text();
+    QTest::keyClicks(box_, QStringLiteral("4321"));
+    QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton);
+  });
+  NaDialog([&](QWidget* m) {
+    komunikat = TekstDialogu(m);
+    tytul = m->windowTitle();
+    dialogBehind = d_->isVisible();
+    Nacisnij(m, QStringLiteral("OK"));
+  });
+  Main->TimerCheck->start();
+  Main->Button_zmien_haslo->click();
+  EXPECT_TRUE(DialogiObsluzone());
+
+  // During the change.
+  EXPECT_TRUE(s.busy);
+  EXPECT_TRUE(s.open);
+  EXPECT_FALSE(s.modul);
+  EXPECT_FALSE(s.przyciski);
+  EXPECT_TRUE(s.aqua);
+  EXPECT_TRUE(s.timer);  // the timer keeps running; its ticks find Busy set
+  EXPECT_EQ(s.progres, QStringLiteral("Changing the password..."));
+  EXPECT_EQ(s.caption, QStringLiteral("Change password"));
+  EXPECT_EQ(s.label, QStringLiteral("New installer password"));
+  EXPECT_EQ(s.zatwierdz, QStringLiteral("Write to the panel"));
+  EXPECT_EQ(s.anuluj, QStringLiteral("Cancel"));
+  EXPECT_EQ(komunikat, QStringLiteral("Password has been saved to the panel!"));
+  EXPECT_EQ(tytul, kTytulAplikacji);
+  EXPECT_TRUE(dialogBehind);
+
+  // After it.
+  Main->TimerCheck->stop();
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("4321"));
+  EXPECT_FALSE(panel_->IsOpen());
+  EXPECT_FALSE(Main->Busy);
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Main->PanelButtons->isVisibleTo(Main->TabSheet10));
+  EXPECT_TRUE(Main->LabelProgres->text().isEmpty());
+  EXPECT_EQ(Main->LabelProgres->palette().color(QPalette::Window), Main->palette().color(QPalette::Button));
+
+  // The next tick tests the new password ("4321" packs as 0x34 0x12) and keeps the controls.
+  panel_->Frames.clear();
+  Tyknij();
+  ASSERT_EQ(panel_->Frames.size(), 2u);
+  EXPECT_EQ(static_cast<quint8>(panel_->Frames[1][15]), 0x34);
+  EXPECT_EQ(static_cast<quint8>(panel_->Frames[1][16]), 0x12);
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(DialogiObsluzone());
+}
+
+TEST_F(PasswordTest, RefusedChangeShowsNothingAndKeepsTheOldPassword) {
+  Tyknij();
+  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  // Someone changed the station's password behind the program's back.
+  panel_->Station.SetPassword(QStringLiteral("9999"));
+  Wpisz(QStringLiteral("4321"));
+  Main->Button_zmien_haslo->click();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_FALSE(d_->isVisible());
+  EXPECT_EQ(RamkiZapisu(), 0);
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("9999"));
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_FALSE(panel_->IsOpen());
+  EXPECT_FALSE(Main->Busy);
+}
+
+TEST_F(PasswordTest, ChangeWithTheCableGoneShowsNothing) {
+  Tyknij();
+  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  panel_->Plugged = false;
+  Wpisz(QStringLiteral("4321"));
+  Main->Button_zmien_haslo->click();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_TRUE(panel_->Frames.size() == 2u);  // the tick's frames only
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("8396"));
+  EXPECT_FALSE(Main->Busy);
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+}
+
+TEST_F(PasswordTest, CancelledChangeWritesNothingAndRestoresTheWindow) {
+  Tyknij();
+  NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow")); });
+  Main->Button_zmien_i_zapisz_hasloClick();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(RamkiZapisu(), 0);
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_FALSE(panel_->IsOpen());
+  EXPECT_FALSE(Main->Busy);
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Main->LabelProgres->text().isEmpty());
+}
+
+TEST_F(PasswordTest, ChangeWaitsForARunningExchangeToFinish) {
+  Tyknij();
+  Main->Busy = true;
+  bool busyWhenReleased = false;
+  QTimer::singleShot(0, [&] {
+    busyWhenReleased = Main->Busy;
+    Main->Busy = false;  // the other exchange ends
+  });
+  bool heldDuringDialog = false;
+  NaDialog([&](QWidget* d) {
+    heldDuringDialog = Main->Busy;
+    Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
+  });
+  Main->Button_zmien_i_zapisz_hasloClick();
+  EXPECT_TRUE(busyWhenReleased);
+  EXPECT_TRUE(heldDuringDialog);
+  EXPECT_FALSE(Main->Busy);
+}
