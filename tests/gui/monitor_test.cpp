@@ -44,18 +44,19 @@ class MonitorTest : public TOknoTest {
  protected:
   void SetUp() override {
     TOknoTest::SetUp();
-    // A modal dialog that no test expects fails the test instead of hanging it.
+    // A modal dialog that stays up (nobody expected it, or its action never ran)
+    // fails the test instead of hanging it.
     guard_.setInterval(100);
     QObject::connect(&guard_, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
-      if (!w || !DialogiObsluzone()) {
+      if (!w) {
         seen_ = nullptr;
         return;
       }
       if (w != seen_) {
         seen_ = w;
         polls_ = 0;
-      } else if (++polls_ >= 20) {
+      } else if (++polls_ >= 30) {
         ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
         w->close();
       }
@@ -188,8 +189,8 @@ TEST_F(MonitorTest, ProbeSendsTheIdentifyFrameThenTestsThePassword) {
   ASSERT_EQ(panel_->Frames.size(), 2u);
   EXPECT_EQ(panel_->Frames[0], RamkaIdentyfikacji());
   // Read row 0 with "8396" packed as 0x38 0x69: check byte 0x35 ^ 0x38 ^ 0x69.
-  EXPECT_EQ(panel_->Frames[1], Ramka({0x55, 0x35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x38, 0x69,
-                                      0x35 ^ 0x38 ^ 0x69}));
+  EXPECT_EQ(panel_->Frames[1],
+            Ramka({0x55, 0x35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x38, 0x69, 0x35 ^ 0x38 ^ 0x69}));
 
   // A silent station gets the identify frame only: no password test.
   panel_->Frames.clear();
@@ -202,7 +203,8 @@ TEST_F(MonitorTest, ProbeSendsTheIdentifyFrameThenTestsThePassword) {
 TEST_F(MonitorTest, VersionTextFollowsTheCurrentLanguage) {
   Nr_Jezyka = 0;
   Tyknij();
-  EXPECT_EQ(Main->LabelPolacz->text(), QStringLiteral("(") + Komunikat(19, 0) + QStringLiteral(" 1.1.1, rev.6)"));
+  EXPECT_EQ(Main->LabelPolacz->text(),
+            QStringLiteral("(") + Komunikat(19, 0) + QStringLiteral(" 1.1.1, rev.6)"));
   Nr_Jezyka = 2;
   Tyknij();
   EXPECT_EQ(Main->Co_polaczono, QStringLiteral("(") + Komunikat(19, 2) + QStringLiteral(" 1.1.1, rev.6)"));
@@ -266,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Generations, MonitorDefaultPasswordTest,
                          ::testing::Values(TGeneracja{0x05, "", "8396"}, TGeneracja{0x10, "", "5917"},
                                            TGeneracja{0xF0, "", "5917"}, TGeneracja{0x0F, "", "8396"},
                                            TGeneracja{0x05, "[Ves-Pro]\nDomyslne_haslo_stare=2468\n", "2468"},
-                                           TGeneracja{0x21, "[Ves-Pro]\nDomyslne_haslo_nowe=1357\n", "1357"}));
+                                           TGeneracja{0x21, "[Ves-Pro]\nDomyslne_haslo_nowe=1357\n",
+                                                      "1357"}));
 
 TEST_F(MonitorTest, DefaultReturnsOnlyAfterTheConnectionWasLost) {
   Tyknij();

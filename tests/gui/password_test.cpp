@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +23,21 @@ namespace {
 
 QRect Klient(const QWidget* w) { return QRect(QPoint(0, 0), w->size()); }
 
+// Types `text` key by key, also characters that have no key of their own.
+void Pisz(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() < 128) {
+      QTest::keyClick(w, c.toLatin1());
+      continue;
+    }
+    const Qt::Key key = c.unicode() <= 0xFF ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
 }  // namespace
 
 class PasswordTest : public TOknoTest {
@@ -30,18 +46,19 @@ class PasswordTest : public TOknoTest {
     TOknoTest::SetUp();
     d_ = Form_Panel_Edycji;
     box_ = d_->D1_Edit_Parametry_Haslo_Instalatora;
-    // A modal dialog that no test expects fails the test instead of hanging it.
+    // A modal dialog that stays up (nobody expected it, or its action never ran)
+    // fails the test instead of hanging it.
     guard_.setInterval(100);
     QObject::connect(&guard_, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
-      if (!w || !DialogiObsluzone()) {
+      if (!w) {
         seen_ = nullptr;
         return;
       }
       if (w != seen_) {
         seen_ = w;
         polls_ = 0;
-      } else if (++polls_ >= 20) {
+      } else if (++polls_ >= 30) {
         ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
         w->close();
       }
@@ -131,8 +148,9 @@ TEST_F(PasswordTest, PreparingAPanelSizesAndCentresTheDialog) {
     QGroupBox* grupa;
   };
   // 5 after 3 and back: each preparation sets the size anew.
-  for (const TPanel& p : {TPanel{3, QSize(269, 141), d_->GroupBox3}, TPanel{5, QSize(327, 231), d_->GroupBox5},
-                          TPanel{3, QSize(269, 141), d_->GroupBox3}}) {
+  for (const TPanel& p :
+       {TPanel{3, QSize(269, 141), d_->GroupBox3}, TPanel{5, QSize(327, 231), d_->GroupBox5},
+        TPanel{3, QSize(269, 141), d_->GroupBox3}}) {
     SCOPED_TRACE(p.nr);
     p.grupa->move(40, 40);
     Main->Ustaw_Formatke_Panelow_Edycji(p.nr);
@@ -170,7 +188,7 @@ TEST_F(PasswordTest, KeyFilterLetsOnlyDigitsAndBackspaceThrough) {
   for (const TWpis& w : wpisy) {
     SCOPED_TRACE(w.nazwa);
     box_->setText(w.przed);
-    QTest::keyClicks(box_, w.klawisze);
+    Pisz(box_, w.klawisze);
     EXPECT_EQ(box_->text(), w.po);
   }
 
@@ -301,7 +319,10 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
     s.zatwierdz = d_->D1_Button_Zatwierdz_zmiane_Parametrow->text();
     s.anuluj = d_->D1_Button_Anuluj_zmiane_Parametrow->text();
     QTest::keyClicks(box_, QStringLiteral("4321"));
-    QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton);
+    // Clicked from the dialog's own loop, so that the message box it raises
+    // gets the next action.
+    QTimer::singleShot(
+        0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
   });
   NaDialog([&](QWidget* m) {
     komunikat = TekstDialogu(m);
