@@ -1,0 +1,314 @@
+// Card and opening-code editing in the window: choosing the slot, the key
+// filters, Remove and Add, and the capture of a card at the station's reader.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "app/radio_group.h"
+#include "lang/catalogue.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+void Klawisz(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, mod, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mod, text);
+  QApplication::sendEvent(w, &release);
+}
+
+void Mysz(QWidget* w, QEvent::Type type, Qt::MouseButtons buttons) {
+  const QPointF p(5, 5);
+  QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void Kliknij(QWidget* w) {
+  Mysz(w, QEvent::MouseButtonPress, Qt::LeftButton);
+  Mysz(w, QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+void KliknijDwukrotnie(QWidget* w) {
+  Kliknij(w);
+  Mysz(w, QEvent::MouseButtonDblClick, Qt::LeftButton);
+  Mysz(w, QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+QColor Tlo(const QWidget* w) { return w->palette().color(QPalette::Window); }
+
+// A link clock that looks at the window each time the link pauses, that is,
+// in the middle of an exchange.
+class TPodgladajacyZegar : public TManualClock {
+ public:
+  std::function<void()> przyPrzerwie;
+  void SleepMs(int ms) override {
+    if (przyPrzerwie) przyPrzerwie();
+    TManualClock::SleepMs(ms);
+  }
+};
+
+class EdycjaKartTest : public TOknoTest {
+ protected:
+  void Polacz() {
+    Main->TimerCheckTimer();
+    Main->TimerCheck->stop();
+    ASSERT_TRUE(Main->polaczony);
+    ASSERT_FALSE(Main->PanelButtons->isHidden());
+    panel_->Frames.clear();
+  }
+
+  // The owner and slot chosen, as every control that shows them tells it.
+  void OczekujWyboru(int owner, int slot) {
+    EXPECT_EQ(Main->numer_lok, owner);
+    EXPECT_EQ(Main->numer_odcz, slot);
+    for (int o = 0; o < 4; ++o) {
+      TRadioGroup* g = Main->Radio_group_Karty[static_cast<size_t>(o)];
+      EXPECT_EQ(g->ItemIndex(), o == owner ? slot : -1) << "group " << o;
+      EXPECT_EQ(Tlo(g), o == owner ? kolory::ZielonyPieniadza : Main->palette().color(QPalette::Button))
+          << "group " << o;
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------
+// choosing the slot
+
+TEST_F(EdycjaKartTest, ARadioGroupItemChoosesTheOwnerAndSlotThatRemoveEmpties) {
+  struct Przypadek {
+    int owner, item;
+  };
+  const Przypadek cases[] = {{3, 6}, {1, 0}, {0, 9}, {2, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "owner " << c.owner << " item " << c.item);
+    for (QLineEdit* e : Main->EditKarty) e->setText(QStringLiteral("5"));
+    Main->Radio_group_Karty[static_cast<size_t>(c.owner)]->Item(c.item)->click();
+    OczekujWyboru(c.owner, c.item);
+    Main->ButtonKasujClick();
+    for (int k = 0; k < LiczbaKart; ++k)
+      EXPECT_EQ(Main->EditKarty[static_cast<size_t>(k)]->text(), k == 10 * c.owner + c.item ? "" : "5") << k;
+  }
+}
+
+TEST_F(EdycjaKartTest, AClickIntoACardBoxChoosesItsOwnerAndSlot) {
+  struct Przypadek {
+    const char* box;
+    int owner, slot;
+  };
+  const Przypadek cases[] = {{"Edit24", 2, 4}, {"Edit39", 3, 9}, {"Edit10", 1, 0}, {"Edit00", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    auto* box = Main->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+    ASSERT_NE(box, nullptr);
+    Kliknij(box);
+    OczekujWyboru(c.owner, c.slot);
+  }
+  // Only a click chooses: the focus moving into a box does not.
+  QFocusEvent wejscie(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(Main->EditKarty[15], &wejscie);
+  OczekujWyboru(0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// capturing a card
+
+TEST_F(EdycjaKartTest, AddWithNoSlotChosenCapturesIntoTheFirstBoxAndRemoveEmptiesIt) {
+  Polacz();
+  panel_->Station.CardAtReader = 12345u;
+  TPodgladajacyZegar zegar;
+  std::optional<bool> czerwone, wylaczone, busy, modul, przyciski, klepsydra;
+  QString postep;
+  zegar.przyPrzerwie = [&] {
+    if (czerwone) return;  // the first pause of the capture is enough
+    czerwone = Tlo(Main->EditKarty[0]) == kolory::Czerwony;
+    wylaczone = !Main->EditKarty[0]->isEnabled();
+    busy = Main->Busy;
+    modul = Main->Modul_KRD->isEnabled();
+    przyciski = !Main->PanelButtons->isHidden();
+    const QCursor* c = QApplication::overrideCursor();
+    klepsydra = c && c->shape() == Qt::WaitCursor;
+    postep = Main->LabelProgres->text();
+  };
+  SetLinkClock(&zegar);
+
+  Main->ButtonDodaj->click();
+  EXPECT_EQ(Main->EditKarty[0]->text(), "12345");
+  ASSERT_TRUE(czerwone.has_value());
+  EXPECT_TRUE(*czerwone);
+  EXPECT_TRUE(*wylaczone);
+  EXPECT_TRUE(*busy);
+  EXPECT_FALSE(*modul);
+  EXPECT_FALSE(*przyciski);
+  EXPECT_TRUE(*klepsydra);
+  EXPECT_EQ(postep, Komunikat(189));
+
+  // Afterwards: the box white (not its start colour) and usable, the rest released.
+  EXPECT_EQ(Tlo(Main->EditKarty[0]), kolory::Bialy);
+  EXPECT_TRUE(Main->EditKarty[0]->isEnabled());
+  EXPECT_FALSE(Main->Busy);
+  EXPECT_FALSE(panel_->IsOpen());
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_FALSE(Main->PanelButtons->isHidden());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Main->LabelProgres->text(), QString());
+  ASSERT_EQ(panel_->Frames.size(), 1u);
+  EXPECT_EQ(quint8(panel_->Frames[0][1]), 0x34);
+
+  Main->ButtonKasuj->click();
+  EXPECT_EQ(Main->EditKarty[0]->text(), "");
+}
+
+TEST_F(EdycjaKartTest, TheCapturedTextReplacesTheBoxWhateverTheStationAnswered) {
+  struct Przypadek {
+    const char* opis;
+    std::optional<quint32> karta;
+    const char* tekst;
+  };
+  const Przypadek cases[] = {
+      {"a card", 987654321u, "987654321"},
+      {"no card within the wait", std::nullopt, "0"},
+      {"four bytes 0xFF", 0xFFFFFFFFu, ""},
+      {"the top bit set", 0x80000000u, "-2147483648"},
+  };
+  Polacz();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opis);
+    Main->EditKarty[22]->setText(QStringLiteral("777"));
+    panel_->Station.CardAtReader = c.karta;
+    const qint64 start = clock_.NowMs();
+    KliknijDwukrotnie(Main->EditKarty[22]);
+    EXPECT_EQ(Main->EditKarty[22]->text(), c.tekst);
+    EXPECT_EQ(Main->numer_lok, 2);
+    EXPECT_EQ(Main->numer_odcz, 2);
+    if (!c.karta) {
+      EXPECT_GE(clock_.NowMs() - start, 6000);
+    }
+    EXPECT_FALSE(Main->Busy);
+    EXPECT_TRUE(Main->EditKarty[22]->isEnabled());
+  }
+}
+
+TEST_F(EdycjaKartTest, WithoutAStationADoubleClickOnlySaysSo) {
+  Main->EditKarty[5]->setText(QStringLiteral("4321"));
+  QString tekst, podpis, nazwa;
+  NaDialog([&](QWidget* d) {
+    tekst = TekstDialogu(d);
+    podpis = d->windowTitle();
+    nazwa = d->objectName();
+    Nacisnij(d, QStringLiteral("OK"));
+  });
+  KliknijDwukrotnie(Main->EditKarty[5]);
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(tekst, Komunikat(30));
+  EXPECT_EQ(podpis, kTytulAplikacji);
+  EXPECT_EQ(nazwa, "ProstyKomunikat");
+  EXPECT_EQ(Main->EditKarty[5]->text(), "4321");
+  EXPECT_TRUE(panel_->Frames.empty());
+  EXPECT_FALSE(Main->Busy);
+}
+
+// ---------------------------------------------------------------------------
+// keys in the boxes
+
+TEST_F(EdycjaKartTest, ACardBoxTakesOnlyDigitsAndBackspace) {
+  struct Przypadek {
+    const char* opis;
+    const char* przed;
+    Qt::Key key;
+    Qt::KeyboardModifiers mod;
+    QString text;
+    const char* po;
+  };
+  const Przypadek cases[] = {
+      {"a digit", "12", Qt::Key_5, Qt::NoModifier, "5", "125"},
+      {"a letter", "12", Qt::Key_A, Qt::NoModifier, "a", "12"},
+      {"a blank", "12", Qt::Key_Space, Qt::NoModifier, " ", "12"},
+      {"a minus sign", "12", Qt::Key_Minus, Qt::NoModifier, "-", "12"},
+      {"Enter", "12", Qt::Key_Return, Qt::NoModifier, "\r", "12"},
+      {"Backspace", "12", Qt::Key_Backspace, Qt::NoModifier, "\b", "1"},
+      {"a tenth digit", "123456789", Qt::Key_0, Qt::NoModifier, "0", "123456789"},
+      {"Ctrl+V with its control character", "12", Qt::Key_V, Qt::ControlModifier, "\x16", "12"},
+      {"Ctrl+V without text", "12", Qt::Key_V, Qt::ControlModifier, "", "12"},
+      {"Shift+Insert", "12", Qt::Key_Insert, Qt::ShiftModifier, "", "12"},
+      {"Ctrl+Z", "12", Qt::Key_Z, Qt::ControlModifier, "\x1a", "12"},
+  };
+  QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+  QLineEdit* box = Main->EditKarty[7];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opis);
+    box->setText(QString::fromLatin1(c.przed));
+    box->setCursorPosition(static_cast<int>(box->text().size()));
+    Klawisz(box, c.key, c.mod, c.text);
+    EXPECT_EQ(box->text(), c.po);
+  }
+  // A key without a character, such as an arrow, still moves the cursor.
+  box->setText(QStringLiteral("123"));
+  box->setCursorPosition(3);
+  Klawisz(box, Qt::Key_Left);
+  EXPECT_EQ(box->cursorPosition(), 2);
+}
+
+TEST_F(EdycjaKartTest, CtrlCCopiesTheSelectedTextOfACardBox) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+  QLineEdit* box = Main->EditKarty[31];
+  box->setText(QStringLiteral("123456"));
+  box->setSelection(1, 3);
+  Klawisz(box, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "234");
+  EXPECT_EQ(box->text(), "123456");
+}
+
+TEST_F(EdycjaKartTest, AnOpeningCodeStaysFourCharactersAndTakesDigitsOneAtATime) {
+  struct Przypadek {
+    const char* opis;
+    const char* przed;
+    int selStart, selLen;  // selLen 0: the cursor at selStart
+    Qt::Key key;
+    Qt::KeyboardModifiers mod;
+    QString text;
+    const char* po;
+  };
+  const Przypadek cases[] = {
+      {"all selected, one digit", "1234", 0, 4, Qt::Key_5, Qt::NoModifier, "5", "5234"},
+      {"two selected, one digit", "1234", 1, 2, Qt::Key_9, Qt::NoModifier, "9", "1934"},
+      {"a digit over the third", "1234", 2, 0, Qt::Key_7, Qt::NoModifier, "7", "1274"},
+      {"a digit over a blank station's code", "FFFF", 0, 0, Qt::Key_1, Qt::NoModifier, "1", "1FFF"},
+      {"Backspace", "1234", 4, 0, Qt::Key_Backspace, Qt::NoModifier, "\b", "1234"},
+      {"Backspace on a selection", "1234", 0, 4, Qt::Key_Backspace, Qt::NoModifier, "\b", "1234"},
+      {"Delete", "1234", 0, 0, Qt::Key_Delete, Qt::NoModifier, "\x7f", "1234"},
+      {"a hexadecimal letter", "1234", 0, 0, Qt::Key_A, Qt::NoModifier, "a", "1234"},
+      {"a blank", "1234", 0, 0, Qt::Key_Space, Qt::NoModifier, " ", "1234"},
+      {"Ctrl+V", "1234", 0, 0, Qt::Key_V, Qt::ControlModifier, "\x16", "1234"},
+      {"Shift+Insert", "1234", 0, 0, Qt::Key_Insert, Qt::ShiftModifier, "", "1234"},
+  };
+  QGuiApplication::clipboard()->setText(QStringLiteral("ABCD"));
+  QLineEdit* box = Main->Edit_kod_lokalu[2];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opis);
+    box->setText(QString::fromLatin1(c.przed));
+    if (c.selLen > 0)
+      box->setSelection(c.selStart, c.selLen);
+    else
+      box->setCursorPosition(c.selStart);
+    Klawisz(box, c.key, c.mod, c.text);
+    EXPECT_EQ(box->text(), c.po);
+  }
+  // Whatever the key, a wider selection shrinks to its first character.
+  box->setText(QStringLiteral("1234"));
+  box->setSelection(1, 3);
+  Klawisz(box, Qt::Key_F5);
+  EXPECT_EQ(box->selectedText(), "2");
+  EXPECT_EQ(box->selectionStart(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+// Reading the configuration from the station into the window and writing it
+// back, driven through the window against the virtual station.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <vector>
+
+#include "app/radio_group.h"
+#include "lang/catalogue.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+// "8396", the station's factory password, packed: 16 * 3 + 8 and 16 * 6 + 9.
+constexpr quint8 kHaslo1 = 0x38;
+constexpr quint8 kHaslo2 = 0x69;
+
+QByteArray Ramka(quint8 cmd, quint8 addr, const std::array<quint8, 8>& data = {}) {
+  QByteArray f(18, '\0');
+  f[0] = char(0x55);
+  f[1] = char(cmd);
+  f[2] = char(addr);
+  for (int i = 0; i < 8; ++i) f[3 + i] = char(data[static_cast<size_t>(i)]);
+  f[15] = char(kHaslo1);
+  f[16] = char(kHaslo2);
+  quint8 x = 0;
+  for (int i = 1; i <= 16; ++i) x ^= quint8(f[i]);
+  f[17] = char(x);
+  return f;
+}
+
+void Ustaw(std::array<quint8, 256>& mem, int addr, std::initializer_list<int> bytes) {
+  for (int b : bytes) mem[static_cast<size_t>(addr++)] = static_cast<quint8>(b);
+}
+
+// The window as a message box of the exchange finds it.
+struct Stan {
+  QString tekst, podpis;
+  bool busy = false, laczeOtwarte = false, modulWlaczony = true, przyciskiWidoczne = true, klepsydra = false;
+  QString postep;
+  QColor tloPostepu;
+};
+
+bool Klepsydra() {
+  const QCursor* c = QApplication::overrideCursor();
+  return c && c->shape() == Qt::WaitCursor;
+}
+
+class OdczytZapisTest : public TOknoTest {
+ protected:
+  // One tick of the monitor: the station answers and takes the factory password.
+  void Polacz() {
+    Main->TimerCheckTimer();
+    Main->TimerCheck->stop();
+    ASSERT_TRUE(Main->polaczony);
+    ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+    panel_->Frames.clear();
+  }
+
+  // Answers the next message box with `button`, noting the window's state first.
+  void Odpowiedz(Stan& stan, const QString& button) {
+    NaDialog([this, &stan, button](QWidget* d) {
+      stan.tekst = TekstDialogu(d);
+      stan.podpis = d->windowTitle();
+      stan.busy = Main->Busy;
+      stan.laczeOtwarte = panel_->IsOpen();
+      stan.modulWlaczony = Main->Modul_KRD->isEnabled();
+      stan.przyciskiWidoczne = !Main->PanelButtons->isHidden();
+      stan.klepsydra = Klepsydra();
+      stan.postep = Main->LabelProgres->text();
+      stan.tloPostepu = Main->LabelProgres->palette().color(QPalette::Window);
+      Nacisnij(d, button);
+    });
+  }
+
+  // Everything back to normal after an exchange.
+  void OczekujZwolnienia() {
+    EXPECT_FALSE(Main->Busy);
+    EXPECT_FALSE(panel_->IsOpen());
+    EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+    EXPECT_FALSE(Main->PanelButtons->isHidden());
+    EXPECT_FALSE(Klepsydra());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Main->LabelProgres->text(), QString());
+    EXPECT_EQ(Main->LabelProgres->palette().color(QPalette::Window), Main->palette().color(QPalette::Button));
+  }
+
+  // Boxes and settings that differ from everything the stations below hold.
+  void StareWartosci() {
+    Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(0);
+    Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);
+    Main->ComboBox1->setCurrentIndex(9);
+    Main->ComboBox2->setCurrentIndex(11);
+    Main->CheckBox1->setChecked(true);
+    for (QLineEdit* e : Main->Edit_kod_lokalu) e->setText(QStringLiteral("0000"));
+    for (QLineEdit* e : Main->EditKarty) e->setText(QStringLiteral("777"));
+  }
+
+  // A station with settings 0x7F / 30, four codes and forty distinct cards (card k = 1000 + k).
+  void WypelnijStacje() {
+    auto& m = panel_->Station.Memory;
+    Ustaw(m, 0x03, {0x7F, 30});
+    Ustaw(m, 0x20, {0x21, 0x43, 0x65, 0x87, 0xFF, 0xFF, 0x5A, 0x0B});
+    for (int k = 0; k < LiczbaKart; ++k) Ustaw(m, 0x30 + 4 * k, {0, 0, (1000 + k) >> 8, (1000 + k) & 0xFF});
+  }
+};
+
+// ---------------------------------------------------------------------------
+// reading
+
+TEST_F(OdczytZapisTest, AReadFillsEveryControl) {
+  WypelnijStacje();
+  auto& m = panel_->Station.Memory;
+  Ustaw(m, 0x30, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});  // "0" and a free slot
+  Ustaw(m, 0xCC, {0x80, 0, 0, 5});                       // the top bit set: longer than nine characters
+  Polacz();
+  StareWartosci();
+
+  Stan stan;
+  Odpowiedz(stan, QStringLiteral("OK"));
+  Main->Button1Click();
+  ASSERT_TRUE(DialogiObsluzone());
+
+  EXPECT_EQ(stan.tekst, Komunikat(192));
+  EXPECT_EQ(stan.podpis, Komunikat(190));
+  EXPECT_TRUE(stan.busy);
+  EXPECT_TRUE(stan.laczeOtwarte);
+  EXPECT_FALSE(stan.modulWlaczony);
+  EXPECT_FALSE(stan.przyciskiWidoczne);
+  EXPECT_TRUE(stan.klepsydra);
+  EXPECT_EQ(stan.postep, Komunikat(196));
+  EXPECT_EQ(stan.tloPostepu, kolory::Akwamaryna);
+  OczekujZwolnienia();
+
+  // 0x7F with a delay of 30: opening time 15, electric lock, reverse, no delay, no block.
+  EXPECT_EQ(Main->ComboBox1->currentIndex(), 15);
+  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_PK->ItemIndex(), 1);
+  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
+  EXPECT_EQ(Main->ComboBox2->currentIndex(), 0);
+  EXPECT_FALSE(Main->CheckBox1->isChecked());
+  const char* kody[] = {"1234", "5678", "FFFF", "A5B0"};
+  for (int o = 0; o < 4; ++o) EXPECT_EQ(Main->Edit_kod_lokalu[static_cast<size_t>(o)]->text(), kody[o]) << o;
+  EXPECT_EQ(Main->EditKarty[0]->text(), "0");
+  EXPECT_EQ(Main->EditKarty[1]->text(), "");
+  EXPECT_EQ(Main->EditKarty[39]->text(), "-2147483643");
+  for (int k = 2; k < 39; ++k)
+    EXPECT_EQ(Main->EditKarty[static_cast<size_t>(k)]->text(), QString::number(1000 + k));
+
+  std::vector<QByteArray> expected{Ramka(0x35, 0x00), Ramka(0x35, 0x20)};
+  for (int j = 0; j < 10; ++j) expected.push_back(Ramka(0x35, static_cast<quint8>(0x30 + 16 * j)));
+  EXPECT_EQ(panel_->Frames, expected);
+  ASSERT_TRUE(Main->StanStacji.has_value());
+  EXPECT_EQ(*Main->StanStacji, Main->Konfiguracja());
+}
+
+TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
+  struct Przypadek {
+    int cableFrames;  // frames that reach the station; the last gets no answer
+    bool ustawienia, kody;
+    int karty;  // cards read before the failing row
+  };
+  const Przypadek cases[] = {{1, false, false, 0}, {3, true, true, 0}, {6, true, true, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cable pulled after " << c.cableFrames << " frames");
+    UtworzOknaPonownie();
+    panel_->Plugged = true;
+    WypelnijStacje();
+    Polacz();
+    StareWartosci();
+    const TKonfiguracja przed = Main->Konfiguracja();
+    panel_->PullCableAfterFrames = c.cableFrames;
+
+    Stan stan;
+    Odpowiedz(stan, QStringLiteral("OK"));
+    Main->Button1Click();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(stan.tekst, Komunikat(194));
+    EXPECT_EQ(stan.podpis, Komunikat(190));
+    EXPECT_TRUE(stan.busy);
+    OczekujZwolnienia();
+
+    const TKonfiguracja po = Main->Konfiguracja();
+    if (c.ustawienia) {
+      EXPECT_EQ(po.Otwieranie, 15);
+      EXPECT_EQ(po.Wyjscie, 1);
+    } else {
+      EXPECT_EQ(po.Otwieranie, przed.Otwieranie);
+      EXPECT_EQ(po.Opoznienie, przed.Opoznienie);
+      EXPECT_EQ(po.Blokada, przed.Blokada);
+    }
+    EXPECT_EQ(po.Kody[0], c.kody ? "1234" : "0000");
+    for (int k = 0; k < LiczbaKart; ++k)
+      EXPECT_EQ(po.Karty[static_cast<size_t>(k)], k < c.karty ? QString::number(1000 + k) : "777") << k;
+    EXPECT_EQ(static_cast<int>(panel_->Frames.size()), c.cableFrames);
+    EXPECT_FALSE(Main->StanStacji.has_value());
+
+    // The next tick finds no cable and locks the station's controls again.
+    Main->TimerCheckTimer();
+    Main->TimerCheck->stop();
+    EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+  }
+}
+
+TEST_F(OdczytZapisTest, AReadWaitsUntilNoOtherExchangeHoldsTheLink) {
+  WypelnijStacje();
+  Polacz();
+  Main->Busy = true;  // another exchange is still under way
+  size_t ramekPrzedZwolnieniem = 99;
+  QTimer::singleShot(0, [&] {
+    ramekPrzedZwolnieniem = panel_->Frames.size();
+    Main->Busy = false;
+  });
+  Stan stan;
+  Odpowiedz(stan, QStringLiteral("OK"));
+  Main->Button1Click();
+  EXPECT_EQ(ramekPrzedZwolnieniem, 0u);
+  EXPECT_EQ(stan.tekst, Komunikat(192));
+  EXPECT_EQ(panel_->Frames.size(), 12u);
+  OczekujZwolnienia();
+}
+
+// ---------------------------------------------------------------------------
+// writing
+
+TEST_F(OdczytZapisTest, AWriteSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes) {
+  Polacz();
+  const auto m = panel_->Station.Memory;
+  Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);  // reverse
+  Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);  // relay
+  Main->ComboBox1->setCurrentIndex(7);
+  Main->ComboBox2->setCurrentIndex(3);
+  Main->CheckBox1->setChecked(true);
+  const char* kody[] = {"1234", "5678", "9012", "3456"};
+  for (int o = 0; o < 4; ++o) Main->Edit_kod_lokalu[static_cast<size_t>(o)]->setText(kody[o]);
+  for (QLineEdit* e : Main->EditKarty) e->clear();
+  Main->EditKarty[0]->setText(QStringLiteral("1"));
+
+  Stan pytanie, wynik;
+  Odpowiedz(pytanie, QStringLiteral("Yes"));
+  Odpowiedz(wynik, QStringLiteral("No"));
+  Main->Button2Click();
+  ASSERT_TRUE(DialogiObsluzone());
+
+  EXPECT_EQ(pytanie.tekst, Komunikat(201));
+  EXPECT_EQ(pytanie.podpis, Komunikat(37));
+  EXPECT_FALSE(pytanie.busy);
+  EXPECT_FALSE(pytanie.laczeOtwarte);
+  EXPECT_EQ(wynik.tekst, Komunikat(193));
+  EXPECT_EQ(wynik.podpis, Komunikat(191));
+  EXPECT_TRUE(wynik.busy);
+  EXPECT_TRUE(wynik.laczeOtwarte);
+  EXPECT_FALSE(wynik.modulWlaczony);
+  EXPECT_FALSE(wynik.przyciskiWidoczne);
+  EXPECT_TRUE(wynik.klepsydra);
+  EXPECT_EQ(wynik.postep, Komunikat(197));
+  EXPECT_EQ(wynik.tloPostepu, kolory::Akwamaryna);
+  OczekujZwolnienia();
+
+  std::vector<QByteArray> expected{
+      Ramka(0x35, 0x00),
+      Ramka(0x36, 0x00, {m[0], m[1], m[2], 0xE7, 0x03, 0xFF, 0xFF, 0xFF}),
+      Ramka(0x36, 0x20, {0x21, 0x43, 0x65, 0x87, 0x09, 0x21, 0x43, 0x65}),
+      Ramka(0x36, 0x30, {0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}),
+  };
+  for (int j = 1; j < 20; ++j)
+    expected.push_back(
+        Ramka(0x36, static_cast<quint8>(0x30 + 8 * j), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(panel_->Frames, expected);
+  ASSERT_TRUE(Main->StanStacji.has_value());
+  EXPECT_EQ(*Main->StanStacji, Main->Konfiguracja());
+}
+
+TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
+  Polacz();
+  panel_->Station.SetPassword(QStringLiteral("1111"));
+  panel_->Frames.clear();
+  const auto przed = panel_->Station.Memory;
+  Stan pytanie, wynik;
+  Odpowiedz(pytanie, QStringLiteral("Yes"));
+  Odpowiedz(wynik, QStringLiteral("OK"));
+  Main->Button2Click();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(wynik.tekst, Komunikat(195));
+  EXPECT_EQ(wynik.podpis, Komunikat(191));
+  EXPECT_TRUE(wynik.laczeOtwarte);
+  ASSERT_EQ(panel_->Frames.size(), 1u);
+  EXPECT_EQ(quint8(panel_->Frames[0][1]), 0x35);
+  EXPECT_EQ(panel_->Station.Memory, przed);
+  EXPECT_FALSE(Main->StanStacji.has_value());
+  OczekujZwolnienia();
+}
+
+TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {
+  Polacz();
+  Main->EditKarty[3]->setText(QStringLiteral("42"));
+  const TKonfiguracja przed = Main->Konfiguracja();
+  Stan pytanie;
+  Odpowiedz(pytanie, QStringLiteral("No"));
+  Main->Button2Click();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(pytanie.tekst, Komunikat(201));
+  EXPECT_TRUE(panel_->Frames.empty());
+  EXPECT_EQ(Main->Konfiguracja(), przed);
+  EXPECT_FALSE(Main->StanStacji.has_value());
+  OczekujZwolnienia();
+}
+
+TEST_F(OdczytZapisTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
+  struct Przypadek {
+    const char* opis;
+    int karta;
+    const char* tekst;
+    int kod;
+    const char* tekstKodu;
+  };
+  const Przypadek cases[] = {
+      {"letters in the last card", 39, "12a", -1, nullptr},
+      {"a card beyond 32 bits", 17, "99999999999", -1, nullptr},
+      {"a code cut short", -1, nullptr, 1, "12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opis);
+    UtworzOknaPonownie();
+    Polacz();
+    const auto przed = panel_->Station.Memory;
+    // The way a settings file brings such texts into the boxes.
+    TKonfiguracja k = Main->Konfiguracja();
+    if (c.karta >= 0) k.Karty[static_cast<size_t>(c.karta)] = QString::fromLatin1(c.tekst);
+    if (c.kod >= 0) k.Kody[static_cast<size_t>(c.kod)] = QString::fromLatin1(c.tekstKodu);
+    Main->UstawKonfiguracje(k);
+    ASSERT_EQ(Main->Konfiguracja(), k);
+    Stan pytanie, wynik;
+    Odpowiedz(pytanie, QStringLiteral("Yes"));
+    Odpowiedz(wynik, QStringLiteral("OK"));
+    Main->Button2Click();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(wynik.tekst, Komunikat(195));
+    EXPECT_TRUE(panel_->Frames.empty());
+    EXPECT_EQ(panel_->Station.Memory, przed);
+    EXPECT_FALSE(Main->StanStacji.has_value());
+    OczekujZwolnienia();
+  }
+}
+
+TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
+  auto& m = panel_->Station.Memory;
+  for (size_t i = 0x03; i < m.size(); ++i) m[i] = static_cast<quint8>(i * 37 + 11);
+  Ustaw(m, 0x03, {0xD7, 12, 0xFF, 0xFF, 0xFF});
+  Ustaw(m, 0x20,
+        {0xFF, 0xFF, 0xA0, 0x0F, 0x99, 0x99, 0xC3, 0x5E});  // a blank station's codes, nibbles above 9
+  Ustaw(m, 0x30, {0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x00, 0x01});  // a free slot, the top bit set
+  Ustaw(m, 0xCC, {0xFF, 0xFF, 0xFF, 0xFE});
+  const auto przed = m;
+  Polacz();
+
+  Stan odczyt, pytanie, wynik;
+  Odpowiedz(odczyt, QStringLiteral("OK"));
+  Main->Button1Click();
+  ASSERT_EQ(odczyt.tekst, Komunikat(192));
+  EXPECT_EQ(Main->Edit_kod_lokalu[0]->text(), "FFFF");
+  EXPECT_EQ(Main->EditKarty[1]->text(), "-2147483647");
+
+  Odpowiedz(pytanie, QStringLiteral("Yes"));
+  Odpowiedz(wynik, QStringLiteral("No"));
+  Main->Button2Click();
+  ASSERT_TRUE(DialogiObsluzone());
+  ASSERT_EQ(wynik.tekst, Komunikat(193));
+  for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(int(m[i]), int(przed[i])) << "address " << i;
+}
+
+TEST_F(OdczytZapisTest, YesAfterASuccessfulWriteOpensSaveAsWithTheWindowUnlocked) {
+  Polacz();
+  Stan pytanie, wynik;
+  Odpowiedz(pytanie, QStringLiteral("Yes"));
+  Odpowiedz(wynik, QStringLiteral("Yes"));
+  QString dialog;
+  Stan zapis;
+  NaDialog([&](QWidget* d) {
+    dialog = d->objectName();
+    zapis.busy = Main->Busy;
+    zapis.laczeOtwarte = panel_->IsOpen();
+    zapis.modulWlaczony = Main->Modul_KRD->isEnabled();
+    zapis.klepsydra = Klepsydra();
+    zapis.postep = Main->LabelProgres->text();
+    if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
+  });
+  Main->Button2Click();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(wynik.tekst, Komunikat(193));
+  EXPECT_EQ(dialog, "SaveDialog1");
+  EXPECT_FALSE(zapis.busy);
+  EXPECT_FALSE(zapis.laczeOtwarte);
+  EXPECT_TRUE(zapis.modulWlaczony);
+  EXPECT_FALSE(zapis.klepsydra);
+  EXPECT_EQ(zapis.postep, QString());
+  // Writing takes no snapshot and names no file.
+  EXPECT_TRUE(Main->Plik_Zapisu.isEmpty());
+}
+
+}  // namespace
