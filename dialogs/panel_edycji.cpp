@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 #include "app/main_window.h"
 #include "dialogs/web_view.h"
@@ -132,6 +133,9 @@ void TForm_Panel_Edycji::FormShow() {
       Label239->setText(Komunikat(152));
       D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(150));
     }
+    // A caption longer than its place (German) grows up to the password box.
+    const int najdalej = D1_Edit_Parametry_Haslo_Instalatora->x() - 4 - Label239->x();
+    Label239->resize(std::clamp(Label239->sizeHint().width(), 136, najdalej), Label239->height());
   } else if (Tag == 5) {
     GroupBox3->hide();
     GroupBox5->show();
