@@ -142,21 +142,22 @@ void TMain::ZbudujOkno() {
 
   ZbudujMenu();
 
-  OpenDialog1 = Nazwany(new QFileDialog(this), "OpenDialog1");
-  SaveDialog1 = Nazwany(new QFileDialog(this), "SaveDialog1");
-  const QStringList filtr{QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")};
-  for (QFileDialog* d : {OpenDialog1, SaveDialog1}) {
+  // The file dialogs are Qt's own (not the desktop's), built when first used.
+  auto dialogPliku = [this](const char* name, QFileDialog::AcceptMode mode) {
+    auto* d = Nazwany(new QFileDialog(this), name);
+    const QStringList filtr{QStringLiteral("Pliki tekstowe (*.txt)"),
+                            QStringLiteral("Wszystkie pliki (*.*)")};
     d->setOption(QFileDialog::DontUseNativeDialog, true);
     d->setNameFilters(filtr);
     d->selectNameFilter(filtr.first());
-  }
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog1->setFileMode(QFileDialog::AnyFile);  // the file need not exist
-  OpenDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1->setFileMode(QFileDialog::AnyFile);
-  SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
+    d->setAcceptMode(mode);
+    d->setFileMode(QFileDialog::AnyFile);  // Open: the file need not exist
+    d->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (mode == QFileDialog::AcceptSave) d->setDefaultSuffix(QStringLiteral("txt"));
+    return d;
+  };
+  OpenDialog1.Przygotuj([dialogPliku] { return dialogPliku("OpenDialog1", QFileDialog::AcceptOpen); });
+  SaveDialog1.Przygotuj([dialogPliku] { return dialogPliku("SaveDialog1", QFileDialog::AcceptSave); });
 
   TimerCheck = Nazwany(new QTimer(this), "TimerCheck");
   TimerCheck->setInterval(1000);

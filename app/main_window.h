@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,25 @@ class TKontrolki {
 
  private:
   TMain* main_;
+};
+
+// A file dialog built on first use and kept afterwards; used like a
+// QFileDialog pointer. Building one costs about as much as the rest of the
+// main window together, so start-up does not build the two until needed.
+class TDialogPlikuNaZadanie {
+ public:
+  void Przygotuj(std::function<QFileDialog*()> make) { make_ = std::move(make); }
+  QFileDialog* get() const {
+    if (!dialog_ && make_) dialog_ = make_();
+    return dialog_;
+  }
+  operator QFileDialog*() const { return get(); }
+  QFileDialog* operator->() const { return get(); }
+  bool Zbudowany() const { return dialog_ != nullptr; }
+
+ private:
+  std::function<QFileDialog*()> make_;
+  mutable QFileDialog* dialog_ = nullptr;  // a child of the main window
 };
 
 // Message-box icon kinds, in the order callers number them.
@@ -139,8 +159,8 @@ class TMain : public QMainWindow {
   QAction* Onas1 = nullptr;
   QAction* SprWersj2 = nullptr;
 
-  QFileDialog* OpenDialog1 = nullptr;
-  QFileDialog* SaveDialog1 = nullptr;
+  TDialogPlikuNaZadanie OpenDialog1;  // built on first use, then kept
+  TDialogPlikuNaZadanie SaveDialog1;
   QTimer* TimerCheck = nullptr;
 
   // ---- state ------------------------------------------------------------------

@@ -339,7 +339,22 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
   EXPECT_FALSE(Main->SprWersj2->isVisible());
 }
 
-TEST_F(TOknoGlowne, FileDialogsAndTimerAreSetUp) {
+TEST_F(TOknoGlowne, FileDialogsAreBuiltOnFirstUseWithTheirFilters) {
+  EXPECT_FALSE(Main->OpenDialog1.Zbudowany());
+  EXPECT_FALSE(Main->SaveDialog1.Zbudowany());
+  EXPECT_TRUE(Main->findChildren<QFileDialog*>().isEmpty());
+  QFileDialog* open = Main->OpenDialog1;
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(Main->OpenDialog1.Zbudowany());
+  EXPECT_FALSE(Main->SaveDialog1.Zbudowany());
+  EXPECT_EQ(static_cast<QFileDialog*>(Main->OpenDialog1), open);  // kept, not built again
+  EXPECT_EQ(open->parent(), Main);
+  EXPECT_EQ(open->objectName(), QStringLiteral("OpenDialog1"));
+  EXPECT_EQ(Main->SaveDialog1->objectName(), QStringLiteral("SaveDialog1"));
+  EXPECT_TRUE(open->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_TRUE(Main->SaveDialog1->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_TRUE(Main->SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_EQ(Main->findChildren<QFileDialog*>().size(), 2);
   const QStringList filtr{QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")};
   EXPECT_EQ(Main->OpenDialog1->nameFilters(), filtr);
   EXPECT_EQ(Main->SaveDialog1->nameFilters(), filtr);
@@ -348,6 +363,9 @@ TEST_F(TOknoGlowne, FileDialogsAndTimerAreSetUp) {
   EXPECT_EQ(Main->SaveDialog1->defaultSuffix(), QStringLiteral("txt"));
   EXPECT_EQ(Main->OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_EQ(Main->SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+}
+
+TEST_F(TOknoGlowne, TheMonitorTimerTicksEverySecond) {
   EXPECT_EQ(Main->TimerCheck->interval(), 1000);
   EXPECT_EQ(Main->TimerCheck->objectName(), QStringLiteral("TimerCheck"));
 }
@@ -377,6 +395,17 @@ TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
   EXPECT_FALSE(Main->isVisible());
   EXPECT_EQ(Main->QAVFTDI, nullptr);
   EXPECT_FALSE(Main->TimerCheck->isActive());
+}
+
+TEST_F(TOknoGlowne, ACancelledCloseKeepsTheWindowAndItsLink) {
+  Main->show();
+  Main->TimerCheck->start();
+  Main->Busy = true;  // an exchange with the station is running: the close question says no
+  Main->Wyjcie1Click();
+  EXPECT_TRUE(Main->isVisible());
+  EXPECT_NE(Main->QAVFTDI, nullptr);
+  EXPECT_TRUE(Main->TimerCheck->isActive());
+  Main->Busy = false;
 }
 
 // ---------------------------------------------------------------------------
