@@ -148,15 +148,16 @@ TEST_F(TJezyk, CzechFromTheFileShowsPlaceholdersAndTheVisibleEntriesStillSwitch)
 }
 
 TEST_F(TJezyk, AnUnwritableFileIsReportedByNameAndStartUpGoesOn) {
-  // A folder that does not exist, a folder where the file should be, a file where the folder should be.
+  // A folder where the file should be, a file where the folder should be, a
+  // folder that cannot be made because a file stands in its path.
   ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("in-the-way/vestino-pro.ini")));
   QFile plain(dir_.filePath(QStringLiteral("plain")));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
   const QString paths[] = {
-      dir_.filePath(QStringLiteral("missing/vestino-pro.ini")),
       dir_.filePath(QStringLiteral("in-the-way/vestino-pro.ini")),
       dir_.filePath(QStringLiteral("plain/vestino-pro.ini")),
+      dir_.filePath(QStringLiteral("plain/missing/vestino-pro.ini")),
   };
   for (const QString& path : paths) {
     SCOPED_TRACE(path.toStdString());
@@ -186,7 +187,10 @@ TEST_F(TJezyk, AnUnwritableFileIsReportedByNameAndStartUpGoesOn) {
 TEST_F(TJezyk, AnUnwritableFileOnAMenuChoiceKeepsTheNewLanguage) {
   const QByteArray before = Zawartosc(iniPath_);
   ASSERT_TRUE(before.contains("Jezyk=1"));
-  const QString missing = dir_.filePath(QStringLiteral("gone/vestino-pro.ini"));
+  QFile plain(dir_.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const QString missing = dir_.filePath(QStringLiteral("plain/gone/vestino-pro.ini"));
   preferences::SetPathOverride(missing);
   QString text;
   NaDialog([&](QWidget* d) {
