@@ -1,0 +1,518 @@
+// A bounded fault soak: the monitor's tick, reading, writing and card capture
+// run in the real main window against a virtual station whose cable and
+// replies fail at random, on a manual clock (pauses cost nothing).
+//
+// After every operation it checks: it came back (a watchdog ends a hang),
+// Busy is clear, the panel controls are released, the outcome was reported
+// as it happened (success only when every exchange succeeded), and the
+// controls and the station hold nothing that was not really sent.
+//
+//   soak_faults [--exchanges N] [--seconds S] [--seed X] [--rate P]
+// Prints: exchanges, faults injected, failures reported, lost (must be 0).
+// Exits non-zero when anything was lost or a rule was broken.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "app/main_window.h"
+#include "ini/preferences.h"
+#include "lang/catalogue.h"
+#include "link/clock.h"
+#include "link/ftdi_driver.h"
+#include "link/virtual_panel.h"
+
+namespace {
+
+// ---- a station whose cable and replies fail at random ------------------------
+
+class TKaprysnyPanel : public TVirtualPanel {
+ public:
+  TKaprysnyPanel(std::mt19937_64& rng, double rate) : rng_(rng), rate_(rate) {}
+
+  // What this operation's exchanges really did, as the computer saw it.
+  struct Przebieg {
+    long frames = 0;        // request frames that reached the station
+    long faults = 0;        // faults injected
+    bool allOk = true;      // every entry point that matters returned success
+    int validReplies6 = 0;  // complete replies of 6 / 18 bytes with the marker
+    int validReplies18 = 0;
+    QByteArray lastRead;  // the bytes the last read delivered
+  } run;
+
+  void NowaOperacja() {
+    run = Przebieg{};
+    Plugged = true;
+    PullCableAfterFrames = -1;
+    Fault = ReplyFault::None;
+    FailingEntryPoints.clear();
+    StrayAfterWrite.clear();
+    Frames.clear();
+  }
+
+  FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override {
+    return Track(Maybe("FT_OpenEx", [&] { return TVirtualPanel::FT_OpenEx(arg, flags, handle); }));
+  }
+  FT_STATUS FT_Purge(FT_HANDLE h, quint32 mask) override {
+    return Track(Maybe("FT_Purge", [&] { return TVirtualPanel::FT_Purge(h, mask); }));
+  }
+  FT_STATUS FT_SetTimeouts(FT_HANDLE h, quint32 r, quint32 w) override {
+    return Track(Maybe("FT_SetTimeouts", [&] { return TVirtualPanel::FT_SetTimeouts(h, r, w); }));
+  }
+  FT_STATUS FT_Write(FT_HANDLE h, const void* buffer, quint32 n, quint32* written) override {
+    // The reply to this frame: right, or one of the faults.
+    Fault = ReplyFault::None;
+    StrayAfterWrite.clear();
+    if (Chance()) {
+      ++run.faults;
+      switch (std::uniform_int_distribution<int>(0, 4)(rng_)) {
+        case 0: Fault = ReplyFault::Silence; break;
+        case 1: Fault = ReplyFault::ShortReply; break;
+        case 2: Fault = ReplyFault::WrongMarker; break;
+        case 3: PullCableAfterFrames = std::uniform_int_distribution<int>(1, 3)(rng_); break;
+        case 4: StrayAfterWrite = RandomBytes(std::uniform_int_distribution<int>(1, 24)(rng_)); break;
+      }
+    }
+    const size_t before = Frames.size();
+    quint32 w = 0;
+    const FT_STATUS s = Maybe("FT_Write", [&] { return TVirtualPanel::FT_Write(h, buffer, n, &w); });
+    if (written) *written = w;
+    run.frames += static_cast<long>(Frames.size() - before);
+    if (w != n) run.allOk = false;
+    return Track(s);
+  }
+  FT_STATUS FT_Read(FT_HANDLE h, void* buffer, quint32 n, quint32* got) override {
+    quint32 g = 0;
+    const FT_STATUS s = Maybe("FT_Read", [&] { return TVirtualPanel::FT_Read(h, buffer, n, &g); });
+    if (got) *got = g;
+    run.lastRead = QByteArray(static_cast<const char*>(buffer), static_cast<qsizetype>(s == FT_OK ? g : 0));
+    const bool valid = s == FT_OK && g == n && g > 0 && static_cast<const quint8*>(buffer)[0] == 0xAA;
+    if (valid && n == 6) ++run.validReplies6;
+    if (valid && n == 18) ++run.validReplies18;
+    if (!valid && n != 6) run.allOk = false;  // the card wait may read in vain; other reads may not
+    return Track(s);
+  }
+
+ private:
+  bool Chance() { return std::uniform_real_distribution<double>(0, 1)(rng_) < rate_; }
+  QByteArray RandomBytes(int n) {
+    QByteArray b;
+    for (int i = 0; i < n; ++i) b.append(static_cast<char>(rng_() & 0xFF));
+    return b;
+  }
+  // Now and then the entry point itself fails (the panel's own switch).
+  template <typename F>
+  FT_STATUS Maybe(const char* name, F call) {
+    const bool fail = Chance() && std::uniform_int_distribution<int>(0, 3)(rng_) == 0;
+    if (fail) {
+      ++run.faults;
+      FailingEntryPoints.insert(QString::fromLatin1(name));
+    }
+    const FT_STATUS s = call();
+    if (fail) FailingEntryPoints.remove(QString::fromLatin1(name));
+    return s;
+  }
+  FT_STATUS Track(FT_STATUS s) {
+    if (s != FT_OK) run.allOk = false;
+    return s;
+  }
+  std::mt19937_64& rng_;
+  double rate_;
+};
+
+// ---- the station's memory as configuration, worked out independently ---------
+
+QString Swapped(quint8 b) {
+  const char* hex = "0123456789ABCDEF";
+  return QString(QChar(hex[b & 15])) + QChar(hex[b >> 4]);
+}
+
+QString CardText(const std::array<quint8, 256>& m, int k) {
+  const int a = 0x30 + 4 * k;
+  const auto v = static_cast<qint32>((quint32(m[a]) << 24) | (quint32(m[a + 1]) << 16) |
+                                     (quint32(m[a + 2]) << 8) | m[a + 3]);
+  return v == -1 ? QString() : QString::number(v);
+}
+
+TKonfiguracja ZPamieci(const std::array<quint8, 256>& m) {
+  TKonfiguracja k;
+  const quint8 s = m[3], d = m[4];
+  k.Blokada = (s & 0x80) != 0;
+  k.Wyjscie = (s >> 5) & 1;
+  k.Sterowanie = (s >> 4) & 1;
+  k.Otwieranie = s & 15;
+  k.Opoznienie = ((s & 0x40) && d < 26) ? d : 0;
+  for (int o = 0; o < 4; ++o) k.Kody[o] = Swapped(m[0x20 + 2 * o]) + Swapped(m[0x21 + 2 * o]);
+  for (int c = 0; c < 40; ++c) k.Karty[c] = CardText(m, c);
+  return k;
+}
+
+// The four bytes the card rule stores for a card text (only texts the soak makes).
+quint32 CardValue(const QString& t) { return t.isEmpty() ? 0xFFFFFFFFu : static_cast<quint32>(t.toInt()); }
+
+bool UstawieniaRowne(const TKonfiguracja& a, const TKonfiguracja& b) {
+  return a.Wyjscie == b.Wyjscie && a.Sterowanie == b.Sterowanie && a.Otwieranie == b.Otwieranie &&
+         a.Opoznienie == b.Opoznienie && a.Blokada == b.Blokada;
+}
+
+// ---- random configurations ------------------------------------------------------
+
+QString Cyfry(std::mt19937_64& rng, int n, bool leadingZero) {
+  QString t;
+  for (int i = 0; i < n; ++i) {
+    const int lo = (i == 0 && !leadingZero) ? 1 : 0;
+    t += QChar(u'0' + std::uniform_int_distribution<int>(lo, 9)(rng));
+  }
+  return t;
+}
+
+QString LosowaKarta(std::mt19937_64& rng) {
+  switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+    case 0:
+    case 1: return QString();
+    case 2: return QStringLiteral("0");
+    case 3: {
+      // A negative number, as the station shows one with the top bit set ("-1"
+      // is the free slot's bytes, so it is not a card).
+      const QString d = Cyfry(rng, std::uniform_int_distribution<int>(1, 8)(rng), false);
+      return QStringLiteral("-") + (d == QLatin1String("1") ? QStringLiteral("2") : d);
+    }
+    default: return Cyfry(rng, std::uniform_int_distribution<int>(1, 9)(rng), false);
+  }
+}
+
+TKonfiguracja LosowaKonfiguracja(std::mt19937_64& rng) {
+  TKonfiguracja k;
+  k.Wyjscie = std::uniform_int_distribution<int>(0, 1)(rng);
+  k.Sterowanie = std::uniform_int_distribution<int>(0, 1)(rng);
+  k.Otwieranie = std::uniform_int_distribution<int>(0, 15)(rng);
+  k.Opoznienie = std::uniform_int_distribution<int>(0, 25)(rng);
+  k.Blokada = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+  for (auto& c : k.Kody) c = Cyfry(rng, 4, true);
+  for (auto& c : k.Karty) c = LosowaKarta(rng);
+  return k;
+}
+
+// New station content: a valid configuration, and now and then raw bytes in
+// the settings and card slots (any 32-bit card number, any settings byte).
+void LosujPamiec(TVirtualStation& st, std::mt19937_64& rng) {
+  const TKonfiguracja k = LosowaKonfiguracja(rng);
+  auto& m = st.Memory;
+  m[3] = BajtUstawien(k);
+  m[4] = static_cast<quint8>(k.Opoznienie);
+  for (int o = 0; o < 4; ++o) {
+    const QString& c = k.Kody[o];
+    const auto d = [&](int i) { return c[i].unicode() - u'0'; };
+    m[0x20 + 2 * o] = static_cast<quint8>(16 * d(1) + d(0));
+    m[0x21 + 2 * o] = static_cast<quint8>(16 * d(3) + d(2));
+  }
+  for (int i = 0; i < 40; ++i) {
+    const quint32 v = CardValue(k.Karty[i]);
+    for (int b = 0; b < 4; ++b) m[0x30 + 4 * i + b] = static_cast<quint8>(v >> (24 - 8 * b));
+  }
+  if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+    m[3] = static_cast<quint8>(rng());
+    m[4] = static_cast<quint8>(rng());
+    for (int i = 0x30; i < 0xD0; ++i)
+      if (std::uniform_int_distribution<int>(0, 7)(rng) == 0) m[i] = static_cast<quint8>(rng());
+  }
+}
+
+// ---- the soak --------------------------------------------------------------------
+
+struct TWyniki {
+  long operations = 0, exchanges = 0, faults = 0, failuresReported = 0, successes = 0;
+  long lost = 0, broken = 0;
+};
+
+std::atomic<long> postep{0};
+
+class TSoak {
+ public:
+  TSoak(std::shared_ptr<TKaprysnyPanel> panel, TManualClock& clock, std::mt19937_64& rng)
+      : panel_(std::move(panel)), clock_(clock), rng_(rng) {
+    // Answers every modal dialog: records a message box's text and presses the
+    // button an installer would (Yes to the write question, No to the copy
+    // question, OK otherwise); any other dialog is cancelled.
+    answer_.setInterval(0);
+    QObject::connect(&answer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || !w->isVisible() || w == last_) return;
+      last_ = w;
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        const QString text = box->text();
+        texts_.append(text);
+        const QString want = text == Komunikat(201)   ? QStringLiteral("Yes")
+                             : text == Komunikat(193) ? QStringLiteral("No")
+                                                      : QStringLiteral("OK");
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+          if (b->objectName() == want) {
+            b->click();
+            return;
+          }
+        }
+        for (QAbstractButton* b : box->buttons()) {
+          b->click();
+          return;
+        }
+      }
+      ++dialogs_;
+      w->close();
+    });
+    answer_.start();
+  }
+
+  void Operacja(TWyniki& r) {
+    panel_->NowaOperacja();
+    texts_.clear();
+    const TKonfiguracja before = Main->Konfiguracja();
+    const auto memBefore = panel_->Station.Memory;
+    const int kind = std::uniform_int_distribution<int>(0, 9)(rng_);
+    const char* name = "";
+    if (kind < 3) {
+      name = "tick";
+      Main->TimerCheckTimer();
+      CheckTick(r);
+    } else if (kind < 5) {
+      name = "read";
+      if (std::uniform_int_distribution<int>(0, 1)(rng_) == 0) LosujPamiec(panel_->Station, rng_);
+      const auto mem = panel_->Station.Memory;
+      Main->Button1Click();
+      CheckRead(r, before, ZPamieci(mem));
+    } else if (kind < 7) {
+      name = "write";
+      Main->UstawKonfiguracje(LosowaKonfiguracja(rng_));
+      const TKonfiguracja written = Main->Konfiguracja();
+      Main->Button2Click();
+      CheckWrite(r, written, memBefore);
+    } else {
+      name = "capture";
+      std::optional<quint32> card;
+      if (std::uniform_int_distribution<int>(0, 3)(rng_) != 0) card = static_cast<quint32>(rng_());
+      panel_->Station.CardAtReader = card;
+      QLineEdit* box = Main->EditKarty[std::uniform_int_distribution<int>(0, 39)(rng_)];
+      const QString old = box->text();
+      const bool connected = Main->polaczony;
+      Main->Edit00DblClick(box);
+      panel_->Station.CardAtReader.reset();
+      CheckCapture(r, box, old, connected, card);
+    }
+    Main->TimerCheck->stop();
+    CheckReleased(r, name, kind >= 3);
+    r.operations++;
+    r.exchanges += panel_->run.frames;
+    r.faults += panel_->run.faults;
+    postep++;
+  }
+
+  int dialogs_ = 0;
+
+ private:
+  void Broken(TWyniki& r, const char* what) {
+    ++r.broken;
+    if (r.broken <= 20) std::fprintf(stderr, "soak: operation %ld: %s\n", r.operations, what);
+  }
+  void Lost(TWyniki& r, const char* what) {
+    ++r.lost;
+    if (r.lost <= 20) std::fprintf(stderr, "soak: operation %ld: LOST: %s\n", r.operations, what);
+  }
+
+  bool Reported(int n) const { return texts_.contains(Komunikat(n)); }
+
+  void CheckReleased(TWyniki& r, const char* name, bool userOperation) {
+    if (Main->Busy)
+      Broken(r, qPrintable(QStringLiteral("Busy still set after a %1").arg(QLatin1String(name))));
+    if (QApplication::activeModalWidget()) Broken(r, "a dialog stayed open");
+    if (userOperation && !texts_.contains(Komunikat(30)) &&
+        (!Main->Modul_KRD->isEnabled() || Main->PanelButtons->isHidden()))
+      Broken(r,
+             qPrintable(QStringLiteral("panel controls not released after a %1").arg(QLatin1String(name))));
+  }
+
+  void CheckTick(TWyniki& r) {
+    const auto& run = panel_->run;
+    // The controls open only when the station identified itself and took the password.
+    if (Main->Modul_KRD->isEnabled() && (run.validReplies6 < 1 || run.validReplies18 < 1))
+      Broken(r, "a tick unlocked the panel controls without a valid identify and password reply");
+    if (!Main->Modul_KRD->isEnabled() && run.allOk && run.faults == 0 &&
+        Main->Edit_haslo->text() == panel_->Station.Password())
+      Broken(r, "a clean tick with the right password left the panel controls locked");
+  }
+
+  // Each group of values is unchanged or what the station holds; success only when all came.
+  void CheckRead(TWyniki& r, const TKonfiguracja& before, const TKonfiguracja& station) {
+    const TKonfiguracja now = Main->Konfiguracja();
+    const bool ok = Reported(192), failed = Reported(194);
+    if (ok == failed) Broken(r, "a read reported neither or both outcomes");
+    if (failed) ++r.failuresReported;
+    if (ok) ++r.successes;
+    const auto& run = panel_->run;
+    const bool clean = run.allOk && run.validReplies18 == 12;
+    if (ok && !clean) Lost(r, "a read reported success although an exchange failed");
+    if (ok && !(now == station)) Lost(r, "a read reported success but the controls differ from the station");
+    if (failed && clean && Main->Edit_haslo->text() == panel_->Station.Password())
+      Broken(r, "a read where every exchange succeeded reported failure");
+    if (!UstawieniaRowne(now, before) && !UstawieniaRowne(now, station))
+      Lost(r, "settings hold values nobody sent");
+    if (now.Kody != before.Kody && now.Kody != station.Kody) Lost(r, "codes hold values nobody sent");
+    for (int j = 0; j < 10; ++j) {
+      bool asBefore = true, asStation = true;
+      for (int c = 4 * j; c < 4 * j + 4; ++c) {
+        asBefore &= now.Karty[c] == before.Karty[c];
+        asStation &= now.Karty[c] == station.Karty[c];
+      }
+      if (!asBefore && !asStation) Lost(r, "card boxes hold values nobody sent");
+    }
+  }
+
+  void CheckWrite(TWyniki& r, const TKonfiguracja& written, const std::array<quint8, 256>& memBefore) {
+    const bool ok = Reported(193), failed = Reported(195);
+    if (ok == failed) Broken(r, "a write reported neither or both outcomes");
+    if (failed) ++r.failuresReported;
+    if (ok) ++r.successes;
+    if (!(Main->Konfiguracja() == written)) Lost(r, "a write changed the controls");
+    const auto& m = panel_->Station.Memory;
+    const auto& run = panel_->run;
+    const bool clean = run.allOk && run.validReplies18 == 1 && run.frames == 23;
+    if (ok && !clean) Lost(r, "a write reported success although an exchange failed");
+    if (failed && clean && Main->Edit_haslo->text() == panel_->Station.Password())
+      Broken(r, "a write where every exchange succeeded reported failure");
+    // What the write does not own stays as it was, whatever happened.
+    for (int a = 0; a < 256; ++a) {
+      const bool owned = (a >= 3 && a <= 7) || (a >= 0x20 && a <= 0x27) || (a >= 0x30 && a < 0xD0);
+      if (!owned && m[a] != memBefore[a]) {
+        Lost(r,
+             qPrintable(QStringLiteral("a write changed station byte 0x%1").arg(a, 2, 16, QLatin1Char('0'))));
+        break;
+      }
+    }
+    if (ok) {
+      const TKonfiguracja st = ZPamieci(m);
+      bool same = UstawieniaRowne(st, written) && st.Kody == written.Kody;
+      for (int c = 0; c < 40; ++c) same &= CardValue(st.Karty[c]) == CardValue(written.Karty[c]);
+      same &= m[5] == 0xFF && m[6] == 0xFF && m[7] == 0xFF;
+      if (!same) Lost(r, "a write reported success but the station does not hold the configuration");
+    }
+  }
+
+  void CheckCapture(TWyniki& r, QLineEdit* box, const QString& old, bool connected,
+                    const std::optional<quint32>& card) {
+    if (!connected) {
+      if (box->text() != old) Lost(r, "a capture without a connection changed the box");
+      return;
+    }
+    const auto& run = panel_->run;
+    const QString text = box->text();
+    QString fromLastRead;
+    {
+      quint32 v = 0;
+      for (int i = 1; i <= 4; ++i) v = (v << 8) | (i < run.lastRead.size() ? quint8(run.lastRead[i]) : 0u);
+      fromLastRead = static_cast<qint32>(v) == -1 ? QString() : QString::number(static_cast<qint32>(v));
+    }
+    QString cardText;
+    if (card)
+      cardText = static_cast<qint32>(*card) == -1 ? QString() : QString::number(static_cast<qint32>(*card));
+    if (text != QString() && text != QLatin1String("0") && text != cardText && text != fromLastRead)
+      Lost(r, "a capture put a number into the box that the station never sent");
+    if (run.validReplies6 > 0 && card && text != cardText) Lost(r, "a captured card did not reach the box");
+    if (!box->isEnabled()) Broken(r, "the capture box stayed disabled");
+  }
+
+  std::shared_ptr<TKaprysnyPanel> panel_;
+  TManualClock& clock_;
+  std::mt19937_64& rng_;
+  QTimer answer_;
+  QPointer<QWidget> last_;
+  QStringList texts_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  long targetExchanges = 10000;
+  double seconds = 600;
+  quint64 seed = 20240611;
+  double rate = 0.08;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const QByteArray a = argv[i];
+    if (a == "--exchanges")
+      targetExchanges = std::atol(argv[i + 1]);
+    else if (a == "--seconds")
+      seconds = std::atof(argv[i + 1]);
+    else if (a == "--seed")
+      seed = std::strtoull(argv[i + 1], nullptr, 10);
+    else if (a == "--rate")
+      rate = std::atof(argv[i + 1]);
+  }
+  QApplication app(argc, argv);
+
+  QTemporaryDir dir;
+  preferences::SetPathOverride(dir.filePath(QStringLiteral("vestino-pro.ini")));
+  TManualClock clock;
+  SetLinkClock(&clock);
+  std::mt19937_64 rng(seed);
+  auto panel = std::make_shared<TKaprysnyPanel>(rng, rate);
+  SetDriverSource([panel] { return std::static_pointer_cast<TFtdiDriver>(panel); });
+
+  // A hang is the one fault the checks below cannot see: a watchdog ends the run.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&done] {
+    long seen = -1;
+    int still = 0;
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const long p = postep;
+      still = p == seen ? still + 1 : 0;
+      seen = p;
+      if (still >= 600) {  // two minutes without finishing an operation
+        std::fprintf(stderr, "soak: HANG: no operation finished for two minutes (after %ld)\n", p);
+        std::fflush(stderr);
+        std::_Exit(3);
+      }
+    }
+  });
+
+  UtworzOkna();
+  Main->TimerCheck->stop();
+  TWyniki r;
+  {
+    TSoak soak(panel, clock, rng);
+    const auto start = std::chrono::steady_clock::now();
+    while (r.exchanges < targetExchanges &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds)
+      soak.Operacja(r);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("soak_faults: seed %llu, fault rate %.3f, %.1f s\n", static_cast<unsigned long long>(seed),
+                rate, took);
+    std::printf("  operations          %ld\n", r.operations);
+    std::printf("  exchanges           %ld\n", r.exchanges);
+    std::printf("  faults injected     %ld\n", r.faults);
+    std::printf("  successes reported  %ld\n", r.successes);
+    std::printf("  failures reported   %ld\n", r.failuresReported);
+    std::printf("  other dialogs       %d\n", soak.dialogs_);
+    std::printf("  rules broken        %ld\n", r.broken);
+    std::printf("  lost                %ld\n", r.lost);
+  }
+  done = true;
+  watchdog.join();
+  ZwolnijOkna();
+  SetDriverSource({});
+  SetLinkClock(nullptr);
+  preferences::SetPathOverride(QString());
+  const bool enough = r.exchanges >= targetExchanges;
+  if (!enough) std::printf("  (time budget ended before %ld exchanges)\n", targetExchanges);
+  return (r.lost == 0 && r.broken == 0) ? 0 : 1;
+}
