@@ -230,7 +230,10 @@ bool TIniFile::Save(QString* error) const {
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
   const QByteArray bytes = ToBytes();
-  if (out.write(bytes) != bytes.size()) {
+  // The bytes go to the disk before commit(): commit() of this Qt does not
+  // notice a write that fails while it flushes its buffer (a full disk), and
+  // would put a cut-off file in place of the old one.
+  if (out.write(bytes) != bytes.size() || !out.flush()) {
     const QString why = out.errorString();
     out.cancelWriting();
     return fail(why);
