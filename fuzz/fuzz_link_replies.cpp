@@ -75,6 +75,7 @@ class TFuzzDriver : public TFtdiDriver {
     // 0: nothing (also once the input is used up), 1: all, 2: some.
     const int mode = fdp_.ConsumeIntegralInRange<int>(0, 2);
     quint32 count = mode == 0 ? 0 : mode == 1 ? toRead : fdp_.ConsumeIntegralInRange<quint32>(0, toRead);
+    if (!lastReadOk) count = 0;  // a failed read delivers nothing
     for (quint32 i = 0; i < count; ++i) {
       quint8 b = (i == 0 && fdp_.ConsumeBool()) ? 0xAA : fdp_.ConsumeIntegral<quint8>();
       lastRead.append(static_cast<char>(b));
@@ -227,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (driver->openFailed) {
           CHECK(!ok && link->Opened() == wasOpened);
         } else if (driver->configFailed) {
-          CHECK(!ok && !link->Opened());
+          // Closed again; only a close that itself fails leaves the device open.
+          CHECK(!ok && link->Opened() == driver->open);
         } else {
           CHECK(ok && link->Opened() && driver->open);
         }
