@@ -45,6 +45,7 @@ class TKaprysnyPanel : public TVirtualPanel {
   // What this operation's exchanges really did, as the computer saw it.
   struct Przebieg {
     long frames = 0;        // request frames that reached the station
+    int opens = 0;          // attempts to open the cable
     long faults = 0;        // faults injected
     bool allOk = true;      // every entry point that matters returned success
     int validReplies6 = 0;  // complete replies of 6 / 18 bytes with the marker
@@ -63,6 +64,7 @@ class TKaprysnyPanel : public TVirtualPanel {
   }
 
   FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override {
+    ++run.opens;
     return Track(Maybe("FT_OpenEx", [&] { return TVirtualPanel::FT_OpenEx(arg, flags, handle); }));
   }
   FT_STATUS FT_Purge(FT_HANDLE h, quint32 mask) override {
@@ -343,6 +345,7 @@ class TSoak {
 
   void CheckTick(TWyniki& r) {
     const auto& run = panel_->run;
+    if (run.opens == 0) return;  // a tick that found Busy set does nothing
     // The controls open only when the station identified itself and took the password.
     if (Main->Modul_KRD->isEnabled() && (run.validReplies6 < 1 || run.validReplies18 < 1))
       Broken(r, "a tick unlocked the panel controls without a valid identify and password reply");
@@ -440,7 +443,16 @@ class TSoak {
 
 }  // namespace
 
+// The offscreen platform's notes about window hints are no findings.
+void Komunikaty(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (text.contains(QLatin1String("propagateSizeHints")) || text.contains(QLatin1String("XDG_RUNTIME_DIR")))
+    return;
+  std::fprintf(stderr, "%s\n", qPrintable(text));
+  if (type == QtFatalMsg) std::abort();
+}
+
 int main(int argc, char** argv) {
+  qInstallMessageHandler(Komunikaty);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   long targetExchanges = 10000;
   double seconds = 600;
@@ -487,6 +499,8 @@ int main(int argc, char** argv) {
 
   UtworzOkna();
   Main->TimerCheck->stop();
+  // The installer's password, as the monitor puts in the factory default.
+  Main->Edit_haslo->setText(panel->Station.Password());
   TWyniki r;
   {
     TSoak soak(panel, clock, rng);
