@@ -74,8 +74,11 @@ QString PathFor(const QString& programDir, bool programDirWritable, const QStrin
 QString PathOf(const QString& baseName) {
   const QString dir = QCoreApplication::applicationDirPath();
   if (dir.isEmpty()) return QString();
-  return PathFor(dir, QFileInfo(dir).isWritable(),
-                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), baseName);
+  const bool portable = QFileInfo(dir).isWritable();
+  const QString path = PathFor(
+      dir, portable, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), baseName);
+  if (!portable) QDir().mkpath(QFileInfo(path).absolutePath());  // the user's folder may not exist yet
+  return path;
 }
 
 void SetPathOverride(const QString& path) { PathOverride() = path; }
@@ -105,7 +108,6 @@ bool WriteInteger(const QString& key, int value, QString* error) {
 bool WriteString(const QString& key, const QString& value, QString* error) {
   TIniFile ini(Path());
   ini.Load();
-  QDir().mkpath(QFileInfo(Path()).absolutePath());  // the user's configuration folder may not exist yet
   ini.WriteString(kSection, key, value);
   return ini.Save(error);
 }

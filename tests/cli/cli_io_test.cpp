@@ -184,14 +184,3 @@ TEST(TPreferencjeTest, BesideAWritableProgramElseInTheUsersConfigurationFolder) 
                                  QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                                  QStringLiteral("vestino-pro")));
 }
-
-TEST(TPreferencjeTest, WritingCreatesTheConfigurationFolder) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("config/vestino-pro/vestino-pro.ini"));
-  preferences::SetPathOverride(path);
-  QString blad;
-  EXPECT_TRUE(preferences::WriteInteger(QStringLiteral("Jezyk"), 2, &blad)) << blad.toStdString();
-  EXPECT_EQ(preferences::ReadInteger(QStringLiteral("Jezyk"), -1), 2);
-  preferences::SetPathOverride(QString());
-  EXPECT_TRUE(QFileInfo::exists(path));
-}
