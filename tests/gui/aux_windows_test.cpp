@@ -487,4 +487,54 @@ TEST_F(WersjaTest, BlankEmptiesAtOnceAndDropsAPageStillLoading) {
   EXPECT_EQ(done.size(), 2);  // the blank page and the second page only
 }
 
+TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
+  TSerwerTestowy server("200 OK", "<html><body><p>Vestino PRO 1.0 is up to date.</p></body></html>");
+  ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nupdate_server=%1\n").arg(server.Adres()));
+  EXPECT_FALSE(Main->SprWersj2->isVisible()) << "the entry stays hidden";
+  TWebView* view = Form_Panel_Edycji->WebBrowser1;
+  ASSERT_NE(view, nullptr);
+  QSignalSpy done(view, &TWebView::DocumentComplete);
+
+  // First run: the page loads; OK leaves a blank page behind.
+  Nr_Jezyka = 0;
+  Main->TimerCheck->start();
+  bool seen = false;
+  NaDialog([&](QWidget* d) {
+    seen = true;
+    EXPECT_EQ(d, static_cast<QWidget*>(Form_Panel_Edycji));
+    EXPECT_EQ(d->windowTitle(), kTytulAplikacji);
+    EXPECT_FALSE(Main->TimerCheck->isActive()) << "the monitor runs while the page is shown";
+    EXPECT_TRUE(Form_Panel_Edycji->GroupBox5->isVisible());
+    EXPECT_FALSE(Form_Panel_Edycji->GroupBox3->isVisible());
+    EXPECT_TRUE(done.wait(10000) || !done.isEmpty());
+    EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Vestino PRO 1.0 is up to date."));
+    Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
+  });
+  Main->SprWersj2->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(Form_Panel_Edycji->isVisible());
+  EXPECT_TRUE(Main->TimerCheck->isActive());
+  EXPECT_EQ(view->Address(), QStringLiteral("about:blank"));
+  EXPECT_TRUE(view->toPlainText().isEmpty());
+  ASSERT_EQ(server.requests.size(), 1);
+  EXPECT_TRUE(server.requests[0].contains(QStringLiteral("lang=pl")));
+
+  // Second run, German interface: the close box leaves the page loaded.
+  Nr_Jezyka = 2;
+  done.clear();
+  seen = false;
+  NaDialog([&](QWidget* d) {
+    seen = true;
+    EXPECT_EQ(d->windowTitle(), kTytulAplikacji);
+    EXPECT_TRUE(done.wait(10000) || !done.isEmpty());
+    d->close();
+  });
+  Main->SprWersj2->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(Main->TimerCheck->isActive());
+  EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Vestino PRO 1.0 is up to date."));
+  ASSERT_EQ(server.requests.size(), 2);
+  EXPECT_TRUE(server.requests[1].contains(QStringLiteral("lang=en")));
+}
+
 }  // namespace
