@@ -148,13 +148,15 @@ TEST_F(TJezyk, CzechFromTheFileShowsPlaceholdersAndTheVisibleEntriesStillSwitch)
 }
 
 TEST_F(TJezyk, AnUnwritableFileIsReportedByNameAndStartUpGoesOn) {
-  // A folder where the file should be, a file where the folder should be, a
-  // folder that cannot be made because a file stands in its path.
+  // A folder that does not exist, a folder where the file should be, a file
+  // where the folder should be, a folder that cannot be made because a file
+  // stands in its path.
   ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("in-the-way/vestino-pro.ini")));
   QFile plain(dir_.filePath(QStringLiteral("plain")));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
   const QString paths[] = {
+      dir_.filePath(QStringLiteral("missing/vestino-pro.ini")),
       dir_.filePath(QStringLiteral("in-the-way/vestino-pro.ini")),
       dir_.filePath(QStringLiteral("plain/vestino-pro.ini")),
       dir_.filePath(QStringLiteral("plain/missing/vestino-pro.ini")),
