@@ -34,7 +34,8 @@ const std::map<QString, int> kSzerokoscEtykiety = {
 QLabel* Obraz(QWidget* parent, const char* name, const char* resource, int width) {
   auto* l = new QLabel(parent);
   l->setObjectName(QString::fromLatin1(name));
-  l->setPixmap(QPixmap(QString::fromLatin1(resource)));
+  // Decoded when the window is first brought up, not at program start.
+  l->setProperty("obraz", QString::fromLatin1(resource));
   l->setGeometry(2, 2, width, 313);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return l;
@@ -143,6 +144,9 @@ void TAbout::StanPoczatkowy() {
 }
 
 void TAbout::PokazObrazJezyka(int jezyk) {
+  for (QLabel* img : {Image1, Image2, Image3}) {
+    if (img->pixmap().isNull()) img->setPixmap(QPixmap(img->property("obraz").toString()));
+  }
   QLabel* wlasny = nullptr;
   switch (jezyk) {
     case 0: wlasny = Image1; break;

@@ -99,6 +99,7 @@ TEST_F(AboutTest, WindowAndPictures) {
   EXPECT_EQ(About->size(), QSize(663, 320));  // the panel inside a 2-pixel border
   EXPECT_EQ(About->Panel1->geometry(), QRect(2, 2, 659, 316));
   EXPECT_EQ(About->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+  About->PokazObrazJezyka(1);  // the pictures are decoded when the window is first brought up
   QImage shown[3];
   int i = 0;
   for (QLabel* img : {About->Image1, About->Image2, About->Image3}) {
