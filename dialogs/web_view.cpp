@@ -37,9 +37,6 @@ TWebView::TWebView(QWidget* parent) : QTextBrowser(parent) {
   setObjectName(QStringLiteral("WebBrowser1"));
   setOpenLinks(false);
   setOpenExternalLinks(false);
-  net_ = new QNetworkAccessManager(this);
-  net_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-  net_->setTransferTimeout(kTransferTimeoutMs);
   // A link on the page opens in the same view, as in a browser frame.
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
     const QUrl target = QUrl(address_).resolved(link);
@@ -69,6 +66,11 @@ void TWebView::Navigate(const QString& address) {
   if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
     ShowError(address, url.isValid() ? QStringLiteral("Unsupported address scheme") : url.errorString());
     return;
+  }
+  if (!net_) {  // made on first use: most runs never fetch a page
+    net_ = new QNetworkAccessManager(this);
+    net_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    net_->setTransferTimeout(kTransferTimeoutMs);
   }
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Vestino PRO"));
