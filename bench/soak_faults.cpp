@@ -250,9 +250,10 @@ class TSoak {
     // question, OK otherwise); any other dialog is cancelled.
     answer_.setInterval(0);
     QObject::connect(&answer_, &QTimer::timeout, [this] {
+      // A dialog answered here hides at once, so a visible one is always a new
+      // showing (the password dialog lives for the whole run and comes back).
       QWidget* w = QApplication::activeModalWidget();
-      if (!w || !w->isVisible() || w == last_) return;
-      last_ = w;
+      if (!w || !w->isVisible()) return;
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         const QString text = box->text();
         texts_.append(text);
@@ -437,7 +438,6 @@ class TSoak {
   TManualClock& clock_;
   std::mt19937_64& rng_;
   QTimer answer_;
-  QPointer<QWidget> last_;
   QStringList texts_;
 };
 
