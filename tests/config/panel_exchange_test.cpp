@@ -13,6 +13,7 @@
 #include "link/ftdi.h"
 #include "link/ftdi_driver.h"
 #include "link/virtual_panel.h"
+#include "tests/common/frames.h"
 
 namespace {
 
@@ -23,22 +24,10 @@ const QString kHaslo = QStringLiteral("1234");
 
 // A request frame as the station must receive it.
 QByteArray Ramka(quint8 cmd, quint8 addr, const std::array<quint8, 8>& data = {}) {
-  QByteArray f(18, '\0');
-  f[0] = char(0x55);
-  f[1] = char(cmd);
-  f[2] = char(addr);
-  for (int i = 0; i < 8; ++i) f[3 + i] = char(data[static_cast<size_t>(i)]);
-  f[15] = char(kHaslo1);
-  f[16] = char(kHaslo2);
-  quint8 x = 0;
-  for (int i = 1; i <= 16; ++i) x ^= quint8(f[i]);
-  f[17] = char(x);
-  return f;
+  return testy::Ramka(cmd, addr, data, kHaslo1, kHaslo2);
 }
 
-void Ustaw(std::array<quint8, 256>& mem, int addr, std::initializer_list<int> bytes) {
-  for (int b : bytes) mem[static_cast<size_t>(addr++)] = static_cast<quint8>(b);
-}
+using testy::Ustaw;
 
 class WymianaTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
+#include "tests/common/dialog_guard.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
@@ -44,27 +45,10 @@ class MonitorTest : public TOknoTest {
  protected:
   void SetUp() override {
     TOknoTest::SetUp();
-    // A modal dialog that stays up (nobody expected it, or its action never ran)
-    // fails the test instead of hanging it.
-    guard_.setInterval(100);
-    QObject::connect(&guard_, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (!w) {
-        seen_ = nullptr;
-        return;
-      }
-      if (w != seen_) {
-        seen_ = w;
-        polls_ = 0;
-      } else if (++polls_ >= 30) {
-        ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
-        w->close();
-      }
-    });
-    guard_.start();
+    guard_.Start();
   }
   void TearDown() override {
-    guard_.stop();
+    guard_.Stop();
     TOknoTest::TearDown();
   }
 
@@ -75,9 +59,7 @@ class MonitorTest : public TOknoTest {
     Main->TimerCheck->stop();
   }
 
-  QTimer guard_;
-  QPointer<QWidget> seen_;
-  int polls_ = 0;
+  TStraznikDialogow guard_;
 };
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "dialogs/web_view.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
+#include "tests/common/dialog_guard.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
@@ -46,27 +47,10 @@ class PasswordTest : public TOknoTest {
     TOknoTest::SetUp();
     d_ = Form_Panel_Edycji;
     box_ = d_->D1_Edit_Parametry_Haslo_Instalatora;
-    // A modal dialog that stays up (nobody expected it, or its action never ran)
-    // fails the test instead of hanging it.
-    guard_.setInterval(100);
-    QObject::connect(&guard_, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (!w) {
-        seen_ = nullptr;
-        return;
-      }
-      if (w != seen_) {
-        seen_ = w;
-        polls_ = 0;
-      } else if (++polls_ >= 30) {
-        ADD_FAILURE() << "unexpected dialog " << w->objectName().toStdString();
-        w->close();
-      }
-    });
-    guard_.start();
+    guard_.Start();
   }
   void TearDown() override {
-    guard_.stop();
+    guard_.Stop();
     TOknoTest::TearDown();
   }
 
@@ -93,9 +77,7 @@ class PasswordTest : public TOknoTest {
 
   TForm_Panel_Edycji* d_ = nullptr;
   QLineEdit* box_ = nullptr;
-  QTimer guard_;
-  QPointer<QWidget> seen_;
-  int polls_ = 0;
+  TStraznikDialogow guard_;
 };
 
 // ---------------------------------------------------------------------------
