@@ -82,6 +82,8 @@ bool CardTextToHex(const QString& text, QString* hex) {
     }
     const qint64 value = negative ? -magnitude : magnitude;
     if (value > 0x7FFFFFFFLL) return false;
+    // -1 is stored as FF FF FF FF, the station's mark of a free slot: no card has it.
+    if (value == -1) return false;
     out = QStringLiteral("%1").arg(quint32(qint32(value)), 8, 16, QChar('0')).toUpper();
   }
   if (hex) *hex = out;

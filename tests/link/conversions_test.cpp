@@ -80,7 +80,8 @@ TEST(CardRule, RefusesEverythingElse) {
   for (const QString& text :
        {QString("2147483648"), QString("-2147483649"), QString("99999999999999999999"), QString("12a"),
         QString(" 1"), QString("1 "), QString("+1"), QString("-"), QString("1.5"), QString("0x10"),
-        QString("--1"), QString::fromUtf8("\xEF\xBC\x94")}) {  // a full-width digit four
+        QString("--1"), QString("-1"), QString("-0001"),
+        QString::fromUtf8("\xEF\xBC\x94")}) {  // a full-width digit four
     QString hex = "untouched";
     EXPECT_FALSE(CardTextToHex(text, &hex)) << text.toStdString();
     EXPECT_EQ(hex, "untouched") << text.toStdString();
