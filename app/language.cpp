@@ -64,7 +64,8 @@ void TMain::Ustaw_WJ_na_komponentach() {
   RadioGroup_Wyjscie_EZ_PK->setTitle(w(41));
   RadioGroup_Wyjscie_EZ_PK->SetItemText(0, w(42));
   RadioGroup_Wyjscie_EZ_PK->SetItemText(1, w(43));
-  for (int o = 0; o < 3; ++o) GroupBox_Ustawienia[static_cast<size_t>(o)]->setTitle(FormatujKomunikat(w(44), o + 1));
+  for (int o = 0; o < 3; ++o)
+    GroupBox_Ustawienia[static_cast<size_t>(o)]->setTitle(FormatujKomunikat(w(44), o + 1));
   GroupBox_Ustawienia[3]->setTitle(w(46));
 
   if (W_LabelPolacz == 31 || W_LabelPolacz == 59)

@@ -63,8 +63,8 @@ extern bool Haslo_bez_zapisu;
 class TKontrolki {
  public:
   explicit TKontrolki(TMain* main) : main_(main) {}
-  void Zapamietaj();       // take the snapshot from the controls
-  bool Porownaj() const;   // true when the controls hold exactly the snapshot's values
+  void Zapamietaj();      // take the snapshot from the controls
+  bool Porownaj() const;  // true when the controls hold exactly the snapshot's values
 
   int Wyjscie = 0;
   int Sterowanie = 0;
@@ -129,11 +129,11 @@ class TMain : public QMainWindow {
   QPushButton* Button2 = nullptr;
 
   // Owner o: 0..2 apartments 1..3, 3 the administrator.
-  std::array<QGroupBox*, 4> GroupBox_Ustawienia{};   // GroupBox_Ustawienia_Lokalu1..3, _Administratora
-  std::array<QLabel*, 4> LabelKodu{};                // Label00, Label11, Label22, Label33
-  std::array<QLineEdit*, 4> Edit_kod_lokalu{};       // Edit_kod_lokalu_1..4 (index o)
-  std::array<TRadioGroup*, 4> Radio_group_Karty{};   // Radio_group_Karty0..3
-  std::array<QLineEdit*, 40> EditKarty{};            // Edit00..Edit39, index k = 10 * o + slot
+  std::array<QGroupBox*, 4> GroupBox_Ustawienia{};  // GroupBox_Ustawienia_Lokalu1..3, _Administratora
+  std::array<QLabel*, 4> LabelKodu{};               // Label00, Label11, Label22, Label33
+  std::array<QLineEdit*, 4> Edit_kod_lokalu{};      // Edit_kod_lokalu_1..4 (index o)
+  std::array<TRadioGroup*, 4> Radio_group_Karty{};  // Radio_group_Karty0..3
+  std::array<QLineEdit*, 40> EditKarty{};           // Edit00..Edit39, index k = 10 * o + slot
 
   QGroupBox* GroupBox2 = nullptr;
   QLineEdit* Pokaz_poloczenie = nullptr;
@@ -211,7 +211,7 @@ class TMain : public QMainWindow {
 
   // ---- installer password (password.cpp) -------------------------------------
   void Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu);
-  void Button_zmien_hasloClick();        // entry mode
+  void Button_zmien_hasloClick();           // entry mode
   void Button_zmien_i_zapisz_hasloClick();  // change mode
   bool ZapiszHaslo(const QString& haslo);
 
@@ -226,10 +226,10 @@ class TMain : public QMainWindow {
   bool Zapisz_Karty_do_panelu();
 
   // ---- card and code editing (card_editing.cpp) --------------------------------
-  void Radio_group_KartyClick(int owner);           // Radio_group_Karty0Click .. 3Click
-  void EditKartyClick(int owner, QLineEdit* box);   // Edit00Click, Edit10Click, Edit20Click, Edit30Click
-  bool Edit00KeyPress(QLineEdit* box, QKeyEvent* e);    // true: the key is dropped
-  bool Edit00KeyDown(QLineEdit* box, QKeyEvent* e);     // true: the key is handled
+  void Radio_group_KartyClick(int owner);             // Radio_group_Karty0Click .. 3Click
+  void EditKartyClick(int owner, QLineEdit* box);     // Edit00Click, Edit10Click, Edit20Click, Edit30Click
+  bool Edit00KeyPress(QLineEdit* box, QKeyEvent* e);  // true: the key is dropped
+  bool Edit00KeyDown(QLineEdit* box, QKeyEvent* e);   // true: the key is handled
   void Edit00DblClick(QLineEdit* box);
   void ButtonDodajClick();
   void ButtonKasujClick();

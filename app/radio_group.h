@@ -14,7 +14,7 @@ class TRadioGroup : public QGroupBox {
  public:
   explicit TRadioGroup(QWidget* parent = nullptr);
 
-  void SetItems(const QStringList& items);  // creates the buttons, keeps no selection
+  void SetItems(const QStringList& items);           // creates the buttons, keeps no selection
   void SetItemText(int index, const QString& text);  // keeps the selection
   int Count() const { return static_cast<int>(buttons_.size()); }
   int ItemIndex() const;

@@ -33,7 +33,8 @@ bool MoznaZapisac(const TKonfiguracja& k, QString* powod) {
   for (int i = 0; i < LiczbaKart; ++i) {
     QString hex;
     if (!CardTextToHex(k.Karty[static_cast<size_t>(i)], &hex)) {
-      if (powod) *powod = QStringLiteral("card %1 of owner %2 is not a card number").arg(i % 10 + 1).arg(i / 10 + 1);
+      if (powod)
+        *powod = QStringLiteral("card %1 of owner %2 is not a card number").arg(i % 10 + 1).arg(i / 10 + 1);
       return false;
     }
   }

@@ -12,11 +12,11 @@ constexpr int LiczbaSlotow = 10;      // card slots per owner
 constexpr int LiczbaKart = 40;        // card index k = 10 * owner + slot
 
 struct TKonfiguracja {
-  int Wyjscie = 0;       // output type: 0 normal, 1 reverse
-  int Sterowanie = 1;    // output control: 0 relay, 1 electric lock
-  int Otwieranie = 4;    // opening time 0..15
-  int Opoznienie = 0;    // INPUT delay 0..25
-  bool Blokada = false;  // restoring the factory codes and cards is blocked
+  int Wyjscie = 0;                              // output type: 0 normal, 1 reverse
+  int Sterowanie = 1;                           // output control: 0 relay, 1 electric lock
+  int Otwieranie = 4;                           // opening time 0..15
+  int Opoznienie = 0;                           // INPUT delay 0..25
+  bool Blokada = false;                         // restoring the factory codes and cards is blocked
   std::array<QString, LiczbaWlascicieli> Kody;  // four-character code texts
   std::array<QString, LiczbaKart> Karty;        // card texts, "" for a free slot
 

@@ -235,7 +235,7 @@ TEST_F(PlikUstawien, RejectedValuesLeaveTheirField) {
       {"Admin", "Karta3", "-"},
       {"Admin", "Karta3", "12 34"},
       {"Admin", "Karta3", "-123456789"},
-      {"Admin", "Karta3", "-1"},  // the free-slot mark, not a card
+      {"Admin", "Karta3", "-1"},   // the free-slot mark, not a card
       {"Admin", "Karta10", "77"},  // no such slot
   };
   for (const Przypadek& c : cases) {
