@@ -348,6 +348,9 @@ void TMain::ZbudujWlasciciela(int o) {
   kod->setInputMask(QStringLiteral(">HHHH"));  // four characters; typing is limited to digits
   kod->setMaxLength(4);
   kod->setText(start.Kody[static_cast<size_t>(o)]);
+  // Text reaches a code box only as typed digits: no paste menu, no dropped text.
+  kod->setContextMenuPolicy(Qt::NoContextMenu);
+  kod->setAcceptDrops(false);
   kod->installEventFilter(this);
   Edit_kod_lokalu[static_cast<size_t>(o)] = kod;
 

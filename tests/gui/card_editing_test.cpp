@@ -309,6 +309,11 @@ TEST_F(EdycjaKartTest, AnOpeningCodeStaysFourCharactersAndTakesDigitsOneAtATime)
   Klawisz(box, Qt::Key_F5);
   EXPECT_EQ(box->selectedText(), "2");
   EXPECT_EQ(box->selectionStart(), 1);
+  // Neither the paste menu nor a drop brings letters in behind the key filter.
+  for (QLineEdit* code : Main->Edit_kod_lokalu) {
+    EXPECT_EQ(code->contextMenuPolicy(), Qt::NoContextMenu) << code->objectName().toStdString();
+    EXPECT_FALSE(code->acceptDrops()) << code->objectName().toStdString();
+  }
 }
 
 }  // namespace
