@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "config/configuration.h"
+#include "tests/common/files.h"
 
 namespace {
 
@@ -31,18 +32,6 @@ TKonfiguracja Changed() {
   k.Kody[0] = QStringLiteral("4321");
   for (int c = 0; c < LiczbaKart; ++c) k.Karty[static_cast<size_t>(c)] = QString::number(100000000 + c);
   return k;
-}
-
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 QStringList Entries(const QString& folder) {
@@ -78,7 +67,7 @@ class SaveFaults : public ::testing::Test {
   }
   // The file is as it was, and only it is in its folder.
   void ExpectUntouched(const QString& folder, const QString& path) {
-    EXPECT_EQ(Read(path), kPrevious);
+    EXPECT_EQ(testy::CzytajPlik(path), kPrevious);
     EXPECT_EQ(Entries(folder), QStringList{QFileInfo(path).fileName()});
   }
   QTemporaryDir dir_;
@@ -93,9 +82,9 @@ TEST_F(SaveFaults, DiskFullAtAnyPointKeepsThePreviousFile) {
   const TKonfiguracja k = Changed();
   // How long the new file would be: save it once elsewhere.
   const QString probe = dir_.filePath(QStringLiteral("probe.txt"));
-  Write(probe, kPrevious);
+  testy::PiszPlik(probe, kPrevious);
   ASSERT_TRUE(ZapiszPlikUstawien(probe, k));
-  const qint64 full = Read(probe).size();
+  const qint64 full = testy::CzytajPlik(probe).size();
   ASSERT_GT(full, kPrevious.size());
   QFile::remove(probe);
 
@@ -104,7 +93,7 @@ TEST_F(SaveFaults, DiskFullAtAnyPointKeepsThePreviousFile) {
   for (qint64 at = 64; at < full; at += 97) limits.push_back(static_cast<rlim_t>(at));
   for (rlim_t limit : limits) {
     SCOPED_TRACE(testing::Message() << "file size limit " << limit << " of " << full);
-    Write(path_, kPrevious);
+    testy::PiszPlik(path_, kPrevious);
     QString why;
     const bool ok = WithFileSizeLimit(limit, [&] { return ZapiszPlikUstawien(path_, k, &why); });
     EXPECT_FALSE(ok);
@@ -113,9 +102,9 @@ TEST_F(SaveFaults, DiskFullAtAnyPointKeepsThePreviousFile) {
   }
 
   // With room enough the same save goes through (the limit is what stopped it).
-  Write(path_, kPrevious);
+  testy::PiszPlik(path_, kPrevious);
   EXPECT_TRUE(WithFileSizeLimit(static_cast<rlim_t>(full), [&] { return ZapiszPlikUstawien(path_, k); }));
-  EXPECT_EQ(Read(path_).size(), full);
+  EXPECT_EQ(testy::CzytajPlik(path_).size(), full);
   TKonfiguracja back = KonfiguracjaStartowa();
   WczytajPlikUstawien(path_, back);
   EXPECT_EQ(back, k);
@@ -128,7 +117,7 @@ TEST_F(SaveFaults, FullFileSystemKeepsThePreviousFile) {
   if (geteuid() != 0 || mount("tmpfs", mountPoint.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
     GTEST_SKIP() << "a small file system cannot be mounted here; the file size limit covers a full disk";
   const QString path = mountPoint + QStringLiteral("/panel.txt");
-  Write(path, kPrevious);
+  testy::PiszPlik(path, kPrevious);
   {
     // Fill what is left.
     QFile filler(mountPoint + QStringLiteral("/filler"));
@@ -139,7 +128,7 @@ TEST_F(SaveFaults, FullFileSystemKeepsThePreviousFile) {
   }
   QString why;
   const bool ok = ZapiszPlikUstawien(path, Changed(), &why);
-  const QByteArray after = Read(path);
+  const QByteArray after = testy::CzytajPlik(path);
   QStringList left = Entries(mountPoint);
   left.removeAll(QStringLiteral("filler"));
   umount(mountPoint.toLocal8Bit().constData());
@@ -176,7 +165,7 @@ TEST_F(SaveFaults, NoRightsKeepsThePreviousFile) {
     const QString folder = base.filePath(QStringLiteral("backups"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/panel.txt");
-    Write(path, kPrevious);
+    testy::PiszPlik(path, kPrevious);
     QFile::setPermissions(path, c.file);
     QFile::setPermissions(folder, c.folder);
 
@@ -199,7 +188,7 @@ TEST_F(SaveFaults, NoRightsKeepsThePreviousFile) {
     }
     QFile::setPermissions(folder, rx | QFile::WriteOwner);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(Read(path), kPrevious);
+    EXPECT_EQ(testy::CzytajPlik(path), kPrevious);
     EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("panel.txt")});
   }
 }
@@ -209,17 +198,17 @@ TEST_F(SaveFaults, NoRightsKeepsThePreviousFile) {
 TEST_F(SaveFaults, FolderInTheWay) {
   const QString asFolder = dir_.filePath(QStringLiteral("panel.txt"));
   ASSERT_TRUE(QDir().mkpath(asFolder));
-  Write(asFolder + QStringLiteral("/inside.txt"), kPrevious);
+  testy::PiszPlik(asFolder + QStringLiteral("/inside.txt"), kPrevious);
   QString why;
   EXPECT_FALSE(ZapiszPlikUstawien(asFolder, Changed(), &why));
   EXPECT_FALSE(why.isEmpty());
   EXPECT_TRUE(QFileInfo(asFolder).isDir());
   EXPECT_EQ(Entries(asFolder), QStringList{QStringLiteral("inside.txt")});
-  EXPECT_EQ(Read(asFolder + QStringLiteral("/inside.txt")), kPrevious);
+  EXPECT_EQ(testy::CzytajPlik(asFolder + QStringLiteral("/inside.txt")), kPrevious);
   EXPECT_EQ(Entries(folder_), QStringList{QStringLiteral("panel.txt")});
 
   const QString plainFile = dir_.filePath(QStringLiteral("notes"));
-  Write(plainFile, kPrevious);
+  testy::PiszPlik(plainFile, kPrevious);
   EXPECT_FALSE(ZapiszPlikUstawien(plainFile + QStringLiteral("/panel.txt"), Changed(), &why));
-  EXPECT_EQ(Read(plainFile), kPrevious);
+  EXPECT_EQ(testy::CzytajPlik(plainFile), kPrevious);
 }

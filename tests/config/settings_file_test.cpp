@@ -10,20 +10,9 @@
 #include <string>
 
 #include "config/configuration.h"
+#include "tests/common/files.h"
 
 namespace {
-
-QByteArray Czytaj(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
-}
-
-void Pisz(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 // A configuration that uses every kind of value: the less common settings,
 // codes with leading zeros, cards with leading zeros, negative and free slots.
@@ -76,14 +65,14 @@ TEST_F(PlikUstawien, StartConfigurationGivesTheFortyNineEntriesInOrderWithCrLf) 
       QByteArray("[Param]\r\nTyp=0\r\nSterowanie=1\r\nOtwieranie=4\r\nInput=0\r\nBlokada=0\r\n") +
       PustaSekcja("Lokal1", "1111") + PustaSekcja("Lokal2", "2222") + PustaSekcja("Lokal3", "3333") +
       PustaSekcja("Admin", "1234");
-  EXPECT_EQ(Czytaj(path).toStdString(), expected.toStdString());
-  EXPECT_EQ(Czytaj(path).count('='), 49);
+  EXPECT_EQ(testy::CzytajPlik(path).toStdString(), expected.toStdString());
+  EXPECT_EQ(testy::CzytajPlik(path).count('='), 49);
 }
 
 TEST_F(PlikUstawien, ValuesAreWrittenExactlyAsHeld) {
   const QString path = Sciezka("values.txt");
   ASSERT_TRUE(ZapiszPlikUstawien(path, Przykladowa()));
-  const QByteArray bytes = Czytaj(path);
+  const QByteArray bytes = testy::CzytajPlik(path);
   for (const char* line :
        {"\r\nTyp=1\r\n", "\r\nSterowanie=0\r\n", "\r\nOtwieranie=15\r\n", "\r\nInput=25\r\n",
         "\r\nBlokada=1\r\n", "[Lokal1]\r\nKod=0007\r\nKarta0=\r\nKarta1=0123\r\n",
@@ -103,18 +92,18 @@ TEST_F(PlikUstawien, SaveLoadSaveIsByteForByte) {
   WczytajPlikUstawien(a, loaded);
   EXPECT_EQ(loaded, saved);
   ASSERT_TRUE(ZapiszPlikUstawien(b, loaded));
-  EXPECT_EQ(Czytaj(a), Czytaj(b));
+  EXPECT_EQ(testy::CzytajPlik(a), testy::CzytajPlik(b));
   // Saving again into the same file changes nothing either.
   ASSERT_TRUE(ZapiszPlikUstawien(a, loaded));
-  EXPECT_EQ(Czytaj(a), Czytaj(b));
+  EXPECT_EQ(testy::CzytajPlik(a), testy::CzytajPlik(b));
 }
 
 TEST_F(PlikUstawien, ExistingFileOfAnotherKindKeepsItsLines) {
   const QString path = Sciezka("notes.txt");
   const QByteArray foreign = "Door station, second floor\r\n[Other]\r\nx = 1\r\n; a comment\n\r\nlast line";
-  Pisz(path, foreign);
+  testy::PiszPlik(path, foreign);
   ASSERT_TRUE(ZapiszPlikUstawien(path, Przykladowa()));
-  const QByteArray bytes = Czytaj(path);
+  const QByteArray bytes = testy::CzytajPlik(path);
   EXPECT_TRUE(bytes.startsWith(foreign + "\r\n[Param]\r\nTyp=1\r\n")) << bytes.toStdString();
   TKonfiguracja back = KonfiguracjaStartowa();
   WczytajPlikUstawien(path, back);
@@ -123,9 +112,9 @@ TEST_F(PlikUstawien, ExistingFileOfAnotherKindKeepsItsLines) {
 
 TEST_F(PlikUstawien, EntriesOfAnExistingSettingsFileAreReplacedInPlace) {
   const QString path = Sciezka("old.txt");
-  Pisz(path, "; kept\r\n[Lokal2]\r\nNote=stair B\r\nKod=8888\r\n[Param]\r\nTyp=0\r\n");
+  testy::PiszPlik(path, "; kept\r\n[Lokal2]\r\nNote=stair B\r\nKod=8888\r\n[Param]\r\nTyp=0\r\n");
   ASSERT_TRUE(ZapiszPlikUstawien(path, Przykladowa()));
-  const QByteArray bytes = Czytaj(path);
+  const QByteArray bytes = testy::CzytajPlik(path);
   EXPECT_TRUE(bytes.startsWith("; kept\r\n[Lokal2]\r\nNote=stair B\r\nKod=9999\r\nKarta0=11000033\r\n"))
       << bytes.toStdString();
   EXPECT_EQ(bytes.count("[Lokal2]"), 1);
@@ -143,7 +132,7 @@ TEST_F(PlikUstawien, FailedSaveLeavesTheFileAlone) {
       {"read-only file",
        [](const QString& dir) {
          const QString p = dir + QStringLiteral("/ro.txt");
-         Pisz(p, "[Param]\r\nTyp=1\r\n");
+         testy::PiszPlik(p, "[Param]\r\nTyp=1\r\n");
          QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
          return p;
        }},
@@ -158,12 +147,12 @@ TEST_F(PlikUstawien, FailedSaveLeavesTheFileAlone) {
     SCOPED_TRACE(c.name);
     const QString path = c.prepare(dir_.path());
     const bool existed = QFile::exists(path);
-    const QByteArray before = existed ? Czytaj(path) : QByteArray();
+    const QByteArray before = existed ? testy::CzytajPlik(path) : QByteArray();
     QString blad;
     EXPECT_FALSE(ZapiszPlikUstawien(path, Przykladowa(), &blad));
     EXPECT_FALSE(blad.isEmpty());
     EXPECT_EQ(QFile::exists(path), existed);
-    if (existed && !QFileInfo(path).isDir()) EXPECT_EQ(Czytaj(path), before);
+    if (existed && !QFileInfo(path).isDir()) EXPECT_EQ(testy::CzytajPlik(path), before);
   }
   // Nothing was left behind beside the files either (no temporary files).
   const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
@@ -174,7 +163,7 @@ TEST_F(PlikUstawien, FailedSaveLeavesTheFileAlone) {
 
 TEST_F(PlikUstawien, OnlyParamChangesTheFiveSettingsAndNothingElse) {
   const QString path = Sciezka("param.txt");
-  Pisz(path, "[Param]\r\nTyp=1\r\nSterowanie=0\r\nOtwieranie=9\r\nInput=12\r\nBlokada=1\r\n");
+  testy::PiszPlik(path, "[Param]\r\nTyp=1\r\nSterowanie=0\r\nOtwieranie=9\r\nInput=12\r\nBlokada=1\r\n");
   const TKonfiguracja before = Wypelniona();
   TKonfiguracja k = before;
   WczytajPlikUstawien(path, k);
@@ -193,7 +182,7 @@ TEST_F(PlikUstawien, MissingOrForeignFileChangesNothing) {
   WczytajPlikUstawien(Sciezka("missing.txt"), k);
   EXPECT_EQ(k, before);
   const QString foreign = Sciezka("foreign.txt");
-  Pisz(foreign, "Typ=1\r\nKarta0=\r\n[Other]\r\nKod=4444\r\nKarta1=\r\n\x01\x02\xff binary");
+  testy::PiszPlik(foreign, "Typ=1\r\nKarta0=\r\n[Other]\r\nKod=4444\r\nKarta1=\r\n\x01\x02\xff binary");
   WczytajPlikUstawien(foreign, k);
   EXPECT_EQ(k, before);
 }
@@ -241,7 +230,7 @@ TEST_F(PlikUstawien, RejectedValuesLeaveTheirField) {
   for (const Przypadek& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.value);
     const QString path = Sciezka("rejected.txt");
-    Pisz(path, QByteArray("[") + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n");
+    testy::PiszPlik(path, QByteArray("[") + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n");
     const TKonfiguracja before = Wypelniona();
     TKonfiguracja k = before;
     WczytajPlikUstawien(path, k);
@@ -279,7 +268,7 @@ TEST_F(PlikUstawien, AcceptedValuesAreTakenAsRead) {
   for (const Przypadek& c : cases) {
     SCOPED_TRACE(c.line);
     const QString path = Sciezka("accepted.txt");
-    Pisz(path, QByteArray(c.line) + "\r\n");
+    testy::PiszPlik(path, QByteArray(c.line) + "\r\n");
     TKonfiguracja expected = Wypelniona();
     c.expect(expected);
     TKonfiguracja k = Wypelniona();
@@ -291,7 +280,7 @@ TEST_F(PlikUstawien, AcceptedValuesAreTakenAsRead) {
 // A file that names only some owners and slots changes exactly those.
 TEST_F(PlikUstawien, MissingKeysNeverEmptyABox) {
   const QString path = Sciezka("partial.txt");
-  Pisz(path, "[lokal2]\r\nKarta3=31337\r\n[Admin]\r\nKarta0=\r\n");
+  testy::PiszPlik(path, "[lokal2]\r\nKarta3=31337\r\n[Admin]\r\nKarta0=\r\n");
   TKonfiguracja expected = Wypelniona();
   expected.Karty[13] = QStringLiteral("31337");
   expected.Karty[30].clear();

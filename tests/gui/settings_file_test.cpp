@@ -18,21 +18,10 @@
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
+#include "tests/common/files.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
-
-QByteArray Czytaj(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
-}
-
-void Pisz(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 // Answers a file dialog as a user does: the name typed in, then accepted. The
 // dialog lives on between uses, so what it selected the last time is dropped.
@@ -239,8 +228,8 @@ TEST_F(SettingsFile, SaveWritesTheCurrentFileAgain) {
   ASSERT_FALSE(Main->Kontrolki->Porownaj());
   Main->Zapisz1->trigger();  // no dialog
   EXPECT_TRUE(Main->Kontrolki->Porownaj());
-  EXPECT_TRUE(
-      Czytaj(path).contains("[Lokal2]\r\nKod=2222\r\nKarta0=\r\nKarta1=\r\nKarta2=\r\nKarta3=4711\r\n"));
+  EXPECT_TRUE(testy::CzytajPlik(path).contains(
+      "[Lokal2]\r\nKod=2222\r\nKarta0=\r\nKarta1=\r\nKarta2=\r\nKarta3=4711\r\n"));
 }
 
 TEST_F(SettingsFile, OpenLoadsTheFileAndTakesTheSnapshot) {
@@ -257,7 +246,7 @@ TEST_F(SettingsFile, OpenLoadsTheFileAndTakesTheSnapshot) {
 TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
   Main->UstawKonfiguracje(Inna());
   const QString path = Sciezka(QStringLiteral("partial.txt"));
-  Pisz(path, "[param]\r\ntyp=0\r\nInput=26\r\n[Lokal1]\r\nKod=123\r\nKarta1=\r\nKarta2=12x\r\n");
+  testy::PiszPlik(path, "[param]\r\ntyp=0\r\nInput=26\r\n[Lokal1]\r\nKod=123\r\nKarta1=\r\nKarta2=12x\r\n");
   Otworz(path);
   TKonfiguracja expected = Inna();
   expected.Wyjscie = 0;
@@ -284,9 +273,9 @@ TEST_F(SettingsFile, OpeningAMissingFileMakesItCurrentAndSaveCreatesIt) {
 TEST_F(SettingsFile, SaveAsOntoAForeignTextFileKeepsItsLines) {
   const QString path = Sciezka(QStringLiteral("notes.txt"));
   const QByteArray foreign = "Shopping list\r\n[Market]\r\nmilk=2\r\n";
-  Pisz(path, foreign);
+  testy::PiszPlik(path, foreign);
   ZapiszJako(path);
-  const QByteArray bytes = Czytaj(path);
+  const QByteArray bytes = testy::CzytajPlik(path);
   EXPECT_TRUE(bytes.startsWith(foreign + "[Param]\r\nTyp=0\r\n")) << bytes.toStdString();
   EXPECT_EQ(bytes.count('='), 50);
 }
@@ -301,20 +290,20 @@ TEST_F(SettingsFile, SaveLoadSaveIsByteForByte) {
   EXPECT_EQ(Main->Konfiguracja(), Inna());
   ZapiszJako(b);
   EXPECT_EQ(Main->Plik_Zapisu, b);
-  EXPECT_EQ(Czytaj(a), Czytaj(b));
+  EXPECT_EQ(testy::CzytajPlik(a), testy::CzytajPlik(b));
 }
 
 // A save that cannot write keeps the earlier file, shows the error box and
 // leaves the configuration counting as changed.
 TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
   const QString readOnly = Sciezka(QStringLiteral("ro.txt"));
-  Pisz(readOnly, "[Param]\r\nTyp=1\r\n");
+  testy::PiszPlik(readOnly, "[Param]\r\nTyp=1\r\n");
   QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
   const QString noFolder = Sciezka(QStringLiteral("gone/x.txt"));
 
   for (const QString& path : {readOnly, noFolder}) {
     SCOPED_TRACE(path.toStdString());
-    const QByteArray before = Czytaj(path);
+    const QByteArray before = testy::CzytajPlik(path);
     ZmienKarte();
     Main->KartaBox(1, 3)->setText(QStringLiteral("4712"));
     ASSERT_FALSE(Main->Kontrolki->Porownaj());
@@ -329,7 +318,7 @@ TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(errorText, QStringLiteral("Unable to write to %1.").arg(path));
     EXPECT_EQ(errorCaption, kTytulAplikacji);
-    EXPECT_EQ(Czytaj(path), before);
+    EXPECT_EQ(testy::CzytajPlik(path), before);
     EXPECT_FALSE(Main->Kontrolki->Porownaj());
     EXPECT_EQ(Main->Plik_Zapisu, path);  // the name is current all the same
     EXPECT_EQ(Main->windowTitle(), Tytul(path));

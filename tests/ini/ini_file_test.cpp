@@ -9,21 +9,10 @@
 #include <climits>
 #include <functional>
 
+#include "tests/common/files.h"
 #include "tests/ini/qt_print.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // Bytes with the line ends made visible, for readable failure messages.
 std::string Esc(const QByteArray& bytes) {
@@ -302,15 +291,15 @@ TEST_F(IniSave, CreatesAndReplacesTheFile) {
   ini.WriteString("Param", "Typ", "0");
   QString error;
   ASSERT_TRUE(ini.Save(&error)) << error.toStdString();
-  EXPECT_EQ(Esc(ReadAll(path)), Esc("[Param]\r\nTyp=0\r\n"));
+  EXPECT_EQ(Esc(testy::CzytajPlik(path)), Esc("[Param]\r\nTyp=0\r\n"));
 
-  WriteAll(path, "notes line\n[Param]\nTyp=0\n");
+  testy::PiszPlik(path, "notes line\n[Param]\nTyp=0\n");
   TIniFile again(path);
   ASSERT_TRUE(again.Load());
   again.WriteString("Param", "Typ", "1");
   again.WriteString("Lokal1", "Kod", "1234");
   ASSERT_TRUE(again.Save(&error)) << error.toStdString();
-  EXPECT_EQ(Esc(ReadAll(path)), Esc("notes line\n[Param]\nTyp=1\n[Lokal1]\r\nKod=1234\r\n"));
+  EXPECT_EQ(Esc(testy::CzytajPlik(path)), Esc("notes line\n[Param]\nTyp=1\n[Lokal1]\r\nKod=1234\r\n"));
   EXPECT_EQ(Entries(), QStringList{"settings.txt"});  // no temporary file left behind
 }
 
@@ -328,14 +317,14 @@ TEST_F(IniSave, FailureLeavesEverythingAsItWas) {
   const Case cases[] = {
       {"read-only file", readonly, "read-only",
        [&] {
-         WriteAll(readonly, old);
+         testy::PiszPlik(readonly, old);
          ASSERT_TRUE(QFile::setPermissions(readonly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
        }},
       {"missing folder", in_missing, "does not exist", [] {}},
       {"folder in the way", folder, "folder of that name",
        [&] {
          ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.txt"));
-         WriteAll(folder + "/inside", old);
+         testy::PiszPlik(folder + "/inside", old);
        }},
   };
   for (const Case& c : cases) {
@@ -350,12 +339,12 @@ TEST_F(IniSave, FailureLeavesEverythingAsItWas) {
     EXPECT_EQ(Entries(), before) << c.name;
     EXPECT_FALSE(ini.Save()) << c.name << " (without an error text)";
   }
-  EXPECT_EQ(ReadAll(readonly), old);
+  EXPECT_EQ(testy::CzytajPlik(readonly), old);
   EXPECT_EQ(QFileInfo(readonly).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
             0);
   EXPECT_FALSE(QFileInfo::exists(Path("missing")));
   EXPECT_TRUE(QFileInfo(folder).isDir());
-  EXPECT_EQ(ReadAll(folder + "/inside"), old);
+  EXPECT_EQ(testy::CzytajPlik(folder + "/inside"), old);
 }
 
 TEST_F(IniSave, DocumentFromAFailedLoadNeverReplacesAFile) {
@@ -367,23 +356,23 @@ TEST_F(IniSave, DocumentFromAFailedLoadNeverReplacesAFile) {
   EXPECT_FALSE(ini.Load());
   ASSERT_TRUE(QDir(dir_.path()).rmdir("settings.txt"));
   const QByteArray old = "[Param]\r\nTyp=0\r\nnotes\r\n";
-  WriteAll(path, old);
+  testy::PiszPlik(path, old);
 
   ini.WriteString("Param", "Typ", "1");
   QString error;
   EXPECT_FALSE(ini.Save(&error));
   EXPECT_TRUE(error.contains("could not be read")) << error.toStdString();
-  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(testy::CzytajPlik(path), old);
 
   ASSERT_TRUE(ini.Load());  // a good load clears the refusal
   ini.WriteString("Param", "Typ", "1");
   ASSERT_TRUE(ini.Save(&error)) << error.toStdString();
-  EXPECT_EQ(Esc(ReadAll(path)), Esc("[Param]\r\nTyp=1\r\nnotes\r\n"));
+  EXPECT_EQ(Esc(testy::CzytajPlik(path)), Esc("[Param]\r\nTyp=1\r\nnotes\r\n"));
 }
 
 TEST_F(IniSave, KeepsPermissionsAndWritesThroughLinks) {
   const QString path = Path("kept.txt");
-  WriteAll(path, "[P]\r\nK=1\r\n");
+  testy::PiszPlik(path, "[P]\r\nK=1\r\n");
   const QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
   ASSERT_TRUE(QFile::setPermissions(path, perms));
   const QString link = Path("link.txt");
@@ -398,7 +387,7 @@ TEST_F(IniSave, KeepsPermissionsAndWritesThroughLinks) {
 
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(path).absoluteFilePath());
-  EXPECT_EQ(Esc(ReadAll(path)), Esc("[P]\r\nK=2\r\n"));
+  EXPECT_EQ(Esc(testy::CzytajPlik(path)), Esc("[P]\r\nK=2\r\n"));
   EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), perms);
   EXPECT_EQ(Entries(), (QStringList{"kept.txt", "link.txt"}));
 }

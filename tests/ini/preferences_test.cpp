@@ -9,21 +9,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "tests/common/files.h"
 #include "tests/ini/qt_print.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 class Preferences : public ::testing::Test {
  protected:
@@ -99,7 +88,7 @@ TEST_F(Preferences, StoredValuesAreTakenOnlyWhenValid) {
       {"port", " /dev/ttyUSB3 ", preferences::SerialPort, "/dev/ttyUSB3"},
   };
   for (const Case& c : cases) {
-    WriteAll(path_, QByteArray("[Ves-Pro]\r\n") + c.key + "=" + c.stored + "\r\n");
+    testy::PiszPlik(path_, QByteArray("[Ves-Pro]\r\n") + c.key + "=" + c.stored + "\r\n");
     EXPECT_EQ(c.read(), c.expected) << c.key << "=" << c.stored;
   }
 }
@@ -115,7 +104,7 @@ TEST_F(Preferences, IntegersAndFlagsFollowTheReadingRules) {
       {"-1", -1, true}, {"abc", 1, false}, {"", 1, false},    {"1.5", 1, false},
   };
   for (const Case& c : cases) {
-    WriteAll(path_, QByteArray("[ves-pro]\r\n JEZYK = ") + c.stored + "\r\ndemo=" + c.stored + "\r\n");
+    testy::PiszPlik(path_, QByteArray("[ves-pro]\r\n JEZYK = ") + c.stored + "\r\ndemo=" + c.stored + "\r\n");
     EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), c.integer) << c.stored;
     EXPECT_EQ(preferences::ReadBool("Jezyk", false), c.flag) << c.stored;
     EXPECT_EQ(preferences::DemoMode(), c.flag) << c.stored;
@@ -125,7 +114,7 @@ TEST_F(Preferences, IntegersAndFlagsFollowTheReadingRules) {
 TEST_F(Preferences, WriteCreatesTheFileAndSection) {
   QString error;
   ASSERT_TRUE(preferences::WriteInteger("Jezyk", 1, &error)) << error.toStdString();
-  EXPECT_EQ(ReadAll(path_), "[Ves-Pro]\r\nJezyk=1\r\n");
+  EXPECT_EQ(testy::CzytajPlik(path_), "[Ves-Pro]\r\nJezyk=1\r\n");
   EXPECT_EQ(preferences::ReadInteger("Jezyk", 5), 1);
 }
 
@@ -134,14 +123,14 @@ TEST_F(Preferences, WriteChangesOneValueAndKeepsTheRest) {
       "; installer notes\n"
       "[Other]\r\nJezyk=9\r\n"
       "[Ves-Pro]\r\nmemstate=1\r\njezyk = 0x2\r\n#testlang=1\r\nport=/dev/ttyUSB0\r\n";
-  WriteAll(path_, before);
+  testy::PiszPlik(path_, before);
   ASSERT_TRUE(preferences::WriteInteger("Jezyk", 0));
-  EXPECT_EQ(ReadAll(path_),
+  EXPECT_EQ(testy::CzytajPlik(path_),
             "; installer notes\n"
             "[Other]\r\nJezyk=9\r\n"
             "[Ves-Pro]\r\nmemstate=1\r\njezyk=0\r\n#testlang=1\r\nport=/dev/ttyUSB0\r\n");
   ASSERT_TRUE(preferences::WriteString("www", "https://a.example.org"));
-  EXPECT_EQ(ReadAll(path_),
+  EXPECT_EQ(testy::CzytajPlik(path_),
             "; installer notes\n"
             "[Other]\r\nJezyk=9\r\n"
             "[Ves-Pro]\r\nmemstate=1\r\njezyk=0\r\n#testlang=1\r\nport=/dev/ttyUSB0\r\nwww=https://"
@@ -152,9 +141,9 @@ TEST_F(Preferences, WriteChangesOneValueAndKeepsTheRest) {
 }
 
 TEST_F(Preferences, NothingIsCachedBetweenCalls) {
-  WriteAll(path_, "[Ves-Pro]\r\nJezyk=2\r\n");
+  testy::PiszPlik(path_, "[Ves-Pro]\r\nJezyk=2\r\n");
   EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 2);
-  WriteAll(path_, "[Ves-Pro]\r\nJezyk=3\r\n");
+  testy::PiszPlik(path_, "[Ves-Pro]\r\nJezyk=3\r\n");
   EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 3);
   ASSERT_TRUE(QFile::remove(path_));
   EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 1);
