@@ -75,13 +75,23 @@ void TMain::EditKartyClick(int owner, QLineEdit* box) {
 // ---------------------------------------------------------------------------
 // the card boxes' keys
 
-bool TMain::Edit00KeyPress(QLineEdit*, QKeyEvent* e) {
+bool TMain::Edit00KeyPress(QLineEdit* box, QKeyEvent* e) {
   if (JestWklejeniem(e)) return true;
+  // Enter ends the typing (and is no character for the box).
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    Edit00Exit(box);
+    return true;
+  }
   if (JestPrzejsciem(e) || e->key() == Qt::Key_Delete) return false;
   const QString text = e->text();
   if (text.isEmpty()) return false;  // arrows, Home, End: no character
   if (text == QStringLiteral("\b") || JestCyfra(text)) return false;
   return true;
+}
+
+void TMain::Edit00Exit(QLineEdit* box) {
+  for (int k = 0; k < LiczbaKart; ++k)
+    if (EditKarty[static_cast<size_t>(k)] == box) SprawdzWpisanaKarte(k);
 }
 
 bool TMain::Edit00KeyDown(QLineEdit* box, QKeyEvent* e) {
@@ -97,7 +107,9 @@ bool TMain::Edit00KeyDown(QLineEdit* box, QKeyEvent* e) {
 
 void TMain::ButtonKasujClick() {
   if (numer_lok < 0 || numer_lok >= LiczbaWlascicieli || numer_odcz < 0 || numer_odcz >= LiczbaSlotow) return;
-  KartaBox(numer_lok, numer_odcz)->setText(QString());
+  QLineEdit* box = KartaBox(numer_lok, numer_odcz);
+  ZapytajOUsuniecieDuplikatow(box);
+  box->setText(QString());
 }
 
 void TMain::ButtonDodajClick() {
@@ -133,8 +145,11 @@ void TMain::Edit00DblClick(QLineEdit* box) {
   }
   // A card with the top bit set reads as a negative number, which can be
   // longer than a user may type; the box keeps it whole.
-  box->setMaxLength(std::max(9, static_cast<int>(numer.size())));
-  box->setText(numer);
+  // A card another slot holds goes in only when the user moves it here.
+  if (SprawdzDuplikatKarty(box, numer)) {
+    box->setMaxLength(std::max(9, static_cast<int>(numer.size())));
+    box->setText(numer);
+  }
   if (QAVFTDI) QAVFTDI->Close();
 
   UstawTlo(box, kolory::Bialy);

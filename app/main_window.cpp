@@ -290,6 +290,7 @@ void TMain::ZbudujUstawienia() {
   Modul_KRD->setEnabled(false);
 
   for (int o = 0; o < 4; ++o) ZbudujWlasciciela(o);
+  PrzygotujKontroleDuplikatow();
 
   GroupBox2 = Nazwany(new QGroupBox(page), "GroupBox2");
   GroupBox2->setGeometry(3, 504, 535, 45);
@@ -647,6 +648,15 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
         return false;
       }
       case QEvent::MouseButtonDblClick: Edit00DblClick(box); return true;
+      case QEvent::FocusOut: {
+        // A menu or another application taking the focus ends no typing: the
+        // box gets it back. The check runs once the focus has settled.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason)
+          QMetaObject::invokeMethod(
+              this, [this, box] { Edit00Exit(box); }, Qt::QueuedConnection);
+        return false;
+      }
       default: return false;
     }
   }

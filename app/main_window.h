@@ -7,6 +7,7 @@
 //   password.cpp        the installer password (entry and change)
 //   panel_read_write.cpp  reading and writing the configuration
 //   card_editing.cpp    card and opening-code editing, card capture
+//   card_duplicates.cpp the questions about a card that sits in two slots
 //   settings_file.cpp   Open, Save, Save as, the close question, the snapshot
 //   memory_view.cpp     the memory-state page
 //   aux_windows.cpp     About, USB instructions, version check
@@ -179,6 +180,10 @@ class TMain : public QMainWindow {
   // The configuration as the station held it after the last successful read
   // from or write to it; nothing before the first. NeedSave is derived from it.
   std::optional<TKonfiguracja> StanStacji;
+  // Per card box: the text it held before the user's typing that has not been
+  // checked yet (the text No puts back).
+  std::array<QString, 40> KartaPrzedZmiana{};
+  bool PytanieODuplikacie = false;  // a duplicate question is open
 
   // ---- construction, start-up, message box, closing (main_window.cpp) -------
   void FormCreate();
@@ -234,6 +239,25 @@ class TMain : public QMainWindow {
   void ButtonDodajClick();
   void ButtonKasujClick();
   bool Edit_kod_lokalu_KeyDown(QLineEdit* box, QKeyEvent* e);  // true: the key is swallowed
+  // Typing into a card box has ended (Enter, or the focus moved to another control).
+  void Edit00Exit(QLineEdit* box);
+
+  // ---- a card in two slots (card_duplicates.cpp) -------------------------------
+  // Follows the card boxes' texts (construction).
+  void PrzygotujKontroleDuplikatow();
+  // Asked right before `nowy` is written into `box` (typed or captured) when
+  // another slot holds the same card. true: write `nowy` (Yes has emptied the
+  // other slots); false: the box keeps what it held (No).
+  bool SprawdzDuplikatKarty(QLineEdit* box, const QString& nowy);
+  // The check of what the user typed into card box k since the last check: No
+  // puts the earlier text back. Nothing happens without such a change.
+  void SprawdzWpisanaKarte(int k);
+  // The same for every card box (before saving or closing).
+  void SprawdzWpisaneKarty();
+  // Remove on `box`: when another slot holds the same card, offers to empty it too.
+  void ZapytajOUsuniecieDuplikatow(QLineEdit* box);
+  // Lists every card held by more than one slot in one box (after Open).
+  void PokazDuplikatyKart();
 
   // ---- settings file (settings_file.cpp) ---------------------------------------
   void Otwrz1Click();

@@ -67,6 +67,7 @@ QString WybranyPlik(QFileDialog* dialog) {
 }  // namespace
 
 bool TMain::Zapisz_Ustawienia_do_pliku() {
+  SprawdzWpisaneKarty();  // a card number still being typed is checked before it is saved
   if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja())) {
     // The file on disk is as it was before; the configuration still counts as changed.
     PokazBlad(QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(Plik_Zapisu)));
@@ -88,6 +89,7 @@ void TMain::Otwrz1Click() {
   UstawBiezacyPlik(this, path);
   Odczytaj_Ustawienia_z_pliku();
   Kontrolki->Zapamietaj();
+  PokazDuplikatyKart();
 }
 
 void TMain::Zapisz1Click() {
@@ -118,6 +120,7 @@ void TMain::FormCloseQuery(bool& CanClose) {
     CanClose = false;
     return;
   }
+  SprawdzWpisaneKarty();  // a card number still being typed is checked first
 
   // Edited since the station last held this window's configuration?
   NeedSave = StanStacji.has_value() && *StanStacji != Konfiguracja();

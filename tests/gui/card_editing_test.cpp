@@ -91,12 +91,16 @@ TEST_F(EdycjaKartTest, ARadioGroupItemChoosesTheOwnerAndSlotThatRemoveEmpties) {
   const Przypadek cases[] = {{3, 6}, {1, 0}, {0, 9}, {2, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "owner " << c.owner << " item " << c.item);
-    for (QLineEdit* e : Main->EditKarty) e->setText(QStringLiteral("5"));
+    // A card of its own in every slot (a card held twice would bring a question).
+    for (int k = 0; k < LiczbaKart; ++k)
+      Main->EditKarty[static_cast<size_t>(k)]->setText(QString::number(500 + k));
     Main->Radio_group_Karty[static_cast<size_t>(c.owner)]->Item(c.item)->click();
     OczekujWyboru(c.owner, c.item);
     Main->ButtonKasujClick();
     for (int k = 0; k < LiczbaKart; ++k)
-      EXPECT_EQ(Main->EditKarty[static_cast<size_t>(k)]->text(), k == 10 * c.owner + c.item ? "" : "5") << k;
+      EXPECT_EQ(Main->EditKarty[static_cast<size_t>(k)]->text(),
+                k == 10 * c.owner + c.item ? QString() : QString::number(500 + k))
+          << k;
   }
 }
 

@@ -1,0 +1,139 @@
+// The questions about a card that sits in two slots: a card typed or captured
+// into a box while another slot holds it, Remove on a card that another slot
+// also holds, and the list of such cards after a settings file is opened. A
+// station opens for a card whatever slot holds it, so a card forgotten in a
+// second slot keeps opening the door after it was removed from the first.
+#include "config/card_duplicates.h"
+
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QStringList>
+
+#include "app/main_window.h"
+#include "lang/catalogue.h"
+
+namespace {
+
+// Joins two pieces of a message with one blank between them, unless one of
+// them already brings its own blank at the join (the catalogue's texts differ
+// in that from language to language).
+QString Dolacz(const QString& a, const QString& b) {
+  if (a.isEmpty()) return b;
+  if (b.isEmpty()) return a;
+  if (a.back().isSpace() || b.front().isSpace()) return a + b;
+  return a + QLatin1Char(' ') + b;
+}
+
+// The caption of owner o's group box, without its padding: "Button 2 Settings".
+QString NazwaWlasciciela(int o) {
+  const QString caption = o < 3 ? FormatujKomunikat(Komunikat(44), o + 1) : Komunikat(46);
+  return caption.trimmed();
+}
+
+// Card index k as the window shows it: "Button 2 Settings position 5".
+QString OpisMiejsca(int k) {
+  return Dolacz(Dolacz(NazwaWlasciciela(k / LiczbaSlotow), Komunikat(181)),
+                QString::number(k % LiczbaSlotow + 1));
+}
+
+QString OpisMiejsc(const std::vector<int>& miejsca) {
+  QStringList opisy;
+  for (int k : miejsca) opisy << OpisMiejsca(k);
+  return opisy.join(QStringLiteral(", "));
+}
+
+std::array<QString, LiczbaKart> TekstyKart(const TMain& m) {
+  std::array<QString, LiczbaKart> karty;
+  for (size_t i = 0; i < karty.size(); ++i) karty[i] = m.EditKarty[i]->text();
+  return karty;
+}
+
+int IndeksKarty(const TMain& m, const QLineEdit* box) {
+  for (int k = 0; k < LiczbaKart; ++k)
+    if (m.EditKarty[static_cast<size_t>(k)] == box) return k;
+  return -1;
+}
+
+// Asks whether card `nowy` may go into its box while the slots `inne` hold it.
+// Yes empties those slots (the card moves); true for Yes.
+bool ZapytajOPrzeniesienie(TMain& m, const QString& nowy, const std::vector<int>& inne) {
+  const QString text =
+      Dolacz(Komunikat(172), nowy) + QLatin1Char('\n') + Dolacz(Komunikat(173), OpisMiejsc(inne));
+  int odpowiedz = 0;
+  {
+    QScopedValueRollback<bool> pytanie(m.PytanieODuplikacie, true);
+    odpowiedz = m.MessageBox(text, Komunikat(170), 4, mtWarning);
+  }
+  if (odpowiedz != 6) return false;  // No, or the close box
+  for (int j : inne) m.EditKarty[static_cast<size_t>(j)]->setText(QString());
+  return true;
+}
+
+}  // namespace
+
+void TMain::PrzygotujKontroleDuplikatow() {
+  for (int k = 0; k < LiczbaKart; ++k) {
+    QLineEdit* box = EditKarty[static_cast<size_t>(k)];
+    KartaPrzedZmiana[static_cast<size_t>(k)] = box->text();
+    // A text the program puts in (a read, a file, a capture, Remove, No) leaves
+    // the box unmodified and becomes the text a later No returns to; the
+    // user's typing modifies the box and is checked when it ends.
+    connect(box, &QLineEdit::textChanged, this, [this, box, k](const QString& text) {
+      if (!box->isModified()) KartaPrzedZmiana[static_cast<size_t>(k)] = text;
+    });
+  }
+}
+
+bool TMain::SprawdzDuplikatKarty(QLineEdit* box, const QString& nowy) {
+  const int k = IndeksKarty(*this, box);
+  if (k < 0 || nowy.isEmpty() || nowy == box->text()) return true;  // nothing changes
+  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(*this), k, nowy);
+  if (inne.empty()) return true;
+  return ZapytajOPrzeniesienie(*this, nowy, inne);
+}
+
+void TMain::SprawdzWpisanaKarte(int k) {
+  if (k < 0 || k >= LiczbaKart || PytanieODuplikacie) return;
+  QLineEdit* box = EditKarty[static_cast<size_t>(k)];
+  if (!box->isModified()) return;  // not typed into since the last check
+  const QString przed = KartaPrzedZmiana[static_cast<size_t>(k)];
+  const QString nowy = box->text();
+  // The change is checked once, whatever the answer.
+  box->setModified(false);
+  KartaPrzedZmiana[static_cast<size_t>(k)] = nowy;
+  if (nowy.isEmpty() || nowy == przed) return;
+  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(*this), k, nowy);
+  if (inne.empty()) return;
+  if (!ZapytajOPrzeniesienie(*this, nowy, inne)) box->setText(przed);
+}
+
+void TMain::SprawdzWpisaneKarty() {
+  for (int k = 0; k < LiczbaKart; ++k) SprawdzWpisanaKarte(k);
+}
+
+void TMain::ZapytajOUsuniecieDuplikatow(QLineEdit* box) {
+  const int k = IndeksKarty(*this, box);
+  if (k < 0) return;
+  const QString numer = box->text();
+  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(*this), k, numer);
+  if (inne.empty()) return;
+  const QString miejsca = OpisMiejsc(inne);
+  const QString text = Dolacz(Komunikat(173), miejsca) + QLatin1Char('\n') +
+                       Dolacz(Dolacz(Dolacz(Komunikat(124), numer), Komunikat(125)), miejsca);
+  int odpowiedz = 0;
+  {
+    QScopedValueRollback<bool> pytanie(PytanieODuplikacie, true);
+    odpowiedz = MessageBox(text, Komunikat(170), 4, mtWarning);
+  }
+  if (odpowiedz != 6) return;
+  for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
+}
+
+void TMain::PokazDuplikatyKart() {
+  const std::vector<TDuplikatKarty> duplikaty = DuplikatyKart(TekstyKart(*this));
+  if (duplikaty.empty()) return;
+  QStringList linie;
+  for (const TDuplikatKarty& d : duplikaty)
+    linie << Dolacz(Komunikat(148), d.Numer) + QStringLiteral(" - ") + OpisMiejsc(d.Miejsca);
+  MessageBox(linie.join(QLatin1Char('\n')), Komunikat(170), 0, mtWarning);
+}
