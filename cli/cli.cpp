@@ -7,6 +7,7 @@
 
 #include "cli/demo_station.h"
 #include "cli/logging_driver.h"
+#include "config/card_duplicates.h"
 #include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
@@ -32,12 +33,31 @@ bool CzteryCyfry(const QString& s) {
 
 const QStringList& Polecenia() {
   static const QStringList p{QStringLiteral("status"),  QStringLiteral("read"), QStringLiteral("write"),
-                             QStringLiteral("compare"), QStringLiteral("dump"), QStringLiteral("password")};
+                             QStringLiteral("compare"), QStringLiteral("dump"), QStringLiteral("password"),
+                             QStringLiteral("cards")};
   return p;
 }
 
 bool PotrzebujeArgumentu(const QString& polecenie) {
-  return polecenie != QLatin1String("status") && polecenie != QLatin1String("dump");
+  return polecenie != QLatin1String("status") && polecenie != QLatin1String("dump") &&
+         polecenie != QLatin1String("cards");
+}
+
+// cards lists the station's cards, or with a FILE the file's.
+bool MozeMiecArgument(const QString& polecenie) { return polecenie == QLatin1String("cards"); }
+
+// One warning per card that sits in more than one slot, each on a line of its own.
+void OstrzezODuplikatach(QTextStream& err, const TKonfiguracja& k, const QString& przedrostek = QString()) {
+  for (const TDuplikatKarty& d : DuplikatyKart(k.Karty)) err << przedrostek << OpisDuplikatu(d) << '\n';
+}
+
+// Every card with its slot, tab-separated under a header row; free slots are left out.
+void WypiszKarty(QTextStream& out, const TKonfiguracja& k) {
+  out << "slot\tcard\n";
+  for (int i = 0; i < LiczbaKart; ++i) {
+    const QString& karta = k.Karty[static_cast<size_t>(i)];
+    if (!karta.isEmpty()) out << NazwaMiejscaKarty(i) << '\t' << karta << '\n';
+  }
 }
 
 QString NazwaSekcji(int owner) {
@@ -149,6 +169,7 @@ class TSesja {
   int Wykonaj() {
     const QString& c = o_.Polecenie;
     if (c == QLatin1String("status")) return Status();
+    if (c == QLatin1String("cards") && !o_.Argument.isEmpty()) return KartyZPliku();
     // Files are checked before the station is touched.
     if ((c == QLatin1String("write") || c == QLatin1String("compare")) && !PlikDoOdczytu(o_.Argument, err_))
       return kBladPliku;
@@ -183,6 +204,7 @@ class TSesja {
     if (c == QLatin1String("compare")) wynik = Porownaj();
     if (c == QLatin1String("dump")) wynik = Zrzut();
     if (c == QLatin1String("password")) wynik = Haslo();
+    if (c == QLatin1String("cards")) wynik = Karty();
     link_->Close();
     if (demo_ && !demo_->PamiecZapisana()) {
       err_ << "Unable to write to " << QDir::toNativeSeparators(demo_->Sciezka()) << ".\n";
@@ -219,6 +241,7 @@ class TSesja {
       err_ << T(194) << '\n';
       return kBladWymiany;
     }
+    OstrzezODuplikatach(err_, k);
     QString blad;
     if (!ZapiszPlikUstawien(o_.Argument, k, &blad)) {
       err_ << "Unable to write to " << QDir::toNativeSeparators(o_.Argument) << ".";
@@ -245,6 +268,7 @@ class TSesja {
     }
     const auto zmiany = Roznice(stacja, k);
     for (const TRoznica& r : zmiany) err_ << r.Pole << ": " << r.Stacja << " -> " << r.Plik << '\n';
+    OstrzezODuplikatach(err_, k);  // written all the same: the station takes a card in two slots
     if (!ZapiszUstawienia(*link_, p_.Haslo, k) || !ZapiszKody(*link_, p_.Haslo, k) ||
         !ZapiszKarty(*link_, p_.Haslo, k)) {
       err_ << T(195) << '\n';
@@ -263,6 +287,8 @@ class TSesja {
     }
     TKonfiguracja plik = stacja;
     WczytajPlikUstawien(o_.Argument, plik);
+    OstrzezODuplikatach(err_, stacja, QStringLiteral("station: "));
+    OstrzezODuplikatach(err_, plik, QStringLiteral("file: "));
     const auto r = Roznice(stacja, plik);
     for (const TRoznica& d : r)
       out_ << d.Pole << ": station \"" << d.Stacja << "\", file \"" << d.Plik << "\"\n";
@@ -285,6 +311,34 @@ class TSesja {
       for (int c = 0; c < 16; ++c) pamiec[static_cast<size_t>(16 * r + c)] = link_->buf_out[c + 1];
     }
     out_ << TabelaPamieci(pamiec);
+    return kSukces;
+  }
+
+  int Karty() {
+    TKonfiguracja k = KonfiguracjaStartowa();
+    if (!OdczytajKarty(*link_, p_.Haslo, k)) {
+      err_ << T(194) << '\n';
+      return kBladWymiany;
+    }
+    WypiszKarty(out_, k);
+    OstrzezODuplikatach(err_, k);
+    return kSukces;
+  }
+
+  // cards FILE: the file's cards; the station is not touched.
+  int KartyZPliku() {
+    if (!PlikDoOdczytu(o_.Argument, err_)) return kBladPliku;
+    int przyjete = 0;
+    const auto zle = OdrzuconeWpisy(o_.Argument, &przyjete);
+    for (const TRoznica& d : zle) err_ << "Not a valid value: " << d.Pole << "=" << d.Plik << '\n';
+    if (przyjete == 0 && zle.empty()) {  // not a settings file at all
+      err_ << T(176) << ": " << QDir::toNativeSeparators(o_.Argument) << '\n';
+      return kBladPliku;
+    }
+    TKonfiguracja k = KonfiguracjaStartowa();
+    WczytajPlikUstawien(o_.Argument, k);
+    WypiszKarty(out_, k);
+    OstrzezODuplikatach(err_, k);
     return kSukces;
   }
 
@@ -324,6 +378,7 @@ QString Uzycie() {
       "  compare FILE    list the fields where station and file differ\n"
       "  dump            the station's 256 memory bytes as a hexadecimal table\n"
       "  password NEW    change the installer password (four digits)\n"
+      "  cards [FILE]    every card with its slot, tab-separated: the station's, or FILE's\n"
       "\n"
       "Options:\n"
       "  --port DEVICE   the serial device (default: the cable found by its name)\n"
@@ -388,6 +443,8 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
     o.Argument = pozycyjne.takeFirst();
     if (o.Polecenie == QLatin1String("password") && !CzteryCyfry(o.Argument))
       return zle(QStringLiteral("the new password must be four digits"));
+  } else if (MozeMiecArgument(o.Polecenie) && !pozycyjne.isEmpty()) {
+    o.Argument = pozycyjne.takeFirst();
   }
   if (!pozycyjne.isEmpty()) return zle(QStringLiteral("unexpected argument %1").arg(pozycyjne.first()));
   return o;

@@ -38,7 +38,7 @@ struct TOpcje {
   std::optional<QString> Haslo;  // --password
   bool Demo = false;
   bool Debug = false;
-  QString Polecenie;  // status, read, write, compare, dump, password
+  QString Polecenie;  // status, read, write, compare, dump, password, cards
   QString Argument;   // FILE or NEW
 };
 
