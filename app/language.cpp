@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/accessibility.h"
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "ini/preferences.h"
@@ -84,4 +85,7 @@ void TMain::Ustaw_WJ_na_komponentach() {
   CheckBox1->setText(w(54));
   ButtonDodaj->setText(w(79));
   ButtonKasuj->setText(w(80));
+
+  // What a screen reader says of each control follows the captions.
+  Ustaw_Opisy_Dostepnosci(*this);
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/accessibility.h"
 #include "app/main_window.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
@@ -84,6 +85,7 @@ void UstawWynik(TMain& m, TWynik w) {
     m.Modul_KRD->setEnabled(false);
     m.PanelButtons->setVisible(false);
   }
+  ZglosStanPolaczenia(m);
 }
 
 }  // namespace
