@@ -1,7 +1,9 @@
 // The main window: the settings tab (the configuration being edited), the
 // connection status, the panel exchanges, the settings files, the language and
 // the memory view. Member functions live in files by concern:
-//   main_window.cpp     construction, start-up, message box, closing, event routing
+//   main_window.cpp     construction, start-up, closing, event routing
+//   main_window_form.cpp  the form: controls, places, fonts, colours, menu
+//   message_box.cpp     the message box and the error box
 //   language.cpp        language selection and the captions
 //   monitor.cpp         the one-second connection monitor
 //   password.cpp        the installer password (entry and change)
@@ -23,6 +25,7 @@
 #include <optional>
 
 #include "config/configuration.h"
+#include "dialogs/ui_helpers.h"
 
 class QAction;
 class QCheckBox;
@@ -44,18 +47,6 @@ class TMain;
 
 // The application title: the main window's caption and every message box's default caption.
 inline const QString kTytulAplikacji = QStringLiteral("Vestino PRO v1.0");
-
-// Colours of the system.
-namespace kolory {
-inline const QColor Czerwony(255, 0, 0);
-inline const QColor Zolty(255, 255, 0);
-inline const QColor Limonkowy(0, 255, 0);
-inline const QColor ZielonyStatusu(0, 208, 0);
-inline const QColor Akwamaryna(0, 255, 255);
-inline const QColor ZielonyPieniadza(192, 220, 192);
-inline const QColor PodpowiedzTlo(255, 255, 225);  // pale-yellow tooltip background
-inline const QColor Bialy(255, 255, 255);
-}  // namespace kolory
 
 // Mode of the password dialog: true = only take a password into use, false = write a new one.
 extern bool Haslo_bez_zapisu;

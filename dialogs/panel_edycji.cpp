@@ -12,29 +12,10 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "dialogs/ui_helpers.h"
 #include "dialogs/web_view.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
-
-namespace {
-
-// "Liberation Sans" stands in for the window's sans-serif face (same metrics).
-QFont Czcionka(int pixels) {
-  QFont f(QStringLiteral("Liberation Sans"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPixelSize(pixels);
-  return f;
-}
-
-template <typename T>
-T* Nazwany(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-const QColor kKremowy(255, 251, 240);
-
-}  // namespace
 
 TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form_Panel_Edycji"));
@@ -68,7 +49,7 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), haslo));
   {
     QPalette p = haslo->palette();
-    p.setColor(QPalette::Base, kKremowy);
+    p.setColor(QPalette::Base, kolory::Kremowy);
     p.setColor(QPalette::Text, Qt::black);
     haslo->setPalette(p);
   }

@@ -1,0 +1,116 @@
+// The main window's message box, with the catalogue's button captions, and
+// the application's error box.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+
+#include "app/main_window.h"
+#include "lang/catalogue.h"
+
+namespace {
+
+// A message dialog whose close box is told apart from its buttons.
+class TMessageDialog : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  bool zamknietyKrzyzykiem = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    zamknietyKrzyzykiem = true;
+    e->accept();
+    QDialog::done(2);
+  }
+};
+
+// Lays a dialog's buttons out left to right as Yes, No, OK, Cancel, whatever
+// order the desktop would choose.
+class TUkladPrzyciskow : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_DialogButtonLayout) return QDialogButtonBox::WinLayout;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+QStyle* UkladPrzyciskow() {
+  static QPointer<TUkladPrzyciskow> style;
+  if (!style) {
+    style = new TUkladPrzyciskow;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+}  // namespace
+
+int TMain::MessageBox(const QString& messText, const QString& messCaption, int messButtons,
+                      TMsgDlgType messtype) {
+  const QString caption = messCaption.isEmpty() ? kTytulAplikacji : messCaption;
+  if (messButtons != 0 && messButtons != 3 && messButtons != 4) {
+    QMessageBox notice(QMessageBox::NoIcon, kTytulAplikacji, QStringLiteral("Unknown MessageBox!"),
+                       QMessageBox::Ok, this);
+    notice.setObjectName(QStringLiteral("UnknownMessageBox"));
+    notice.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OK"));
+    notice.exec();
+    messButtons = 0;  // the dialog that follows offers OK only
+  }
+
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (messtype) {
+    case mtWarning: icon = QMessageBox::Warning; break;
+    case mtError: icon = QMessageBox::Critical; break;
+    case mtInformation: icon = QMessageBox::Information; break;
+    case mtConfirmation: icon = QMessageBox::Question; break;
+    case mtCustom: icon = QMessageBox::NoIcon; break;
+  }
+  TMessageDialog dlg(icon, caption, messText, QMessageBox::NoButton, this);
+  dlg.setObjectName(QStringLiteral("MessageBox"));
+  dlg.setTextFormat(Qt::PlainText);
+  if (auto* box = dlg.findChild<QDialogButtonBox*>()) box->setStyle(UkladPrzyciskow());
+
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+  if (messButtons == 0) {
+    ok = dlg.addButton(Komunikat(250), QMessageBox::AcceptRole);
+    dlg.setDefaultButton(ok);
+    dlg.setEscapeButton(ok);
+  } else {
+    yes = dlg.addButton(Komunikat(251), QMessageBox::YesRole);
+    no = dlg.addButton(Komunikat(252), QMessageBox::NoRole);
+    dlg.setDefaultButton(yes);
+    if (messButtons == 3) {
+      cancel = dlg.addButton(Komunikat(253), QMessageBox::RejectRole);
+      dlg.setEscapeButton(cancel);
+    } else {
+      dlg.setEscapeButton(no);
+    }
+  }
+  for (QPushButton* b : {yes, no, ok, cancel}) {
+    if (b) b->setObjectName(b == yes ? "Yes" : b == no ? "No" : b == ok ? "OK" : "Cancel");
+  }
+
+  dlg.exec();
+  if (dlg.zamknietyKrzyzykiem) return 2;
+  QAbstractButton* clicked = dlg.clickedButton();
+  if (clicked && clicked == ok) return 1;
+  if (clicked && clicked == yes) return 6;
+  if (clicked && clicked == no) return 7;
+  return 2;
+}
+
+void TMain::PokazBlad(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, kTytulAplikacji, text, QMessageBox::Ok,
+                  isVisible() ? this : nullptr);
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OK"));
+  box.exec();
+}
