@@ -66,7 +66,9 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   D1_Button_Anuluj_zmiane_Parametrow =
       Nazwany(new QPushButton(GroupBox3), "D1_Button_Anuluj_zmiane_Parametrow");
   D1_Button_Anuluj_zmiane_Parametrow->setGeometry(160, 88, 84, 26);
-  D1_Button_Anuluj_zmiane_Parametrow->setAutoDefault(false);
+  // Enter on a focused button presses that button; elsewhere it presses the
+  // confirm button, the dialog's default.
+  D1_Button_Anuluj_zmiane_Parametrow->setAutoDefault(true);
   connect(D1_Button_Anuluj_zmiane_Parametrow, &QPushButton::clicked, this,
           [this] { done(QDialog::Rejected); });
 
@@ -78,7 +80,7 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   Button_sprawdz_wersje = Nazwany(new QPushButton(GroupBox5), "Button_sprawdz_wersje");
   Button_sprawdz_wersje->setGeometry(106, 182, 100, 25);
   Button_sprawdz_wersje->setText(QStringLiteral("OK"));
-  Button_sprawdz_wersje->setAutoDefault(false);
+  Button_sprawdz_wersje->setAutoDefault(true);
   connect(Button_sprawdz_wersje, &QPushButton::clicked, this, [this] { Button_sprawdz_wersjeClick(); });
 
   GroupBox6 = Nazwany(new QGroupBox(GroupBox5), "GroupBox6");

@@ -1,0 +1,159 @@
+// The keyboard reaches only what the user may reach: Enter presses the
+// focused button of the edit-panel dialog.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include "dialogs/panel_edycji.h"
+#include "dialogs/web_view.h"
+#include "tests/common/dialog_guard.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+// The frames of one command the station received.
+int Ramki(const TVirtualPanel& panel, quint8 command) {
+  int n = 0;
+  for (const QByteArray& f : panel.Frames)
+    if (f.size() == 18 && static_cast<quint8>(f[1]) == command) ++n;
+  return n;
+}
+
+// Moves the focus with Tab from the password box until `target` has it.
+// False when Tab never gets there.
+bool TabemDo(QWidget* from, QWidget* target) {
+  QWidget* w = from;
+  for (int i = 0; i < 6 && QApplication::focusWidget() != target; ++i) {
+    QTest::keyClick(w, Qt::Key_Tab);
+    w = QApplication::focusWidget();
+    if (!w) return false;
+  }
+  return QApplication::focusWidget() == target;
+}
+
+}  // namespace
+
+class KlawiszeTest : public TOknoTest {
+ protected:
+  void SetUp() override {
+    TOknoTest::SetUp();
+    d_ = Form_Panel_Edycji;
+    box_ = d_->D1_Edit_Parametry_Haslo_Instalatora;
+    guard_.Start();
+  }
+  void TearDown() override {
+    guard_.Stop();
+    TOknoTest::TearDown();
+  }
+
+  // A tick that finds the station and its password accepted.
+  void Polacz() {
+    Main->TimerCheckTimer();
+    Main->TimerCheck->stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->Modul_KRD->isEnabled() && !Main->Busy; }, 5000));
+  }
+
+  TForm_Panel_Edycji* d_ = nullptr;
+  QLineEdit* box_ = nullptr;
+  TStraznikDialogow guard_;
+};
+
+// ---------------------------------------------------------------------------
+// Enter in the edit-panel dialog
+
+TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton) {
+  enum class TCel { Pole, Zatwierdz, Anuluj };
+  struct TPrzypadek {
+    const char* nazwa;
+    bool zmiana;  // change mode (writes into the station); else entry mode
+    TCel cel;     // where the focus is when Enter is pressed
+    bool przyjete;
+  };
+  const TPrzypadek przypadki[] = {
+      {"change, Enter on Cancel", true, TCel::Anuluj, false},
+      {"change, Enter on the confirm button", true, TCel::Zatwierdz, true},
+      {"change, Enter in the password box", true, TCel::Pole, true},
+      {"entry, Enter on Cancel", false, TCel::Anuluj, false},
+      {"entry, Enter on the confirm button", false, TCel::Zatwierdz, true},
+      {"entry, Enter in the password box", false, TCel::Pole, true},
+  };
+  Main->show();
+  for (const TPrzypadek& p : przypadki) {
+    SCOPED_TRACE(p.nazwa);
+    panel_->Station.SetPassword(QStringLiteral("8396"));
+    Main->Edit_haslo->setText(QStringLiteral("8396"));
+    panel_->Frames.clear();
+    bool fokusDoszedl = false;
+    QString komunikat;
+    NaDialog([&, p](QWidget*) {
+      box_->clear();
+      QTest::keyClicks(box_, QStringLiteral("4321"));
+      QWidget* cel = p.cel == TCel::Anuluj ? static_cast<QWidget*>(d_->D1_Button_Anuluj_zmiane_Parametrow)
+                     : p.cel == TCel::Zatwierdz ? d_->D1_Button_Zatwierdz_zmiane_Parametrow
+                                                : static_cast<QWidget*>(box_);
+      fokusDoszedl = p.cel == TCel::Pole ? QApplication::focusWidget() == box_ : TabemDo(box_, cel);
+      // Pressed from the dialog's own loop, so that a message box it raises
+      // gets the next action.
+      QTimer::singleShot(0, d_, [cel] { QTest::keyClick(cel, Qt::Key_Return); });
+    });
+    if (p.zmiana && p.przyjete) {
+      NaDialog([&](QWidget* m) {
+        komunikat = TekstDialogu(m);
+        Nacisnij(m, QStringLiteral("OK"));
+      });
+    }
+    if (p.zmiana) {
+      Polacz();
+      panel_->Frames.clear();
+      Main->Button_zmien_haslo->click();
+    } else {
+      Main->Button_zmien_hasloClick();
+      Main->TimerCheck->stop();
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return DialogiObsluzone() && !d_->isVisible() && !Main->Busy; }, 5000));
+    EXPECT_TRUE(fokusDoszedl);
+
+    const QString oczekiwane = p.przyjete ? QStringLiteral("4321") : QStringLiteral("8396");
+    EXPECT_EQ(Main->Edit_haslo->text(), oczekiwane);
+    if (p.zmiana) {
+      EXPECT_EQ(panel_->Station.Password(), oczekiwane);
+      EXPECT_EQ(Ramki(*panel_, 0x36), p.przyjete ? 1 : 0);
+      EXPECT_EQ(komunikat, p.przyjete ? QStringLiteral("Password has been saved to the panel!") : QString());
+    } else {
+      EXPECT_TRUE(panel_->Frames.empty());
+    }
+  }
+}
+
+TEST_F(KlawiszeTest, EnterOnTheFocusedOkOfTheUpdatePageLeavesIt) {
+  // A server nobody answers: the page shows its error text, which does not matter here.
+  QString nikt;
+  {
+    QTcpServer zamkniety;
+    ASSERT_TRUE(zamkniety.listen(QHostAddress::LocalHost, 0));
+    nikt = QStringLiteral("http://127.0.0.1:%1").arg(zamkniety.serverPort());
+  }
+  ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nupdate_server=%1\n").arg(nikt));
+  Main->show();
+  bool fokus = false;
+  NaDialog([&](QWidget*) {
+    d_->Button_sprawdz_wersje->setFocus(Qt::TabFocusReason);
+    fokus = d_->focusWidget() == d_->Button_sprawdz_wersje;
+    QTest::keyClick(d_->Button_sprawdz_wersje, Qt::Key_Return);
+  });
+  Main->SprWersj2->trigger();
+  Main->TimerCheck->stop();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return DialogiObsluzone() && !d_->isVisible(); }, 5000));
+  EXPECT_TRUE(fokus);
+  // OK, not the close box: the page is left blank.
+  EXPECT_EQ(d_->WebBrowser1->Address(), QStringLiteral("about:blank"));
+}
