@@ -87,7 +87,12 @@ void TMain::FormCreate() {
   QAVFTDI = std::make_unique<TQAVFTDI>();
   polaczony = false;
   // 7.
-  PageControl2->setTabVisible(1, preferences::ReadBool(QStringLiteral("memstate"), false));
+  // Without `memstate` the memory page is out of reach: its tab is hidden and
+  // disabled, so no page key and no assistive tool offers it (and the page
+  // handler turns back from it, whatever reached it).
+  const bool memstate = preferences::ReadBool(QStringLiteral("memstate"), false);
+  PageControl2->setTabVisible(1, memstate);
+  PageControl2->setTabEnabled(1, memstate);
   JezykN[3]->setVisible(preferences::ReadBool(QStringLiteral("testlang"), false));
   // 8.
   Kontrolki = std::make_unique<TKontrolki>(this);

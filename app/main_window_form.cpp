@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -88,7 +89,17 @@ void TMain::ZbudujOkno() {
   TimerCheck = Nazwany(new QTimer(this), "TimerCheck");
   TimerCheck->setInterval(1000);
   connect(TimerCheck, &QTimer::timeout, this, &TMain::TimerCheckTimer);
-  connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
+  // A page is reached only through its visible tab. A page whose tab is
+  // hidden (the memory page without `memstate`) is left at once, before its
+  // handler runs, however it was reached (a page key, an assistive tool).
+  connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) {
+    if (i >= 0 && !PageControl2->isTabVisible(i)) {
+      const QSignalBlocker cisza(PageControl2);
+      PageControl2->setCurrentWidget(TabSheet10);
+      return;
+    }
+    PageControl2Change();
+  });
 
   // Not resizable: the window is as large as its menu bar and the fixed client area.
   layout()->setSizeConstraint(QLayout::SetFixedSize);

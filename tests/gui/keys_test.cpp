@@ -1,5 +1,7 @@
-// The keyboard reaches only what the user may reach: Enter presses the
-// focused button of the edit-panel dialog.
+// The keyboard and the accessibility interface reach only what the user may
+// reach: Enter presses the focused button of the edit-panel dialog, and the
+// hidden memory page stays hidden to every page-changing key and to an
+// assistive tool.
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -156,4 +158,88 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedOkOfTheUpdatePageLeavesIt) {
   EXPECT_TRUE(fokus);
   // OK, not the close box: the page is left blank.
   EXPECT_EQ(d_->WebBrowser1->Address(), QStringLiteral("about:blank"));
+}
+
+// ---------------------------------------------------------------------------
+// the hidden memory page
+
+TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
+  struct TKlawisz {
+    const char* nazwa;
+    Qt::Key key;
+    Qt::KeyboardModifiers mod;
+    bool osiaga;  // reaches the page when its tab is shown (from the settings page)
+  };
+  const TKlawisz klawisze[] = {
+      {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, true},
+      {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, true},
+      // Not page keys on every desktop; they must not reach the hidden page where they are.
+      {"Ctrl+PgDown", Qt::Key_PageDown, Qt::ControlModifier, false},
+      {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, false},
+      {"Right on the tab bar", Qt::Key_Right, Qt::NoModifier, true},
+      {"Left on the tab bar", Qt::Key_Left, Qt::NoModifier, false},
+      {"End on the tab bar", Qt::Key_End, Qt::NoModifier, false},
+  };
+  // With the preference the same keys do reach the page (so the keys work at
+  // all); without it, none of them does.
+  for (const bool memstate : {true, false}) {
+    SCOPED_TRACE(memstate ? "memstate=1" : "memstate unset");
+    ZapiszPreferencje(memstate ? QStringLiteral("[Ves-Pro]\nmemstate=1\n") : QStringLiteral("[Ves-Pro]\n"));
+    UtworzOknaPonownie();
+    Main->show();
+    QTabWidget* strony = Main->PageControl2;
+    QWidget* cele[] = {Main->EditKarty[0], Main->Edit_kod_lokalu[2], strony->tabBar()};
+    for (const TKlawisz& k : klawisze) {
+      for (QWidget* cel : cele) {
+        SCOPED_TRACE(std::string(k.nazwa) + " in " + cel->objectName().toStdString());
+        const bool naPasku = cel == strony->tabBar();
+        if (k.mod == Qt::NoModifier && !naPasku) continue;  // plain arrows move within a control
+        strony->setCurrentWidget(Main->TabSheet10);
+        Main->TimerCheck->stop();
+        panel_->Frames.clear();
+        cel->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(cel, k.key, k.mod);
+        QCoreApplication::processEvents();
+        if (memstate) {
+          if (k.osiaga) EXPECT_EQ(strony->currentWidget(), Main->TabSheet11);
+        } else {
+          EXPECT_EQ(strony->currentWidget(), Main->TabSheet10);
+          EXPECT_FALSE(Main->TabSheet11->isVisible());
+          EXPECT_EQ(Ramki(*panel_, 0x35), 0) << "the memory rows were read";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(KlawiszeTest, AssistiveToolsCannotOpenTheHiddenMemoryPage) {
+  QTabWidget* strony = Main->PageControl2;
+  Main->show();
+  const QString nazwa = strony->tabText(1);
+  ASSERT_FALSE(nazwa.isEmpty());
+
+  // The tabs as an assistive tool sees them, and every action they offer.
+  QAccessibleInterface* pasek = QAccessible::queryAccessibleInterface(strony->tabBar());
+  ASSERT_NE(pasek, nullptr);
+  int akcje = 0;
+  for (int i = 0; i < pasek->childCount(); ++i) {
+    QAccessibleInterface* zakladka = pasek->child(i);
+    if (!zakladka || !zakladka->actionInterface()) continue;
+    SCOPED_TRACE(zakladka->text(QAccessible::Name).toStdString());
+    for (const QString& akcja : zakladka->actionInterface()->actionNames()) {
+      zakladka->actionInterface()->doAction(akcja);
+      ++akcje;
+      QCoreApplication::processEvents();
+      EXPECT_EQ(strony->currentWidget(), Main->TabSheet10);
+      EXPECT_FALSE(Main->TabSheet11->isVisible());
+    }
+  }
+  EXPECT_GT(akcje, 0) << "no tab offered an action";
+  // The page itself is shown as invisible and unavailable.
+  QAccessibleInterface* strona = QAccessible::queryAccessibleInterface(Main->TabSheet11);
+  ASSERT_NE(strona, nullptr);
+  EXPECT_TRUE(strona->state().invisible);
+  EXPECT_TRUE(strona->state().disabled);
+  EXPECT_TRUE(panel_->Frames.empty()) << "the memory rows were read";
+  EXPECT_FALSE(Main->TimerCheck->isActive()) << "the page change restarted the monitor";
 }
