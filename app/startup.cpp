@@ -5,9 +5,9 @@
 #include <QStatusBar>
 
 #include "app/main_window.h"
-#include "cli/demo_station.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "link/demo_station.h"
 #include "link/ftdi_driver.h"
 #include "link/serial_driver.h"
 
@@ -20,7 +20,7 @@ bool PrzygotujSterownik(bool demo) {
   if (g_demo) {
     // One simulated station for the whole run: the link asks for its driver
     // again at every start-up of the window, and all of them reach the same memory.
-    auto panel = UtworzPanelDemo(SciezkaPamieciDemo());
+    auto panel = UtworzPanelDemo(preferences::SciezkaPamieciDemo());
     SetDriverSource([panel] { return panel; });
   } else {
     const QString port = preferences::SerialPort();

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include "cli/demo_station.h"
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
 #include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "link/clock.h"
+#include "link/demo_station.h"
 #include "link/ftdi.h"
 #include "link/serial_driver.h"
 
@@ -536,7 +536,7 @@ QString TabelaPamieci(const std::array<quint8, 256>& pamiec) {
 }
 
 std::shared_ptr<TFtdiDriver> DomyslnySterownik(const TOpcje& o) {
-  if (o.Demo) return UtworzPanelDemo();
+  if (o.Demo) return UtworzPanelDemo(preferences::SciezkaPamieciDemo());
   // Without --port, the window's "port" preference; empty finds the cable by its description.
   return CreateSerialDriver(o.Port.isEmpty() ? preferences::SerialPort() : o.Port);
 }

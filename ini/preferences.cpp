@@ -150,4 +150,8 @@ QString SerialPort() { return ReadString(QStringLiteral("port"), QString()); }
 
 bool DemoMode() { return ReadBool(QStringLiteral("demo"), false); }
 
+QString SciezkaPamieciDemo() {
+  return QFileInfo(Path()).absolutePath() + QStringLiteral("/vestino-pro-demo.txt");
+}
+
 }  // namespace preferences

@@ -39,4 +39,9 @@ QString UpdateServer();        // key "update_server", scheme and host, https by
 QString SerialPort();          // key "port": a device path, empty = search by description
 bool DemoMode();               // key "demo"
 
+// The file that keeps the demo station's 256 bytes: beside the preferences
+// file (beside the program for a portable build, the user's configuration
+// folder for an installed one).
+QString SciezkaPamieciDemo();
+
 }  // namespace preferences

@@ -9,8 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "cli/demo_station.h"
 #include "ini/preferences.h"
+#include "link/demo_station.h"
 #include "tests/cli/cli_fixture.h"
 
 // ---- through a pseudo-terminal ------------------------------------------------------
@@ -66,7 +66,7 @@ TEST_F(TCliTest, APortThatDoesNotExistIsNoCable) {
 
 TEST_F(TCliTest, DemoStationKeepsWhatWasWrittenAcrossRuns) {
   const QString pamiec = dir_.filePath(QStringLiteral("vestino-pro-demo.txt"));
-  ASSERT_EQ(SciezkaPamieciDemo(), pamiec);
+  ASSERT_EQ(preferences::SciezkaPamieciDemo(), pamiec);
   ASSERT_FALSE(QFileInfo::exists(pamiec));
 
   // A read changes nothing and leaves no file.
@@ -103,7 +103,7 @@ TEST_F(TCliTest, DemoStationKeepsWhatWasWrittenAcrossRuns) {
 }
 
 TEST_F(TCliTest, AnUnreadableDemoMemoryIsReportedAndReplacedOnlyByAWrite) {
-  const QString pamiec = SciezkaPamieciDemo();
+  const QString pamiec = preferences::SciezkaPamieciDemo();
   ZapiszPlik(QFileInfo(pamiec).fileName(), "not a memory image");
   TWynikCli r = Uruchom({QStringLiteral("--demo"), QStringLiteral("status")}, true);
   EXPECT_EQ(r.rc, cli::kSukces);

@@ -8,8 +8,9 @@
 #include <QStatusBar>
 
 #include "app/startup.h"
-#include "cli/demo_station.h"
+#include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "link/demo_station.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("No")); });   // save a copy? no
   Main->Button2Click();
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_TRUE(QFileInfo::exists(SciezkaPamieciDemo()));
+  EXPECT_TRUE(QFileInfo::exists(preferences::SciezkaPamieciDemo()));
 
   // A new run: a new simulated station made from the saved memory.
   UruchomDemo();

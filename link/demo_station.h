@@ -1,0 +1,39 @@
+// The simulated station of the demo mode, shared by the window and the
+// command-line tool: a virtual panel whose memory lives in a text file, so
+// that what one run writes the next run reads. Where that file lies is the
+// caller's choice (beside the preferences file: preferences::SciezkaPamieciDemo).
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "link/virtual_panel.h"
+
+// The virtual panel with persistent memory. The memory is loaded once when the
+// panel is made and saved when the link closes after an exchange that carried
+// a write frame. A card held to the reader is offered on every capture, so the
+// card capture can be tried without a reader.
+class TDemoPanel : public TVirtualPanel {
+ public:
+  explicit TDemoPanel(QString path);
+
+  const QString& Sciezka() const { return path_; }
+  // False when a memory file was there but could not be read (the factory
+  // content is used instead; the file is replaced at the next write).
+  bool PamiecWczytana() const { return wczytano_; }
+  // False when the last save after a write failed.
+  bool PamiecZapisana() const { return zapisano_; }
+
+  FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
+                     quint32* bytesWritten) override;
+  FT_STATUS FT_Close(FT_HANDLE handle) override;
+
+ private:
+  QString path_;
+  bool wczytano_ = true;
+  bool zapisano_ = true;
+  bool zmieniona_ = false;
+};
+
+// The demo station keeping its memory in the file `path`.
+std::shared_ptr<TDemoPanel> UtworzPanelDemo(const QString& path);
