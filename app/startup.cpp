@@ -34,7 +34,7 @@ bool TrybDemo() { return g_demo; }
 const char* TekstTrybuDemo(int jezyk) {
   switch (jezyk) {
     case 0: return "DEMO – panel symulowany, kabel nie jest używany";
-    case 2: return "DEMO – simulierte Türstation, kein Kabel in Gebrauch";
+    case 2: return "DEMO – simulierte Türstation, ohne Kabel";
     default: return "DEMO – simulated panel, no cable in use";
   }
 }

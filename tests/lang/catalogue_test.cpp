@@ -450,9 +450,37 @@ TEST_F(Katalog, GermanHasPlaceholdersOnlyAt49And59) {
   }
 }
 
-// Group-box captions are framed by one blank on each side in every real language,
-// and the German captions of the main window's controls stay about as short as
-// the Polish or English ones they replace.
+// The German texts speak of the station as "Türstation" and of reading it as
+// "auslesen"; "Modul" is left only to the KRD reader module's own name, and
+// message 30 keeps the wording it was given.
+TEST_F(Katalog, GermanCallsTheStationOneThing) {
+  for (const PlEn& w : PolskiAngielski) {
+    const QString t = Komunikat(w.n, Niemiecki);
+    QString bezKrd = t;
+    bezKrd.remove(QStringLiteral("KRD-Modul"));
+    EXPECT_FALSE(bezKrd.contains(QStringLiteral("Modul"))) << w.n << ": " << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Panel"))) << w.n << ": " << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Gerät"))) << w.n << ": " << t.toStdString();
+    if (w.n != 30) EXPECT_FALSE(t.contains(QStringLiteral("Türsprechstelle"))) << w.n;
+  }
+  struct Przypadek {
+    int n;
+    const char* tekst;
+  };
+  const Przypadek przypadki[] = {
+      {16, "Speicherinhalt"},
+      {130, "Möchten Sie die Änderungen an die Türstation senden?"},
+      {150, "In die Türstation schreiben"},
+      {190, "Auslesen der Türstation"},
+      {192, "Auslesen erfolgreich"},
+      {194, "Fehler beim Auslesen der Türstation!"},
+      {196, "Auslesen läuft..."},
+  };
+  for (const Przypadek& p : przypadki) EXPECT_EQ(Tekst(p.n, Niemiecki), std::string(p.tekst)) << p.n;
+}
+
+// Group-box captions are framed by one blank on each side in every real language.
+// (Whether a caption fits its control is measured against the window itself.)
 TEST_F(Katalog, GroupCaptionsKeepTheirBlankFrame) {
   for (int n : {32, 35, 38, 41, 44, 46}) {
     for (int j : {Polski, Angielski, Niemiecki}) {
@@ -462,11 +490,6 @@ TEST_F(Katalog, GroupCaptionsKeepTheirBlankFrame) {
           << n << "/" << j << ": '" << t.toStdString() << "'";
       EXPECT_TRUE(t.endsWith(u' ') && !t.endsWith(u"  ")) << n << "/" << j << ": '" << t.toStdString() << "'";
     }
-  }
-  for (int n : {15, 16, 32, 35, 36, 37, 46, 50, 79, 80, 153, 156}) {
-    EXPECT_LE(Komunikat(n, Niemiecki).size(),
-              std::max(Komunikat(n, Polski).size(), Komunikat(n, Angielski).size()) + 4)
-        << n << ": " << Tekst(n, Niemiecki);
   }
 }
 
