@@ -13,6 +13,7 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "config/rules.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
 
@@ -29,9 +30,7 @@ bool JestWklejeniem(const QKeyEvent* e) {
 // Keys that move the focus on; they are no characters for the box.
 bool JestPrzejsciem(const QKeyEvent* e) { return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab; }
 
-bool JestCyfra(const QString& text) {
-  return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
-}
+bool JestCyfra(const QString& text) { return text.size() == 1 && zasady::ZnakWpisywany(text[0]); }
 
 // The plain message box: the text, an OK button, the application title as caption.
 void PokazKomunikat(QWidget* parent, const QString& text) {

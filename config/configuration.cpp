@@ -1,5 +1,6 @@
 #include "config/configuration.h"
 
+#include "config/rules.h"
 #include "link/ftdi.h"
 
 TKonfiguracja KonfiguracjaStartowa() {
@@ -20,21 +21,26 @@ void DekodujUstawienia(quint8 s, quint8 d, TKonfiguracja& k) {
   k.Wyjscie = (s >> 5) & 1;
   k.Sterowanie = (s >> 4) & 1;
   k.Otwieranie = s & 0x0F;
-  k.Opoznienie = ((s & 0x40) != 0 && d < 26) ? d : 0;
+  k.Opoznienie = ((s & 0x40) != 0 && zasady::WZakresie(d, zasady::kMaksOpoznienie)) ? d : 0;
 }
 
 bool MoznaZapisac(const TKonfiguracja& k, QString* powod) {
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    if (k.Kody[static_cast<size_t>(o)].size() != 4) {
-      if (powod) *powod = QStringLiteral("opening code %1 is not four characters").arg(o + 1);
+    const QString& kod = k.Kody[static_cast<size_t>(o)];
+    if (!zasady::KodStacji(kod)) {
+      if (powod)
+        *powod = QStringLiteral("the opening code of %1 (\"%2\") is not four digits")
+                     .arg(zasady::SekcjaWlasciciela(o), kod);
       return false;
     }
   }
   for (int i = 0; i < LiczbaKart; ++i) {
-    QString hex;
-    if (!CardTextToHex(k.Karty[static_cast<size_t>(i)], &hex)) {
+    const QString& karta = k.Karty[static_cast<size_t>(i)];
+    if (!zasady::KartaStacji(karta)) {
       if (powod)
-        *powod = QStringLiteral("card %1 of owner %2 is not a card number").arg(i % 10 + 1).arg(i / 10 + 1);
+        *powod = QStringLiteral("%1/%2 (\"%3\") is not a card number")
+                     .arg(zasady::SekcjaWlasciciela(i / LiczbaSlotow), zasady::KluczKarty(i % LiczbaSlotow),
+                          karta);
       return false;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 class TQAVFTDI;
 
@@ -32,8 +33,8 @@ quint8 BajtUstawien(const TKonfiguracja& k);
 // Decodes the settings byte `s` and the INPUT delay byte `d` into the five settings.
 void DekodujUstawienia(quint8 s, quint8 d, TKonfiguracja& k);
 
-// Whether the whole configuration can be written to the station: every card
-// text convertible by the card rule, every code exactly four characters.
+// Whether the whole configuration can be written to the station: every code
+// and every card one the station can hold (config/rules.h).
 bool MoznaZapisac(const TKonfiguracja& k, QString* powod = nullptr);
 
 // ---- exchanges with the station (the link must be open) ---------------------
@@ -49,5 +50,27 @@ bool ZapiszKarty(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
 // Writes the 49 entries into `path` (created when missing; other lines of an
 // existing file kept). The old file stays byte for byte when this fails.
 bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad = nullptr);
-// Loads value by value; a missing value or one that fails its test leaves its field.
-void WczytajPlikUstawien(const QString& path, TKonfiguracja& k);
+
+// One entry of a settings file as it stands there.
+struct TWpisPliku {
+  QString Sekcja;
+  QString Klucz;
+  QString Tekst;
+  bool operator==(const TWpisPliku&) const = default;
+};
+
+// What loading a settings file found.
+struct TWynikWczytania {
+  bool Otwarty = false;  // the file was there and could be read
+  QString Powod;         // when not: the system's reason ("No such file or directory")
+  bool Tekstowy = true;  // false: the file holds bytes no text file has (binary data)
+  int Przyjete = 0;      // entries taken into the configuration
+  // Entries of the format whose value was refused: the field kept its value.
+  std::vector<TWpisPliku> Odrzucone;
+  // Entries the format does not name (in any section): nothing reads them.
+  std::vector<TWpisPliku> Nieznane;
+};
+
+// Loads value by value; a missing value or one that fails its test leaves its
+// field. The result says what was taken and what was refused.
+TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k);

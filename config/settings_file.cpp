@@ -1,42 +1,60 @@
 // Settings files: the configuration as an INI-form text file of five sections
 // and 49 entries, shared by the window and the command-line tool.
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "config/configuration.h"
+#include "config/rules.h"
 #include "ini/ini_file.h"
-#include "link/ftdi.h"
+
+using namespace zasady;
 
 namespace {
 
-const QString kParam = QStringLiteral("Param");
+// The five settings: key, largest value, and the field each one sets.
+struct TUstawienie {
+  QLatin1String klucz;
+  int maks;
+  int TKonfiguracja::*pole;  // nullptr: the factory-reset block (a boolean)
+};
+const TUstawienie kUstawienia[] = {
+    {kKluczTyp, kMaksWyjscie, &TKonfiguracja::Wyjscie},
+    {kKluczSterowanie, kMaksSterowanie, &TKonfiguracja::Sterowanie},
+    {kKluczOtwieranie, kMaksOtwieranie, &TKonfiguracja::Otwieranie},
+    {kKluczInput, kMaksOpoznienie, &TKonfiguracja::Opoznienie},
+    {kKluczBlokada, 1, nullptr},
+};
 
-// The section of owner o: "Lokal1".."Lokal3", "Admin".
-QString SekcjaWlasciciela(int o) {
-  return o < 3 ? QStringLiteral("Lokal%1").arg(o + 1) : QStringLiteral("Admin");
+bool TaSamaNazwa(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Whether the format names `key` in `section`.
+bool ZnanyWpis(const QString& section, const QString& key) {
+  if (TaSamaNazwa(section, kSekcjaParam)) {
+    for (const TUstawienie& u : kUstawienia)
+      if (TaSamaNazwa(key, u.klucz)) return true;
+    return false;
+  }
+  for (int o = 0; o < LiczbaWlascicieli; ++o) {
+    if (!TaSamaNazwa(section, SekcjaWlasciciela(o))) continue;
+    if (TaSamaNazwa(key, kKluczKod)) return true;
+    for (int s = 0; s < LiczbaSlotow; ++s)
+      if (TaSamaNazwa(key, KluczKarty(s))) return true;
+  }
+  return false;
 }
 
-QString KluczKarty(int slot) { return QStringLiteral("Karta%1").arg(slot); }
-
-bool SameCyfry(const QString& t) {
-  if (t.isEmpty()) return false;
-  for (QChar c : t)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+// Bytes a text file does not hold: NUL and the control characters other than
+// tab, line feed, vertical tab, form feed and carriage return.
+bool Tekstowe(const QByteArray& bytes) {
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 && u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r') return false;
+    if (u == 0x7F) return false;
+  }
   return true;
 }
-
-// An opening code the station can store: exactly four decimal digits.
-bool PoprawnyKod(const QString& t) { return t.size() == 4 && SameCyfry(t); }
-
-// A card text the station can store: empty (a free slot), or a decimal number
-// of at most 9 characters that the card rule converts to the station's four
-// bytes (optionally negative: the station shows a number with the top bit set
-// that way).
-bool PoprawnaKarta(const QString& t) { return t.size() <= 9 && CardTextToHex(t, nullptr); }
-
-// An integer setting: missing or not an integer counts as -1 (never in range).
-int Liczba(const TIniFile& ini, const QString& key) { return ini.ReadInteger(kParam, key, -1); }
 
 }  // namespace
 
@@ -44,13 +62,14 @@ bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* bl
   TIniFile ini(path);
   ini.Load();  // a missing file starts empty; an unreadable one is refused by Save()
 
-  ini.WriteInteger(kParam, QStringLiteral("Typ"), k.Wyjscie);
-  ini.WriteInteger(kParam, QStringLiteral("Sterowanie"), k.Sterowanie);
-  ini.WriteInteger(kParam, QStringLiteral("Otwieranie"), k.Otwieranie);
-  ini.WriteInteger(kParam, QStringLiteral("Input"), k.Opoznienie);
-  ini.WriteString(kParam, QStringLiteral("Blokada"), k.Blokada ? QStringLiteral("1") : QStringLiteral("0"));
+  for (const TUstawienie& u : kUstawienia) {
+    if (u.pole)
+      ini.WriteInteger(kSekcjaParam, u.klucz, k.*u.pole);
+    else
+      ini.WriteString(kSekcjaParam, u.klucz, k.Blokada ? QStringLiteral("1") : QStringLiteral("0"));
+  }
   for (int o = 0; o < LiczbaWlascicieli; ++o)
-    ini.WriteString(SekcjaWlasciciela(o), QStringLiteral("Kod"), k.Kody[static_cast<size_t>(o)]);
+    ini.WriteString(SekcjaWlasciciela(o), kKluczKod, k.Kody[static_cast<size_t>(o)]);
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     for (int s = 0; s < LiczbaSlotow; ++s)
       ini.WriteString(SekcjaWlasciciela(o), KluczKarty(s),
@@ -59,24 +78,63 @@ bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* bl
   return ini.Save(blad);
 }
 
-void WczytajPlikUstawien(const QString& path, TKonfiguracja& k) {
+TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k) {
+  TWynikWczytania w;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {  // missing or unreadable: nothing changes
+    w.Powod = f.errorString();
+    return w;
+  }
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    w.Powod = f.errorString();
+    return w;
+  }
+  w.Otwarty = true;
+  w.Tekstowy = Tekstowe(bytes);
   TIniFile ini(path);
-  if (!ini.Load()) return;  // missing or unreadable: nothing changes
+  ini.FromBytes(bytes);
 
-  if (const int v = Liczba(ini, QStringLiteral("Typ")); v == 0 || v == 1) k.Wyjscie = v;
-  if (const int v = Liczba(ini, QStringLiteral("Sterowanie")); v == 0 || v == 1) k.Sterowanie = v;
-  if (const int v = Liczba(ini, QStringLiteral("Otwieranie")); v >= 0 && v <= 15) k.Otwieranie = v;
-  if (const int v = Liczba(ini, QStringLiteral("Input")); v >= 0 && v <= 25) k.Opoznienie = v;
-  if (const int v = Liczba(ini, QStringLiteral("Blokada")); v == 0 || v == 1) k.Blokada = v == 1;
+  // Each value on its own: taken when it passes its test, else the field stays.
+  auto wpis = [&](const QString& sekcja, const QString& klucz, auto&& przyjmij) {
+    const std::optional<QString> v = ini.Value(sekcja, klucz);
+    if (!v) return;
+    if (przyjmij(*v))
+      ++w.Przyjete;
+    else
+      w.Odrzucone.push_back({sekcja, klucz, *v});
+  };
 
+  for (const TUstawienie& u : kUstawienia) {
+    wpis(kSekcjaParam, u.klucz, [&](const QString& t) {
+      const std::optional<int> v = ParseIniInteger(t);
+      if (!v || !WZakresie(*v, u.maks)) return false;
+      if (u.pole)
+        k.*u.pole = *v;
+      else
+        k.Blokada = *v == 1;
+      return true;
+    });
+  }
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    const QString kod = ini.ReadString(SekcjaWlasciciela(o), QStringLiteral("Kod"), QString());
-    if (PoprawnyKod(kod)) k.Kody[static_cast<size_t>(o)] = kod;
+    wpis(SekcjaWlasciciela(o), kKluczKod, [&](const QString& t) {
+      if (!KodWPliku(t)) return false;
+      k.Kody[static_cast<size_t>(o)] = t;
+      return true;
+    });
   }
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     for (int s = 0; s < LiczbaSlotow; ++s) {
-      const std::optional<QString> karta = ini.Value(SekcjaWlasciciela(o), KluczKarty(s));
-      if (karta && PoprawnaKarta(*karta)) k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)] = *karta;
+      // An empty value is a free slot; a missing key leaves the box as it was.
+      wpis(SekcjaWlasciciela(o), KluczKarty(s), [&](const QString& t) {
+        if (!KartaWPliku(t)) return false;
+        k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)] = t;
+        return true;
+      });
     }
   }
+
+  for (const TIniFile::Entry& e : ini.Entries())
+    if (!ZnanyWpis(e.section, e.key)) w.Nieznane.push_back({e.section, e.key, e.value});
+  return w;
 }

@@ -117,6 +117,19 @@ QByteArray TIniFile::ToBytes() const {
   return out;
 }
 
+std::vector<TIniFile::Entry> TIniFile::Entries() const {
+  std::vector<Entry> out;
+  QString section;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Parsed p = ParseLine(lines_[i].raw, i == 0);
+    if (p.kind == Parsed::kSection)
+      section = QString::fromUtf8(p.name);
+    else if (p.kind == Parsed::kEntry)
+      out.push_back({section, QString::fromUtf8(p.name), QString::fromUtf8(p.value)});
+  }
+  return out;
+}
+
 std::optional<QString> TIniFile::Value(const QString& section, const QString& key) const {
   bool in_section = false;
   for (size_t i = 0; i < lines_.size(); ++i) {

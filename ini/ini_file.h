@@ -26,6 +26,15 @@ class TIniFile {
   // refuses to replace that file (its contents were never seen).
   bool Load();
 
+  // Every entry of the document in file order, as a reader sees it: the
+  // section it stands in (empty before the first header), its key and value.
+  struct Entry {
+    QString section;
+    QString key;
+    QString value;
+  };
+  std::vector<Entry> Entries() const;
+
   // The value of `key` in `section`, or nothing when either is missing.
   std::optional<QString> Value(const QString& section, const QString& key) const;
   QString ReadString(const QString& section, const QString& key, const QString& def) const;

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "config/rules.h"
 #include "ini/ini_file.h"
 
 namespace preferences {
@@ -40,13 +41,6 @@ bool IsMailAddress(const QString& text) {
     if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('?') ||
         c == QLatin1Char('&'))
       return false;
-  return true;
-}
-
-bool IsFourDigits(const QString& text) {
-  if (text.size() != 4) return false;
-  for (QChar c : text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
   return true;
 }
 
@@ -113,11 +107,13 @@ bool WriteString(const QString& key, const QString& value, QString* error) {
 }
 
 QString DefaultPasswordNew() {
-  return Checked(QStringLiteral("Domyslne_haslo_nowe"), QStringLiteral("5917"), IsFourDigits);
+  return Checked(QStringLiteral("Domyslne_haslo_nowe"), QStringLiteral("5917"),
+                 [](const QString& t) { return zasady::HasloStacji(t); });
 }
 
 QString DefaultPasswordOld() {
-  return Checked(QStringLiteral("Domyslne_haslo_stare"), QStringLiteral("8396"), IsFourDigits);
+  return Checked(QStringLiteral("Domyslne_haslo_stare"), QStringLiteral("8396"),
+                 [](const QString& t) { return zasady::HasloStacji(t); });
 }
 
 QString MakerWebAddress() {

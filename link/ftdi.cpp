@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/rules.h"
 #include "link/clock.h"
 #include "link/serial_driver.h"
 
@@ -61,32 +62,9 @@ QString ByteToHexSwapped(quint8 value) {
 }
 
 bool CardTextToHex(const QString& text, QString* hex) {
-  QString out;
-  if (text.isEmpty()) {
-    out = QStringLiteral("FFFFFFFF");
-  } else {
-    // A decimal integer, optionally negative; no blanks, no sign "+", nothing else.
-    int i = 0;
-    bool negative = false;
-    if (text[0] == QChar('-')) {
-      negative = true;
-      i = 1;
-    }
-    if (i >= text.size()) return false;
-    qint64 magnitude = 0;
-    for (; i < text.size(); ++i) {
-      const ushort u = text[i].unicode();
-      if (u < '0' || u > '9') return false;
-      magnitude = magnitude * 10 + (u - '0');
-      if (magnitude > 0x80000000LL) return false;
-    }
-    const qint64 value = negative ? -magnitude : magnitude;
-    if (value > 0x7FFFFFFFLL) return false;
-    // -1 is stored as FF FF FF FF, the station's mark of a free slot: no card has it.
-    if (value == -1) return false;
-    out = QStringLiteral("%1").arg(quint32(qint32(value)), 8, 16, QChar('0')).toUpper();
-  }
-  if (hex) *hex = out;
+  quint32 slowo = 0;
+  if (!zasady::KartaStacji(text, &slowo)) return false;
+  if (hex) *hex = QStringLiteral("%1").arg(slowo, 8, 16, QChar('0')).toUpper();
   return true;
 }
 
@@ -104,13 +82,6 @@ void PackDigits(const QString& text, quint8* first, quint8* second) {
   // own tool did.
   *first = quint8(HexToByte(CharAt(text, 1) + CharAt(text, 0)));
   *second = quint8(HexToByte(CharAt(text, 3) + CharAt(text, 2)));
-}
-
-bool IsFourDigits(const QString& text) {
-  if (text.size() != 4) return false;
-  for (QChar c : text)
-    if (c.unicode() < '0' || c.unicode() > '9') return false;
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -312,7 +283,7 @@ QString TQAVFTDI::OdczytajKarte(const QString& pass) {
 bool TQAVFTDI::ZapiszHaslo(const QString& passold, const QString& passnew) {
   if (!F_DriverPresent) return false;
   // A password the keypad cannot type would lock the installer out of the station.
-  if (!IsFourDigits(passnew)) return false;
+  if (!zasady::HasloStacji(passnew)) return false;
   if (!ReadRow(0, passold)) return false;
   quint8 data[8];
   std::memcpy(data, buf_out + 1, 8);  // memory 0x00..0x07 as the station holds it

@@ -68,14 +68,13 @@ int HexToByte(const QString& text);
 // 0xA5 -> "5A": low nibble first, upper case.
 QString ByteToHexSwapped(quint8 value);
 
-// The card rule. Text to the 8 hexadecimal digits stored in the station:
-// empty -> "FFFFFFFF"; a decimal integer in the signed 32-bit range -> its
-// 8 upper-case hex digits; anything else -> false (nothing can be written).
+// The card rule (zasady::KartaStacji). Text to the 8 hexadecimal digits
+// stored in the station: empty -> "FFFFFFFF"; a decimal integer in the signed
+// 32-bit range other than -1 -> its 8 upper-case hex digits; anything else ->
+// false (nothing can be written).
 bool CardTextToHex(const QString& text, QString* hex);
 // Four bytes, most significant first, to the text a card box shows: -1 -> "".
 QString CardBytesToText(const quint8* bytes);
 // Packs four digits d1 d2 d3 d4 into the two bytes 16*d2+d1 and 16*d4+d3.
 // A character that is not a hexadecimal digit makes its whole byte 0.
 void PackDigits(const QString& text, quint8* first, quint8* second);
-// Exactly four characters "0".."9".
-bool IsFourDigits(const QString& text);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QTemporaryDir>
 #include <array>
 #include <memory>
 #include <vector>
@@ -283,3 +284,47 @@ TEST_F(WymianaTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// a backup restores the station's own bytes
+
+// Read, save to a file, load it over another configuration, write: the
+// station ends up with the bytes it started with, also a blank code (FF FF,
+// "FFFF"), cards with the top bit set and cards of ten digits.
+TEST_F(WymianaTest, ReadSaveLoadWriteGivesTheStationItsOwnBytes) {
+  WypelnijStacje();
+  auto& m = panel_->Station.Memory;
+  Ustaw(m, 0x20, {0xFF, 0xFF, 0x21, 0x43, 0x5A, 0x0B, 0x00, 0x00});
+  Ustaw(m, 0x30, {0x80, 0x00, 0x00, 0x00});  // -2147483648
+  Ustaw(m, 0x34, {0x7F, 0xFF, 0xFF, 0xFF});  // 2147483647
+  Ustaw(m, 0x38, {0xC4, 0x65, 0x36, 0x00});  // -1000000000
+  Ustaw(m, 0xCC, {0xFF, 0xFF, 0xFF, 0xFF});  // a free slot
+  const auto przed = m;
+
+  TKonfiguracja k = KonfiguracjaStartowa();
+  ASSERT_TRUE(OdczytajUstawienia(*link_, kHaslo, k) && OdczytajKody(*link_, kHaslo, k) &&
+              OdczytajKarty(*link_, kHaslo, k));
+  EXPECT_EQ(k.Kody[0], QStringLiteral("FFFF"));
+  EXPECT_EQ(k.Kody[2], QStringLiteral("A5B0"));
+  EXPECT_EQ(k.Karty[0], QStringLiteral("-2147483648"));
+  EXPECT_EQ(k.Karty[2], QStringLiteral("-1000000000"));
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("backup.txt"));
+  ASSERT_TRUE(ZapiszPlikUstawien(path, k));
+  TKonfiguracja z = Stara();
+  const TWynikWczytania w = WczytajPlikUstawien(path, z);
+  EXPECT_EQ(w.Przyjete, 49);
+  EXPECT_TRUE(w.Odrzucone.empty());
+  EXPECT_EQ(z, k);
+  QString powod;
+  ASSERT_TRUE(MoznaZapisac(z, &powod)) << powod.toStdString();
+
+  // The configuration's bytes are lost on the station; the backup brings them back.
+  for (int a : {0x03, 0x04}) m[static_cast<size_t>(a)] = 0;
+  for (int a = 0x20; a < 0x28; ++a) m[static_cast<size_t>(a)] = 0;
+  for (int a = 0x30; a < 0xD0; ++a) m[static_cast<size_t>(a)] = 0;
+  ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, z) && ZapiszKody(*link_, kHaslo, z) &&
+              ZapiszKarty(*link_, kHaslo, z));
+  EXPECT_EQ(m, przed);
+}

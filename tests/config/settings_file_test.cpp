@@ -213,9 +213,13 @@ TEST_F(PlikUstawien, RejectedValuesLeaveTheirField) {
       {"Admin", "Kod", "-123"},
       {"Admin", "Kod", "+123"},
       {"Admin", "Kod", "0x12"},
-      {"Admin", "Kod", "12a4"},
+      {"Admin", "Kod", "12a4"},  // saving writes hexadecimal in upper case only
+      {"Admin", "Kod", "ffff"},
+      {"Admin", "Kod", "12G4"},
       {"Lokal1", "Kod", "1 34"},
-      {"Lokal1", "Karta0", "1234567890"},
+      {"Lokal1", "Karta0", "2147483648"},  // past the signed 32-bit range
+      {"Lokal1", "Karta0", "-2147483649"},
+      {"Lokal1", "Karta0", "99999999999"},
       {"Lokal1", "Karta0", "12ab34"},
       {"Lokal2", "Karta5", "+12"},
       {"Lokal3", "Karta9", "0x1F"},
@@ -223,7 +227,6 @@ TEST_F(PlikUstawien, RejectedValuesLeaveTheirField) {
       {"Admin", "Karta3", "--5"},
       {"Admin", "Karta3", "-"},
       {"Admin", "Karta3", "12 34"},
-      {"Admin", "Karta3", "-123456789"},
       {"Admin", "Karta3", "-1"},   // the free-slot mark, not a card
       {"Admin", "Karta10", "77"},  // no such slot
   };
@@ -259,6 +262,15 @@ TEST_F(PlikUstawien, AcceptedValuesAreTakenAsRead) {
       {"[Lokal3]\r\nKarta9=999999999", [](TKonfiguracja& k) { k.Karty[29] = QStringLiteral("999999999"); }},
       {"[Admin]\r\nKarta0=000000042", [](TKonfiguracja& k) { k.Karty[30] = QStringLiteral("000000042"); }},
       {"[Admin]\r\nKarta4=-12345678", [](TKonfiguracja& k) { k.Karty[34] = QStringLiteral("-12345678"); }},
+      // What the station holds and saving writes, whatever its length: a blank
+      // code, cards with the top bit set, ten digits.
+      {"[Lokal2]\r\nKod=FFFF", [](TKonfiguracja& k) { k.Kody[1] = QStringLiteral("FFFF"); }},
+      {"[Lokal3]\r\nKod=12A4", [](TKonfiguracja& k) { k.Kody[2] = QStringLiteral("12A4"); }},
+      {"[Admin]\r\nKarta5=-2147483648",
+       [](TKonfiguracja& k) { k.Karty[35] = QStringLiteral("-2147483648"); }},
+      {"[Admin]\r\nKarta6=-123456789", [](TKonfiguracja& k) { k.Karty[36] = QStringLiteral("-123456789"); }},
+      {"[Lokal1]\r\nKarta3=2147483647", [](TKonfiguracja& k) { k.Karty[3] = QStringLiteral("2147483647"); }},
+      {"[Lokal1]\r\nKarta4=1234567890", [](TKonfiguracja& k) { k.Karty[4] = QStringLiteral("1234567890"); }},
       {"[Lokal1]\r\nKarta2 =   77  ", [](TKonfiguracja& k) { k.Karty[2] = QStringLiteral("77"); }},
       // Names are compared without regard to case.
       {"[param]\r\ntyp=1", [](TKonfiguracja& k) { k.Wyjscie = 1; }},
@@ -287,4 +299,63 @@ TEST_F(PlikUstawien, MissingKeysNeverEmptyABox) {
   TKonfiguracja k = Wypelniona();
   WczytajPlikUstawien(path, k);
   EXPECT_EQ(k, expected);
+}
+
+// ---- what loading reports -------------------------------------------------------
+
+// The loader says what it took, what it refused (section, key, text as the
+// file has them) and what the format does not name.
+TEST_F(PlikUstawien, LoadingReportsTakenRefusedAndUnknownEntries) {
+  const QString path = Sciezka("mixed.txt");
+  testy::PiszPlik(path,
+                  "; note\r\nTop=1\r\n[Param]\r\nTyp=1\r\nInput=26\r\nColour=red\r\n"
+                  "[lokal2]\r\nkod=12a4\r\nKarta5=777\r\nKarta10=5\r\n[Admin]\r\nKarta9=1x\r\n"
+                  "[Other]\r\nHost=example\r\n");
+  TKonfiguracja k = Wypelniona();
+  const TWynikWczytania w = WczytajPlikUstawien(path, k);
+  EXPECT_TRUE(w.Otwarty);
+  EXPECT_TRUE(w.Tekstowy);
+  EXPECT_EQ(w.Przyjete, 2);  // Typ and Karta5
+  EXPECT_EQ(w.Odrzucone, (std::vector<TWpisPliku>{
+                             {QStringLiteral("Param"), QStringLiteral("Input"), QStringLiteral("26")},
+                             {QStringLiteral("Lokal2"), QStringLiteral("Kod"), QStringLiteral("12a4")},
+                             {QStringLiteral("Admin"), QStringLiteral("Karta9"), QStringLiteral("1x")},
+                         }));
+  EXPECT_EQ(w.Nieznane, (std::vector<TWpisPliku>{
+                            {QString(), QStringLiteral("Top"), QStringLiteral("1")},
+                            {QStringLiteral("Param"), QStringLiteral("Colour"), QStringLiteral("red")},
+                            {QStringLiteral("lokal2"), QStringLiteral("Karta10"), QStringLiteral("5")},
+                            {QStringLiteral("Other"), QStringLiteral("Host"), QStringLiteral("example")},
+                        }));
+  TKonfiguracja oczekiwana = Wypelniona();
+  oczekiwana.Wyjscie = 1;
+  oczekiwana.Karty[15] = QStringLiteral("777");
+  EXPECT_EQ(k, oczekiwana);
+
+  // A whole backup: every entry taken, nothing refused or unknown.
+  ASSERT_TRUE(ZapiszPlikUstawien(Sciezka("full.txt"), Przykladowa()));
+  TKonfiguracja z = KonfiguracjaStartowa();
+  const TWynikWczytania pelny = WczytajPlikUstawien(Sciezka("full.txt"), z);
+  EXPECT_EQ(pelny.Przyjete, 49);
+  EXPECT_TRUE(pelny.Odrzucone.empty());
+  EXPECT_TRUE(pelny.Nieznane.empty());
+}
+
+TEST_F(PlikUstawien, AFileThatCannotBeReadOrIsNoTextSaysSo) {
+  TKonfiguracja k = Wypelniona();
+  TWynikWczytania w = WczytajPlikUstawien(Sciezka("missing.txt"), k);
+  EXPECT_FALSE(w.Otwarty);
+  EXPECT_EQ(w.Powod, QStringLiteral("No such file or directory"));
+  EXPECT_EQ(w.Przyjete, 0);
+
+  QDir(dir_.path()).mkdir(QStringLiteral("folder.txt"));
+  w = WczytajPlikUstawien(Sciezka("folder.txt"), k);
+  EXPECT_FALSE(w.Otwarty);
+  EXPECT_FALSE(w.Powod.isEmpty());
+
+  testy::PiszPlik(Sciezka("random.bin"), QByteArray("\x7f\x45\x4c\x46\x02\x01\x00\x00[Param]\nTyp=9", 20));
+  w = WczytajPlikUstawien(Sciezka("random.bin"), k);
+  EXPECT_TRUE(w.Otwarty);
+  EXPECT_FALSE(w.Tekstowy);
+  EXPECT_EQ(k, Wypelniona());
 }

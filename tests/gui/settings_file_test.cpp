@@ -255,6 +255,24 @@ TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
   EXPECT_TRUE(Main->Kontrolki->Porownaj());
 }
 
+// What Save writes, Open takes back: a blank code as the station shows it
+// ("FFFF"), a card with the top bit set, a card of ten digits.
+TEST_F(SettingsFile, OpenTakesBackEveryValueSaveWrites) {
+  TKonfiguracja k = Inna();
+  k.Kody[1] = QStringLiteral("FFFF");
+  k.Karty[0] = QStringLiteral("-2147483648");
+  k.Karty[39] = QStringLiteral("1234567890");
+  Main->UstawKonfiguracje(k);
+  const QString path = Sciezka(QStringLiteral("backup.txt"));
+  ZapiszJako(path);
+  Main->UstawKonfiguracje(KonfiguracjaStartowa());
+  Otworz(path);
+  EXPECT_EQ(Main->Konfiguracja(), k);
+  EXPECT_EQ(Main->Edit_kod_lokalu[1]->text(), QStringLiteral("FFFF"));
+  EXPECT_EQ(Main->KartaBox(0, 0)->text(), QStringLiteral("-2147483648"));
+  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+}
+
 TEST_F(SettingsFile, OpeningAMissingFileMakesItCurrentAndSaveCreatesIt) {
   Main->UstawKonfiguracje(Inna());
   const QString path = Sciezka(QStringLiteral("new.txt"));
