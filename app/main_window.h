@@ -26,6 +26,7 @@
 
 #include "config/configuration.h"
 #include "dialogs/ui_helpers.h"
+#include "link/ftdi_driver.h"
 
 class QAction;
 class QCheckBox;
@@ -204,6 +205,13 @@ class TMain : public QMainWindow {
   void TimerCheckTimer();
   bool Otworz_polaczenie();
   bool Zamknij_polaczenie();
+
+  // ---- a cable the system will not open (cable_rights.cpp) -----------------------
+  // Called with the link's account of a failed open: when the device is there
+  // but this user may not open it, says so once per run, naming the device
+  // and what to do (shown after the caller has finished, never inside it).
+  void ZglosOdmoweOtwarcia(const TOpisOtwarcia& opis);
+  bool OdmowaZgloszona = false;
 
   // ---- installer password (password.cpp) -------------------------------------
   void Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu);

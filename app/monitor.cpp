@@ -110,6 +110,7 @@ void TMain::TimerCheckTimer() {
     UstawTlo(Pokaz_poloczenie, kolory::Czerwony);
     Pokaz_poloczenie->setText(Komunikat(33));
     udalosie = false;
+    ZglosOdmoweOtwarcia(link.OpenError());
   }
 
   if (!udalosie) {

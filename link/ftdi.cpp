@@ -109,9 +109,20 @@ TQAVFTDI::~TQAVFTDI() {
 }
 
 bool TQAVFTDI::Open() {
-  if (!F_DriverPresent) return false;
+  if (!F_DriverPresent) {
+    F_OpenError = {QString(), TBladOtwarcia::BrakSterownika, QString()};
+    return false;
+  }
   FT_HANDLE handle = 0;
-  if (DLL->FT_OpenEx(kCableDescription, FT_OPEN_BY_DESCRIPTION, &handle) != FT_OK) return false;
+  const FT_STATUS status = DLL->FT_OpenEx(kCableDescription, FT_OPEN_BY_DESCRIPTION, &handle);
+  F_OpenError = DLL->OstatnieOtwarcie();
+  if (status != FT_OK) {
+    if (F_OpenError.Blad == TBladOtwarcia::Brak)
+      F_OpenError.Blad = status == FT_DEVICE_NOT_FOUND ? TBladOtwarcia::BrakUrzadzenia : TBladOtwarcia::Inny;
+    return false;
+  }
+  F_OpenError.Blad = TBladOtwarcia::Brak;
+  F_OpenError.Powod.clear();
   FT_Uchwyt = handle;
   F_Opened = true;
   const bool configured = DLL->FT_ResetDevice(FT_Uchwyt) == FT_OK &&
@@ -119,8 +130,25 @@ bool TQAVFTDI::Open() {
                           DLL->FT_SetBaudRate(FT_Uchwyt, 9600) == FT_OK &&
                           DLL->FT_SetTimeouts(FT_Uchwyt, kReadTimeoutMs, kReadTimeoutMs) == FT_OK;
   if (configured) return true;
+  F_OpenError.Blad = TBladOtwarcia::Inny;
+  F_OpenError.Powod = QStringLiteral("the serial line could not be configured");
   Close();
   return false;
+}
+
+QString TQAVFTDI::OpenErrorString() const {
+  const TOpisOtwarcia& e = F_OpenError;
+  QString powod = e.Powod;
+  if (powod.isEmpty()) {
+    switch (e.Blad) {
+      case TBladOtwarcia::Brak: return QString();
+      case TBladOtwarcia::BrakSterownika: powod = QStringLiteral("no usable driver"); break;
+      case TBladOtwarcia::BrakUrzadzenia: powod = QStringLiteral("no such device"); break;
+      case TBladOtwarcia::BrakUprawnien: powod = QStringLiteral("permission denied"); break;
+      case TBladOtwarcia::Inny: powod = QStringLiteral("cannot be opened"); break;
+    }
+  }
+  return e.Urzadzenie.isEmpty() ? powod : e.Urzadzenie + QStringLiteral(": ") + powod;
 }
 
 bool TQAVFTDI::Close() {

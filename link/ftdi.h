@@ -27,6 +27,10 @@ class TQAVFTDI {
 
   bool Open();
   bool Close();
+  // The device the last Open meant and why it failed (Blad is Brak after a
+  // successful one), and the same as one line: "/dev/ttyUSB0: Permission denied".
+  const TOpisOtwarcia& OpenError() const { return F_OpenError; }
+  QString OpenErrorString() const;
   bool SetRTS();
   bool ClrRTS();
   bool Read(quint32 dwBytesToRead, quint32& dwBytesReturned);
@@ -56,6 +60,7 @@ class TQAVFTDI {
   bool F_DriverPresent = false;
   bool F_Opened = false;
   bool F_RTS = false;
+  TOpisOtwarcia F_OpenError;
   FT_HANDLE FT_Uchwyt = 0;
   std::shared_ptr<TFtdiDriver> DLL;
 };

@@ -1,10 +1,13 @@
 #include "link/serial_driver.h"
 
 #include <QtSerialPort/qtserialportversion.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <cerrno>
 #include <cstring>
 
 #include "link/ftdi.h"
@@ -26,6 +29,8 @@ class TSerialDriver : public TFtdiDriver {
     return quint32(((QTSERIALPORT_VERSION >> 16) & 0xFF) << 16) | quint32((QTSERIALPORT_VERSION >> 8) & 0xFF);
   }
 
+  TOpisOtwarcia OstatnieOtwarcie() const override { return opis_; }
+
   bool HasEntryPoint(const char* name) const override {
     for (const char* known : kFtdiEntryPoints)
       if (name && std::strcmp(name, known) == 0) return true;
@@ -35,24 +40,36 @@ class TSerialDriver : public TFtdiDriver {
   FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override {
     if (flags != FT_OPEN_BY_DESCRIPTION || !arg) return FT_OTHER_ERROR;
     if (port_) return FT_DEVICE_NOT_OPENED;  // one user at a time
+    opis_ = {};
     auto port = std::make_unique<QSerialPort>();
     if (!path_.isEmpty()) {
       port->setPortName(path_);
+      opis_.Urzadzenie = path_;
     } else {
       const QString wanted = QString::fromLatin1(arg);
       bool found = false;
       for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         if (info.description() == wanted) {
           port->setPort(info);
+          opis_.Urzadzenie = info.systemLocation();
           found = true;
           break;
         }
       }
-      if (!found) return FT_DEVICE_NOT_FOUND;
+      if (!found) {
+        opis_.Blad = TBladOtwarcia::BrakUrzadzenia;
+        opis_.Powod = QStringLiteral("no device with the description \"%1\"").arg(wanted);
+        return FT_DEVICE_NOT_FOUND;
+      }
     }
-    if (!port->open(QIODevice::ReadWrite)) return FT_DEVICE_NOT_OPENED;
+    if (!port->open(QIODevice::ReadWrite)) {
+      ZapamietajBlad(*port);
+      return port->error() == QSerialPort::DeviceNotFoundError ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
+    }
     port_ = std::move(port);
     if (!LineDefaults()) {
+      ZapamietajBlad(*port_);
+      if (opis_.Blad == TBladOtwarcia::Brak) opis_.Blad = TBladOtwarcia::Inny;
       port_->close();
       port_.reset();
       return FT_IO_ERROR;
@@ -165,7 +182,25 @@ class TSerialDriver : public TFtdiDriver {
            port_->setFlowControl(QSerialPort::NoFlowControl);
   }
 
+  // What the system said when `port` would not open (or not be configured).
+  void ZapamietajBlad(const QSerialPort& port) {
+    switch (port.error()) {
+      case QSerialPort::DeviceNotFoundError: opis_.Blad = TBladOtwarcia::BrakUrzadzenia; break;
+      case QSerialPort::PermissionError:
+        // The same error stands for a device another program holds; only a
+        // device this user may not read and write is a matter of rights.
+        opis_.Blad =
+            ::access(QFile::encodeName(opis_.Urzadzenie).constData(), R_OK | W_OK) != 0 && errno == EACCES
+                ? TBladOtwarcia::BrakUprawnien
+                : TBladOtwarcia::Inny;
+        break;
+      default: opis_.Blad = TBladOtwarcia::Inny; break;
+    }
+    opis_.Powod = port.errorString();
+  }
+
   QString path_;
+  TOpisOtwarcia opis_;
   std::unique_ptr<QSerialPort> port_;
   FT_HANDLE handle_ = 0;
   FT_HANDLE nextHandle_ = 1;

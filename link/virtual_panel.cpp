@@ -176,12 +176,25 @@ bool TVirtualPanel::HasEntryPoint(const char* name) const {
   return false;
 }
 
+TOpisOtwarcia TVirtualPanel::OstatnieOtwarcie() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ostatnie_;
+}
+
 FT_STATUS TVirtualPanel::FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) {
   std::lock_guard<std::mutex> lock(mutex_);
+  ostatnie_ = {QString(), TBladOtwarcia::BrakUrzadzenia, QString()};
   if (FT_STATUS s = Enter("FT_OpenEx", 0, false); s != FT_OK) return s;
   if (flags != FT_OPEN_BY_DESCRIPTION || !arg || std::strcmp(arg, kCableDescription) != 0)
     return FT_DEVICE_NOT_FOUND;
+  if (OdmowaOtwarcia) {
+    ostatnie_ = *OdmowaOtwarcia;
+    return FT_DEVICE_NOT_OPENED;
+  }
+  ostatnie_ = {QStringLiteral("virtual station"), TBladOtwarcia::Inny, QStringLiteral("in use")};
   if (open_) return FT_DEVICE_NOT_OPENED;  // one user at a time
+  ostatnie_.Blad = TBladOtwarcia::Brak;
+  ostatnie_.Powod.clear();
   open_ = true;
   handle_ = nextHandle_++;
   if (handle) *handle = handle_;

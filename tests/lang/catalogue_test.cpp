@@ -199,6 +199,8 @@ const std::vector<PlEn> PolskiAngielski = {
     {253, "Anuluj", "Cancel"},
     {351, "Zainstaluj sterownik USB!", "Install the USB driver!"},
     {352, "Czy na pewno chcesz zakończyć pracę?", "Are you sure want to exit?"},
+    {355, "Kabel USB jest podłączony (%s), ale system nie pozwala temu użytkownikowi go otworzyć.\nDodaj użytkownika do grupy dialout (sudo usermod -aG dialout $USER) i zaloguj się ponownie albo zainstaluj regułę udev dołączoną do programu.",
+     "The USB cable is plugged in (%s), but the system does not let this user open it.\nAdd the user to the dialout group (sudo usermod -aG dialout $USER) and log in again, or install the udev rule that comes with the program."},
     {370, "Stan połączenia: Połączony       ", "Connection status: Connected     "},
     {371, "Stan połączenia: Rozłączony      ", "Connection status: Disconnected  "},
 };
@@ -367,7 +369,7 @@ std::string NazwaJezyka(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, KatalogJezyk, ::testing::Range(0, LiczbaJezykow), NazwaJezyka);
 
-TEST_F(Katalog, CarriesTextsAtExactly171Numbers) {
+TEST_F(Katalog, CarriesTextsAtExactly172Numbers) {
   int niesione = 0;
   for (int n = 0; n < LiczbaKomunikatow; ++n) {
     int jezykiZTekstem = 0;
@@ -376,9 +378,9 @@ TEST_F(Katalog, CarriesTextsAtExactly171Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 171);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 171);
-  EXPECT_EQ(PolskiAngielski.size(), 171u);
+  EXPECT_EQ(niesione, 172);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 172);
+  EXPECT_EQ(PolskiAngielski.size(), 172u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());

@@ -1,0 +1,26 @@
+// A cable that is plugged in but that the system will not let this user open:
+// the monitor shows it as no cable, like any failed open; the user is also told
+// once per run which device it is and what to do about it.
+#include <QDir>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "lang/catalogue.h"
+
+namespace {
+
+constexpr int kBrakUprawnienDoKabla = 355;  // "The USB cable is plugged in (%s), but ..."
+
+}  // namespace
+
+void TMain::ZglosOdmoweOtwarcia(const TOpisOtwarcia& opis) {
+  if (opis.Blad != TBladOtwarcia::BrakUprawnien || OdmowaZgloszona) return;
+  OdmowaZgloszona = true;
+  const QString urzadzenie = QDir::toNativeSeparators(opis.Urzadzenie);
+  // After the tick (or exchange) that found it has ended and released the link.
+  QTimer::singleShot(0, this, [this, urzadzenie] {
+    QString tekst = Komunikat(kBrakUprawnienDoKabla);
+    tekst.replace(QStringLiteral("%s"), urzadzenie);
+    MessageBox(tekst, QString(), 0, mtWarning);
+  });
+}

@@ -1,0 +1,107 @@
+// A cable that is plugged in but that the system will not let this user open:
+// the monitor's outcome stays "no cable", and the user is told once per run
+// which device it is and what to do.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "lang/catalogue.h"
+#include "link/ftdi.h"
+#include "tests/common/dialog_guard.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+class CableRights : public TOknoTest {
+ protected:
+  void SetUp() override {
+    TOknoTest::SetUp();
+    guard_.Start();
+  }
+  void TearDown() override {
+    guard_.Stop();
+    TOknoTest::TearDown();
+  }
+  void Tyknij() {
+    Main->TimerCheckTimer();
+    Main->TimerCheck->stop();
+  }
+  static TOpisOtwarcia Odmowa() {
+    return {QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
+            QStringLiteral("Permission denied")};
+  }
+  TStraznikDialogow guard_;
+};
+
+}  // namespace
+
+TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
+  panel_->OdmowaOtwarcia = Odmowa();
+  QStringList pokazane;
+  NaDialog([&](QWidget* d) {
+    pokazane << TekstDialogu(d);
+    Nacisnij(d, QStringLiteral("OK"));
+  });
+  Tyknij();
+  // The monitor's outcome is the one of any failed open.
+  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_FALSE(Main->polaczony);
+  QTRY_VERIFY_WITH_TIMEOUT(DialogiObsluzone(), 5000);
+  ASSERT_EQ(pokazane.size(), 1);
+  EXPECT_TRUE(pokazane[0].contains(QStringLiteral("/dev/ttyUSB0"))) << pokazane[0].toStdString();
+  EXPECT_TRUE(pokazane[0].contains(QStringLiteral("dialout"))) << pokazane[0].toStdString();
+
+  // Later refusals in the same run say nothing more.
+  for (int i = 0; i < 3; ++i) Tyknij();
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
+
+  // The cable becomes usable: the monitor connects as ever.
+  panel_->OdmowaOtwarcia.reset();
+  Tyknij();
+  EXPECT_TRUE(Main->polaczony);
+  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(31));
+}
+
+// In each language, and only for a refusal of rights: a missing cable or a
+// device that is no serial line shows no box.
+TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
+  struct Przypadek {
+    int jezyk;
+    const char* poczatek;
+  };
+  const Przypadek przypadki[] = {
+      {0, "Kabel USB jest podłączony (/dev/ttyUSB0)"},
+      {1, "The USB cable is plugged in (/dev/ttyUSB0)"},
+      {2, "Das USB-Kabel ist angeschlossen (/dev/ttyUSB0)"},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.jezyk);
+    UtworzOknaPonownie();
+    Main->JezykClick(p.jezyk);
+    panel_->OdmowaOtwarcia = Odmowa();
+    QString tekst;
+    NaDialog([&](QWidget* d) {
+      tekst = TekstDialogu(d);
+      Nacisnij(d, QStringLiteral("OK"));
+    });
+    Tyknij();
+    QTRY_VERIFY_WITH_TIMEOUT(DialogiObsluzone(), 5000);
+    EXPECT_TRUE(tekst.startsWith(QString::fromUtf8(p.poczatek))) << tekst.toStdString();
+  }
+
+  UtworzOknaPonownie();
+  panel_->OdmowaOtwarcia.reset();
+  panel_->Plugged = false;
+  Tyknij();
+  panel_->Plugged = true;
+  panel_->OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/null"), TBladOtwarcia::Inny,
+                                         QStringLiteral("Inappropriate ioctl for device")};
+  Tyknij();
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
+}
