@@ -7,7 +7,7 @@
 
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
-#include "ini/ini_file.h"
+#include "config/rules.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "link/clock.h"
@@ -20,16 +20,10 @@ namespace cli {
 namespace {
 
 constexpr int kAngielski = 1;
+constexpr int kAdresHasla = 0x01;  // the stored installer password: memory 0x01..0x02
 
 // Message n of the English catalogue, without the padding some texts carry.
 QString T(int n) { return Komunikat(n, kAngielski).trimmed(); }
-
-bool CzteryCyfry(const QString& s) {
-  if (s.size() != 4) return false;
-  for (QChar c : s)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-  return true;
-}
 
 const QStringList& Polecenia() {
   static const QStringList p{QStringLiteral("status"),  QStringLiteral("read"), QStringLiteral("write"),
@@ -60,9 +54,14 @@ void WypiszKarty(QTextStream& out, const TKonfiguracja& k) {
   }
 }
 
-QString NazwaSekcji(int owner) {
-  return owner < 3 ? QStringLiteral("Lokal%1").arg(owner + 1) : QStringLiteral("Admin");
+// The owner as the window names its group: "Button 2", "Admin".
+QString WlascicielWOknie(int o) {
+  return o < 3 ? QStringLiteral("Button %1").arg(o + 1) : QStringLiteral("Admin");
 }
+
+// The generation of a station's firmware: the high nibble of identify byte 3
+// (the third number of the version) tells which factory password it has.
+int Generacja(quint8 b3) { return (b3 >> 4) != 0 ? 2 : 1; }
 
 // What the identify exchange and the password test found.
 struct TPolaczenie {
@@ -88,7 +87,7 @@ QString TekstWersji(quint8 b3, quint8 b4) {
 // exit code the finding calls for (kSukces when the station answers and takes
 // the password). The link stays open for the caller's exchanges.
 int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
-  if (!link.DriverPresent() || !link.Open()) return kBrakStacji;
+  if (!link.Open()) return kBrakStacji;
   p.Kabel = true;
 
   link.ClearBufIn();
@@ -115,17 +114,37 @@ int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
   p.Urzadzenie = TPolaczenie::Stacja;
 
   // The default password of the station's generation, as the window puts it in.
-  p.Haslo = o.Haslo
-                ? *o.Haslo
-                : ((p.B3 >> 4) != 0 ? preferences::DefaultPasswordNew() : preferences::DefaultPasswordOld());
+  p.Haslo = o.Haslo ? *o.Haslo
+                    : (Generacja(p.B3) == 2 ? preferences::DefaultPasswordNew()
+                                            : preferences::DefaultPasswordOld());
   p.HasloPrzyjete = link.ReadRow(0, p.Haslo);
   return p.HasloPrzyjete ? kSukces : kZleHaslo;
 }
 
+// What became of the cable: message 34, or why it could not be opened.
+QString OpisKabla(const TQAVFTDI& link) {
+  const TOpisOtwarcia& e = link.OpenError();
+  switch (e.Blad) {
+    case TBladOtwarcia::Brak: return T(34);
+    case TBladOtwarcia::BrakSterownika: return T(351);  // no usable driver
+    case TBladOtwarcia::BrakUrzadzenia:
+      // Searched by its description and not found: the cable is not plugged in.
+      if (e.Urzadzenie.isEmpty()) return T(33);
+      break;
+    case TBladOtwarcia::BrakUprawnien:
+    case TBladOtwarcia::Inny: break;
+  }
+  QString t = QStringLiteral("cannot open ") + link.OpenErrorString();
+  if (e.Blad == TBladOtwarcia::BrakUprawnien)
+    t += QStringLiteral(
+        "\nThis user may not open the cable's device: add the user to the group that owns it "
+        "(usually dialout) and log in again, or install the udev rule.");
+  return t;
+}
+
 // The reason for a failed connection, for the standard error.
 QString PowodBledu(const TQAVFTDI& link, const TPolaczenie& p) {
-  if (!link.DriverPresent()) return T(351);  // no usable driver
-  if (!p.Kabel) return T(33);
+  if (!p.Kabel) return OpisKabla(link);
   switch (p.Urzadzenie) {
     case TPolaczenie::Brak: return T(30);
     case TPolaczenie::Obce: return T(49);
@@ -139,14 +158,16 @@ bool OdczytajWszystko(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
   return OdczytajUstawienia(link, pass, k) && OdczytajKody(link, pass, k) && OdczytajKarty(link, pass, k);
 }
 
-// A settings file that write and compare take values from must be there and readable.
-bool PlikDoOdczytu(const QString& path, QTextStream& err) {
-  QFile f(path);
-  if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
-    err << T(176) << ": " << QDir::toNativeSeparators(path) << '\n';
-    return false;
-  }
-  return true;
+// "Lokal2/Karta5"
+QString Pole(const TWpisPliku& w) { return w.Sekcja + QLatin1Char('/') + w.Klucz; }
+
+// Why a loaded settings file gives nothing to work with, or nothing when it does.
+QString BladPliku(const QString& path, const TWynikWczytania& w) {
+  const QString nazwa = QDir::toNativeSeparators(path);
+  if (!w.Otwarty) return QStringLiteral("cannot open %1: %2").arg(nazwa, w.Powod);
+  if (w.Przyjete > 0 || !w.Odrzucone.empty()) return QString();
+  if (!w.Tekstowy) return QStringLiteral("%1: %2 is not a text file").arg(T(176), nazwa);
+  return QStringLiteral("%1: %2 holds none of the settings file's entries").arg(T(176), nazwa);
 }
 
 class TSesja {
@@ -171,21 +192,15 @@ class TSesja {
     if (c == QLatin1String("status")) return Status();
     if (c == QLatin1String("cards") && !o_.Argument.isEmpty()) return KartyZPliku();
     // Files are checked before the station is touched.
-    if ((c == QLatin1String("write") || c == QLatin1String("compare")) && !PlikDoOdczytu(o_.Argument, err_))
-      return kBladPliku;
     if (c == QLatin1String("write") || c == QLatin1String("compare")) {
-      // A value the file holds but the loading test refuses: a write refuses the
-      // whole file (a restore must not leave an old value silently in place);
-      // a comparison says which entries it could not take.
-      int przyjete = 0;
-      const auto zle = OdrzuconeWpisy(o_.Argument, &przyjete);
-      for (const TRoznica& d : zle) err_ << "Not a valid value: " << d.Pole << "=" << d.Plik << '\n';
-      if (przyjete == 0 && zle.empty()) {  // not a settings file at all
-        err_ << T(176) << ": " << QDir::toNativeSeparators(o_.Argument) << '\n';
-        return kBladPliku;
-      }
-      if (!zle.empty() && c == QLatin1String("write")) {
-        err_ << "Nothing was written.\n";
+      TKonfiguracja proba = KonfiguracjaStartowa();
+      plik_ = WczytajPlikUstawien(o_.Argument, proba);
+      if (!PlikUzyteczny(plik_)) return kBladPliku;
+      // A value the file holds but the loading test refuses: the file is
+      // refused whole, so a restore never leaves an old value silently in
+      // place and a comparison never reports a match it did not check.
+      if (!plik_.Odrzucone.empty()) {
+        err_ << (c == QLatin1String("write") ? "Nothing was written.\n" : "Nothing was compared.\n");
         return kBladPliku;
       }
     }
@@ -216,7 +231,12 @@ class TSesja {
  private:
   int Status() {
     const int rc = Polacz(*link_, o_, p_);
-    out_ << "cable: " << (p_.Kabel ? T(34) : link_->DriverPresent() ? T(33) : T(351)) << '\n';
+    // The simulated station has no cable; say so rather than claim one.
+    if (demo_ && p_.Kabel)
+      out_ << "cable: none, simulated station (demo), memory in "
+           << QDir::toNativeSeparators(demo_->Sciezka()) << '\n';
+    else
+      out_ << "cable: " << OpisKabla(*link_) << '\n';
     if (p_.Kabel) {
       QString stacja;
       switch (p_.Urzadzenie) {
@@ -227,11 +247,10 @@ class TSesja {
       }
       out_ << "station: " << stacja << '\n';
     }
+    if (p_.Urzadzenie == TPolaczenie::Stacja || p_.Urzadzenie == TPolaczenie::NieobslugiwanaWersja)
+      out_ << "kind: Vestino PRO door station, generation " << Generacja(p_.B3) << '\n';
     if (p_.Urzadzenie == TPolaczenie::Stacja)
       out_ << "password: " << (p_.HasloPrzyjete ? QStringLiteral("accepted") : T(45)) << '\n';
-    if (demo_)
-      out_ << "note: simulated station (demo), memory in " << QDir::toNativeSeparators(demo_->Sciezka())
-           << '\n';
     return rc;
   }
 
@@ -262,12 +281,13 @@ class TSesja {
     TKonfiguracja k = stacja;
     WczytajPlikUstawien(o_.Argument, k);
     QString powod;
-    if (!MoznaZapisac(k, &powod) || !KodyZapisywalne(k, &powod)) {
+    if (!MoznaZapisac(k, &powod)) {
       err_ << "Nothing was written: " << powod << ".\n";
       return kBladPliku;
     }
     const auto zmiany = Roznice(stacja, k);
-    for (const TRoznica& r : zmiany) err_ << r.Pole << ": " << r.Stacja << " -> " << r.Plik << '\n';
+    for (const TRoznica& r : zmiany)
+      err_ << r.Pole << " (" << r.Okno << "): " << r.Stacja << " -> " << r.Plik << '\n';
     OstrzezODuplikatach(err_, k);  // written all the same: the station takes a card in two slots
     if (!ZapiszUstawienia(*link_, p_.Haslo, k) || !ZapiszKody(*link_, p_.Haslo, k) ||
         !ZapiszKarty(*link_, p_.Haslo, k)) {
@@ -291,7 +311,7 @@ class TSesja {
     OstrzezODuplikatach(err_, plik, QStringLiteral("file: "));
     const auto r = Roznice(stacja, plik);
     for (const TRoznica& d : r)
-      out_ << d.Pole << ": station \"" << d.Stacja << "\", file \"" << d.Plik << "\"\n";
+      out_ << d.Pole << " (" << d.Okno << "): station \"" << d.Stacja << "\", file \"" << d.Plik << "\"\n";
     if (r.empty()) {
       err_ << "No differences.\n";
       return kSukces;
@@ -310,7 +330,7 @@ class TSesja {
       }
       for (int c = 0; c < 16; ++c) pamiec[static_cast<size_t>(16 * r + c)] = link_->buf_out[c + 1];
     }
-    out_ << TabelaPamieci(pamiec);
+    out_ << TabelaPamieci(pamiec, o_.PokazHaslo);
     return kSukces;
   }
 
@@ -327,19 +347,26 @@ class TSesja {
 
   // cards FILE: the file's cards; the station is not touched.
   int KartyZPliku() {
-    if (!PlikDoOdczytu(o_.Argument, err_)) return kBladPliku;
-    int przyjete = 0;
-    const auto zle = OdrzuconeWpisy(o_.Argument, &przyjete);
-    for (const TRoznica& d : zle) err_ << "Not a valid value: " << d.Pole << "=" << d.Plik << '\n';
-    if (przyjete == 0 && zle.empty()) {  // not a settings file at all
-      err_ << T(176) << ": " << QDir::toNativeSeparators(o_.Argument) << '\n';
-      return kBladPliku;
-    }
     TKonfiguracja k = KonfiguracjaStartowa();
-    WczytajPlikUstawien(o_.Argument, k);
+    const TWynikWczytania w = WczytajPlikUstawien(o_.Argument, k);
+    if (!PlikUzyteczny(w)) return kBladPliku;
     WypiszKarty(out_, k);
     OstrzezODuplikatach(err_, k);
     return kSukces;
+  }
+
+  // Says on the standard error why the loaded file gives nothing to use (then
+  // false), which of its entries nothing reads, and which values it refused.
+  bool PlikUzyteczny(const TWynikWczytania& w) {
+    if (const QString blad = BladPliku(o_.Argument, w); !blad.isEmpty()) {
+      err_ << blad << '\n';
+      return false;
+    }
+    for (const TWpisPliku& e : w.Nieznane)
+      err_ << "warning: unknown entry " << Pole(e) << "=" << e.Tekst << " (ignored)\n";
+    for (const TWpisPliku& e : w.Odrzucone)
+      err_ << "Not a valid value: " << Pole(e) << "=" << e.Tekst << '\n';
+    return true;
   }
 
   int Haslo() {
@@ -348,8 +375,11 @@ class TSesja {
       return kBladWymiany;
     }
     // The write is not answered; the station's acceptance of the new password
-    // is the proof that it took it.
-    if (!link_->ReadRow(0, o_.Argument)) {
+    // is the proof that it took it. A station may still send bytes after a
+    // write, and they would stand in for the reply: the link is closed and
+    // opened again first, which throws away whatever came in meanwhile.
+    link_->Close();
+    if (!link_->Open() || !link_->ReadRow(0, o_.Argument)) {
       err_ << "The station does not accept the new password; the old one may still be in force.\n";
       return kBladWymiany;
     }
@@ -363,13 +393,14 @@ class TSesja {
   std::unique_ptr<TQAVFTDI> link_;
   std::shared_ptr<TDemoPanel> demo_;
   TPolaczenie p_;
+  TWynikWczytania plik_;
 };
 
 }  // namespace
 
 QString Uzycie() {
   return QStringLiteral(
-      "Usage: vestino-cli [--port DEVICE] [--password PIN] [--demo] [--debug] COMMAND\n"
+      "Usage: vestino-cli [--port DEVICE] [--password PIN] [--demo] [--debug] [--show-password] COMMAND\n"
       "\n"
       "Commands:\n"
       "  status          cable, station kind, firmware version, password accepted\n"
@@ -377,6 +408,7 @@ QString Uzycie() {
       "  write FILE      write the values the settings file holds to the station\n"
       "  compare FILE    list the fields where station and file differ\n"
       "  dump            the station's 256 memory bytes as a hexadecimal table\n"
+      "                  (the stored installer password masked)\n"
       "  password NEW    change the installer password (four digits)\n"
       "  cards [FILE]    every card with its slot, tab-separated: the station's, or FILE's\n"
       "\n"
@@ -385,6 +417,7 @@ QString Uzycie() {
       "  --password PIN  the installer password (default: the station's factory password)\n"
       "  --demo          use the simulated station instead of the cable\n"
       "  --debug         show every frame sent and received (password masked)\n"
+      "  --show-password show the stored installer password in the dump\n"
       "\n"
       "Exit codes: 0 success, 1 differences found, 2 usage, 3 no cable or no station,\n"
       "4 password refused, 5 exchange failed, 6 file error.\n");
@@ -417,13 +450,15 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
         o.Port = wartosc;
         portPodany = true;
       } else {
-        if (!CzteryCyfry(wartosc)) return zle(QStringLiteral("the password must be four digits"));
+        if (!zasady::HasloStacji(wartosc)) return zle(QStringLiteral("the password must be four digits"));
         o.Haslo = wartosc;
       }
     } else if (a == QLatin1String("--demo") && !maWartosc) {
       o.Demo = true;
     } else if (a == QLatin1String("--debug") && !maWartosc) {
       o.Debug = true;
+    } else if (a == QLatin1String("--show-password") && !maWartosc) {
+      o.PokazHaslo = true;
     } else if (a.startsWith(QLatin1String("--")) || (a.startsWith(QLatin1Char('-')) && a.size() > 1)) {
       return zle(QStringLiteral("unknown option %1").arg(args[i]));
     } else {
@@ -441,7 +476,7 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
                                            ? QStringLiteral("the new password")
                                            : QStringLiteral("a file")));
     o.Argument = pozycyjne.takeFirst();
-    if (o.Polecenie == QLatin1String("password") && !CzteryCyfry(o.Argument))
+    if (o.Polecenie == QLatin1String("password") && !zasady::HasloStacji(o.Argument))
       return zle(QStringLiteral("the new password must be four digits"));
   } else if (MozeMiecArgument(o.Polecenie) && !pozycyjne.isEmpty()) {
     o.Argument = pozycyjne.takeFirst();
@@ -450,73 +485,34 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
   return o;
 }
 
-std::vector<TRoznica> OdrzuconeWpisy(const QString& path, int* przyjete) {
-  // Two bases unlike in every field: whatever the file does not set keeps them apart.
-  const TKonfiguracja a = KonfiguracjaStartowa();
-  TKonfiguracja b = a;
-  b.Wyjscie = 1 - a.Wyjscie;
-  b.Sterowanie = 1 - a.Sterowanie;
-  b.Otwieranie = (a.Otwieranie + 1) % 16;
-  b.Opoznienie = (a.Opoznienie + 1) % 26;
-  b.Blokada = !a.Blokada;
-  for (QString& kod : b.Kody) kod += QLatin1Char('x');
-  for (QString& karta : b.Karty) karta += QLatin1Char('x');
-  TKonfiguracja a2 = a;
-  TKonfiguracja b2 = b;
-  WczytajPlikUstawien(path, a2);
-  WczytajPlikUstawien(path, b2);
-
-  TIniFile ini(path);
-  ini.Load();
-  std::vector<TRoznica> r;
-  const std::vector<TRoznica> nieustawione = Roznice(a2, b2);
-  if (przyjete) *przyjete = 5 + LiczbaWlascicieli + LiczbaKart - static_cast<int>(nieustawione.size());
-  for (const TRoznica& d : nieustawione) {  // the fields the file did not set
-    const qsizetype slash = d.Pole.indexOf(QLatin1Char('/'));
-    const std::optional<QString> v = ini.Value(d.Pole.left(slash), d.Pole.mid(slash + 1));
-    if (v) r.push_back({d.Pole, QString(), *v});
-  }
-  return r;
-}
-
 std::vector<TRoznica> Roznice(const TKonfiguracja& s, const TKonfiguracja& p) {
+  using namespace zasady;
   std::vector<TRoznica> r;
-  auto dodaj = [&r](const QString& pole, const QString& a, const QString& b) {
-    if (a != b) r.push_back({pole, a, b});
+  auto dodaj = [&r](const QString& sekcja, const QString& klucz, const QString& okno, const QString& a,
+                    const QString& b) {
+    if (a != b) r.push_back({sekcja + QLatin1Char('/') + klucz, okno, a, b});
   };
   auto liczba = [](int v) { return QString::number(v); };
-  dodaj(QStringLiteral("Param/Typ"), liczba(s.Wyjscie), liczba(p.Wyjscie));
-  dodaj(QStringLiteral("Param/Sterowanie"), liczba(s.Sterowanie), liczba(p.Sterowanie));
-  dodaj(QStringLiteral("Param/Otwieranie"), liczba(s.Otwieranie), liczba(p.Otwieranie));
-  dodaj(QStringLiteral("Param/Input"), liczba(s.Opoznienie), liczba(p.Opoznienie));
-  dodaj(QStringLiteral("Param/Blokada"), liczba(s.Blokada ? 1 : 0), liczba(p.Blokada ? 1 : 0));
+  // The five settings under the captions the window gives them.
+  dodaj(kSekcjaParam, kKluczTyp, T(38), liczba(s.Wyjscie), liczba(p.Wyjscie));
+  dodaj(kSekcjaParam, kKluczSterowanie, T(41), liczba(s.Sterowanie), liczba(p.Sterowanie));
+  dodaj(kSekcjaParam, kKluczOtwieranie, T(52), liczba(s.Otwieranie), liczba(p.Otwieranie));
+  dodaj(kSekcjaParam, kKluczInput, T(53), liczba(s.Opoznienie), liczba(p.Opoznienie));
+  dodaj(kSekcjaParam, kKluczBlokada, T(54), liczba(s.Blokada ? 1 : 0), liczba(p.Blokada ? 1 : 0));
   for (int o = 0; o < LiczbaWlascicieli; ++o)
-    dodaj(NazwaSekcji(o) + QStringLiteral("/Kod"), s.Kody[static_cast<size_t>(o)],
-          p.Kody[static_cast<size_t>(o)]);
+    dodaj(SekcjaWlasciciela(o), kKluczKod, WlascicielWOknie(o) + QStringLiteral(", opening code"),
+          s.Kody[static_cast<size_t>(o)], p.Kody[static_cast<size_t>(o)]);
   for (int o = 0; o < LiczbaWlascicieli; ++o)
     for (int d = 0; d < LiczbaSlotow; ++d) {
-      const auto k = static_cast<size_t>(10 * o + d);
-      dodaj(NazwaSekcji(o) + QStringLiteral("/Karta%1").arg(d), s.Karty[k], p.Karty[k]);
+      const auto k = static_cast<size_t>(LiczbaSlotow * o + d);
+      // Karta0 is the window's card "1.".
+      dodaj(SekcjaWlasciciela(o), KluczKarty(d), WlascicielWOknie(o) + QStringLiteral(", card %1").arg(d + 1),
+            s.Karty[k], p.Karty[k]);
     }
   return r;
 }
 
-bool KodyZapisywalne(const TKonfiguracja& k, QString* powod) {
-  for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    const QString& kod = k.Kody[static_cast<size_t>(o)];
-    bool ok = kod.size() == 4;
-    for (QChar c : kod) ok = ok && QStringLiteral("0123456789ABCDEFabcdef").contains(c);
-    if (!ok) {
-      if (powod)
-        *powod =
-            QStringLiteral("the opening code of %1 (\"%2\") is not four digits").arg(NazwaSekcji(o), kod);
-      return false;
-    }
-  }
-  return true;
-}
-
-QString TabelaPamieci(const std::array<quint8, 256>& pamiec) {
+QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem) {
   static const char kHex[] = "0123456789ABCDEF";
   QString t = QStringLiteral("  ");
   for (int c = 0; c < 16; ++c) t += QStringLiteral("  ") + QLatin1Char(kHex[c]);
@@ -525,8 +521,13 @@ QString TabelaPamieci(const std::array<quint8, 256>& pamiec) {
     t += QLatin1Char(kHex[r]);
     t += QLatin1Char('0');
     for (int c = 0; c < 16; ++c) {
-      const quint8 b = pamiec[static_cast<size_t>(16 * r + c)];
+      const int adres = 16 * r + c;
+      const quint8 b = pamiec[static_cast<size_t>(adres)];
       t += QLatin1Char(' ');
+      if (!zHaslem && (adres == kAdresHasla || adres == kAdresHasla + 1)) {
+        t += QStringLiteral("**");
+        continue;
+      }
       t += QLatin1Char(kHex[b >> 4]);
       t += QLatin1Char(kHex[b & 0x0F]);
     }
@@ -549,7 +550,7 @@ int Uruchom(const QStringList& args, QTextStream& out, QTextStream& err, const T
   QString blad;
   const std::optional<TOpcje> o = CzytajArgumenty(args, &blad);
   if (!o) {
-    err << "vestino-cli: " << blad << "\n\n" << Uzycie();
+    err << "vestino-cli: " << blad << " (try --help)\n";
     return kUzycie;
   }
   if (Komunikat(30, kAngielski).isEmpty()) Wczytaj_WJ_do_tablicy();

@@ -1,7 +1,7 @@
 // vestino-cli: the door station from a shell. The same link, settings files
 // and English catalogue texts as the window, no widgets.
 //
-//   vestino-cli [--port DEVICE] [--password PIN] [--demo] [--debug] COMMAND
+//   vestino-cli [--port DEVICE] [--password PIN] [--demo] [--debug] [--show-password] COMMAND
 //
 // Results (the status, the differences, the memory table) go to the standard
 // output; every message goes to the standard error.
@@ -38,8 +38,9 @@ struct TOpcje {
   std::optional<QString> Haslo;  // --password
   bool Demo = false;
   bool Debug = false;
-  QString Polecenie;  // status, read, write, compare, dump, password, cards
-  QString Argument;   // FILE or NEW
+  bool PokazHaslo = false;  // --show-password: the dump shows the stored password
+  QString Polecenie;        // status, read, write, compare, dump, password, cards
+  QString Argument;         // FILE or NEW
 };
 
 // Parses the arguments after the program name. On failure returns nothing and
@@ -50,27 +51,20 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad);
 QString Uzycie();
 
 // One field where two configurations differ, named as in a settings file
-// ("Param/Typ", "Lokal2/Kod", "Admin/Karta9").
+// ("Param/Typ", "Lokal2/Kod", "Admin/Karta9") and as the window shows it
+// ("Output Type", "Button 2, opening code", "Admin, card 10").
 struct TRoznica {
   QString Pole;
+  QString Okno;
   QString Stacja;
   QString Plik;
 };
 std::vector<TRoznica> Roznice(const TKonfiguracja& stacja, const TKonfiguracja& plik);
 
-// The entries `path` holds that the loading test refuses (a value that is no
-// number, out of range, a code that is not four digits, ...): Pole names the
-// entry, Plik its value. Found by loading the file over two configurations
-// that differ in every field: an entry that is taken makes both agree.
-// `przyjete` (when given) gets the number of entries the file sets.
-std::vector<TRoznica> OdrzuconeWpisy(const QString& path, int* przyjete = nullptr);
-
-// Every opening code is four hexadecimal digits (what the station can hold).
-bool KodyZapisywalne(const TKonfiguracja& k, QString* powod = nullptr);
-
 // The 256 bytes as a 16 x 16 table with the memory view's headers: "0".."F"
-// across, "00".."F0" down.
-QString TabelaPamieci(const std::array<quint8, 256>& pamiec);
+// across, "00".."F0" down. The stored installer password (0x01..0x02) shows
+// as "**" unless `zHaslem`.
+QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem = false);
 
 // Where the tool takes its driver from. The default makes the serial layer
 // (the port named by --port, or the cable found by description) or, with

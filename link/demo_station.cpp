@@ -23,6 +23,13 @@ FT_STATUS TDemoPanel::FT_Write(FT_HANDLE handle, const void* buffer, quint32 byt
   return TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
 }
 
+TOpisOtwarcia TDemoPanel::OstatnieOtwarcie() const {
+  TOpisOtwarcia o = TVirtualPanel::OstatnieOtwarcie();
+  if (!o.Urzadzenie.isEmpty())
+    o.Urzadzenie = QStringLiteral("simulated station (memory in %1)").arg(QDir::toNativeSeparators(path_));
+  return o;
+}
+
 FT_STATUS TDemoPanel::FT_Close(FT_HANDLE handle) {
   const FT_STATUS st = TVirtualPanel::FT_Close(handle);
   Frames.clear();  // nobody looks at these here; a long session must not pile them up

@@ -27,6 +27,8 @@ class TDemoPanel : public TVirtualPanel {
   FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
                      quint32* bytesWritten) override;
   FT_STATUS FT_Close(FT_HANDLE handle) override;
+  // What was opened: the simulated station and its memory file.
+  TOpisOtwarcia OstatnieOtwarcie() const override;
 
  private:
   QString path_;

@@ -39,7 +39,12 @@ TEST_F(TCliTest, ReadCompareAndWriteThroughASerialPort) {
   r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("compare"), Plik(QStringLiteral("p.txt"))},
               true);
   EXPECT_EQ(r.rc, cli::kRoznice);
-  EXPECT_EQ(r.out, QStringLiteral("Lokal3/Karta2: station \"\", file \"31337\"\n"));
+  EXPECT_EQ(r.out, QStringLiteral("Lokal3/Karta2 (Button 3, card 3): station \"\", file \"31337\"\n"));
+
+  // The debug log names the device that was opened.
+  r = Uruchom({QStringLiteral("--debug"), QStringLiteral("--port"), port, QStringLiteral("status")}, true);
+  EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  EXPECT_TRUE(r.err.startsWith(QStringLiteral("-- open %1: ok\n").arg(port))) << r.err.toStdString();
 
   r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("write"), Plik(QStringLiteral("p.txt"))}, true);
   ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
@@ -55,11 +60,25 @@ TEST_F(TCliTest, ReadCompareAndWriteThroughASerialPort) {
   pty.Stop();
 }
 
-TEST_F(TCliTest, APortThatDoesNotExistIsNoCable) {
-  const TWynikCli r =
-      Uruchom({QStringLiteral("--port"), Plik(QStringLiteral("ttyNothing")), QStringLiteral("status")}, true);
-  EXPECT_EQ(r.rc, cli::kBrakStacji);
-  EXPECT_EQ(r.out, QStringLiteral("cable: USB cable not connected\n"));
+// A named device that cannot be opened is named, with the system's reason.
+TEST_F(TCliTest, APortThatCannotBeOpenedIsNamedWithTheReason) {
+  const QString nic = Plik(QStringLiteral("ttyNothing"));
+  struct Przypadek {
+    QString port;
+    QString powod;
+  };
+  const Przypadek przypadki[] = {
+      {nic, QStringLiteral("cable: cannot open %1: No such file or directory\n").arg(nic)},
+      // A device that is no serial line.
+      {QStringLiteral("/dev/null"), QStringLiteral("cable: cannot open /dev/null: ")},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.port.toStdString());
+    const TWynikCli r = Uruchom({QStringLiteral("--port"), p.port, QStringLiteral("status")}, true);
+    EXPECT_EQ(r.rc, cli::kBrakStacji);
+    EXPECT_TRUE(r.out.startsWith(p.powod)) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("USB cable not connected"))) << r.out.toStdString();
+  }
 }
 
 // ---- the demo station --------------------------------------------------------------------
@@ -99,7 +118,15 @@ TEST_F(TCliTest, DemoStationKeepsWhatWasWrittenAcrossRuns) {
 
   r = Uruchom({QStringLiteral("--demo"), QStringLiteral("status")}, true);
   EXPECT_EQ(r.rc, cli::kSukces);
-  EXPECT_TRUE(r.out.contains(QStringLiteral("simulated station"))) << r.out.toStdString();
+  // No cable is claimed for the simulated station.
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("cable: none, simulated station (demo), memory in ")))
+      << r.out.toStdString();
+  EXPECT_FALSE(r.out.contains(QStringLiteral("USB cable connected"))) << r.out.toStdString();
+
+  // The debug log names the simulated station as what was opened.
+  r = Uruchom({QStringLiteral("--demo"), QStringLiteral("--debug"), QStringLiteral("status")}, true);
+  EXPECT_TRUE(r.err.startsWith(QStringLiteral("-- open simulated station (memory in ")))
+      << r.err.toStdString();
 }
 
 TEST_F(TCliTest, AnUnreadableDemoMemoryIsReportedAndReplacedOnlyByAWrite) {
@@ -126,13 +153,13 @@ TEST(TProgramCliTest, ExitCodesAndStreamsOfTheBuiltTool) {
     const char* err;
   };
   const Przypadek przypadki[] = {
-      {{}, 2, nullptr, "Usage: vestino-cli"},
+      {{}, 2, nullptr, "vestino-cli: no command given (try --help)\n"},
       {{QStringLiteral("--help")}, 0, "Usage: vestino-cli", nullptr},
       {{QStringLiteral("password"), QStringLiteral("12")}, 2, nullptr, "four digits"},
       {{QStringLiteral("--port"), dir.filePath(QStringLiteral("none")), QStringLiteral("dump")},
        3,
        nullptr,
-       "USB cable not connected"},
+       "cannot open "},
   };
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.args.join(QLatin1Char(' ')).toStdString());

@@ -1,12 +1,15 @@
 // The command-line tool against the virtual station: each command's result on
 // the station and in the files, the frames it sends, and its exit codes.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextStream>
 
 #include "cli/logging_driver.h"
 #include "link/ftdi.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/common/files.h"
 
 namespace {
 
@@ -42,11 +45,11 @@ TEST_F(TCliTest, ReadSavesTheWholeConfigurationSendingOnlyReads) {
   EXPECT_EQ(file.count('='), 49);
   EXPECT_TRUE(file.startsWith("[Param]\r\nTyp=1\r\n"));
   TKonfiguracja z = KonfiguracjaStartowa();
-  WczytajPlikUstawien(Plik(QStringLiteral("backup.txt")), z);
+  const TWynikWczytania w = WczytajPlikUstawien(Plik(QStringLiteral("backup.txt")), z);
   EXPECT_EQ(z, k);
-  int przyjete = 0;
-  EXPECT_TRUE(cli::OdrzuconeWpisy(Plik(QStringLiteral("backup.txt")), &przyjete).empty());
-  EXPECT_EQ(przyjete, 49);
+  EXPECT_TRUE(w.Odrzucone.empty());
+  EXPECT_TRUE(w.Nieznane.empty());
+  EXPECT_EQ(w.Przyjete, 49);
 
   for (int c : Polecenia(panel_->Frames)) EXPECT_TRUE(c == 0x33 || c == 0x35) << c;
 }
@@ -67,14 +70,21 @@ TEST_F(TCliTest, CompareListsTheFieldsWhereStationAndFileDiffer) {
   const Przypadek przypadki[] = {
       {"full.txt", {}, cli::kSukces, {}},
       {"same.txt", "[Param]\r\nTyp=1\r\n[lokal2]\r\nkarta5=-2\r\n", cli::kSukces, {}},
+      {"codes.txt",
+       "[Param]\r\nBlokada=0\r\nOtwieranie=4\r\n[Lokal1]\r\nKod=FFFF\r\nKarta0=-2147483648\r\n",
+       cli::kRoznice,
+       {QStringLiteral("Param/Otwieranie (Output time): station \"12\", file \"4\""),
+        QStringLiteral("Param/Blokada (Disable recovery factory codes and cards): station \"1\", file \"0\""),
+        QStringLiteral("Lokal1/Kod (Button 1, opening code): station \"4711\", file \"FFFF\""),
+        QStringLiteral("Lokal1/Karta0 (Button 1, card 1): station \"123456789\", file \"-2147483648\"")}},
       {"diff.txt",
        "; a "
        "comment\r\n[Param]\r\nTyp=0\r\nBlokada=1\r\n[Lokal2]\r\nKarta5=777\r\n[Admin]\r\nKod=2468\r\nKarta9="
        "\r\n",
        cli::kRoznice,
-       {QStringLiteral("Param/Typ: station \"1\", file \"0\""),
-        QStringLiteral("Lokal2/Karta5: station \"-2\", file \"777\""),
-        QStringLiteral("Admin/Karta9: station \"300\", file \"\"")}},
+       {QStringLiteral("Param/Typ (Output Type): station \"1\", file \"0\""),
+        QStringLiteral("Lokal2/Karta5 (Button 2, card 6): station \"-2\", file \"777\""),
+        QStringLiteral("Admin/Karta9 (Admin, card 10): station \"300\", file \"\"")}},
   };
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.plik);
@@ -126,7 +136,8 @@ TEST_F(TCliTest, WriteRefusesAFileWithAnUnusableValueBeforeSendingAnything) {
       {"[Param]\r\nBlokada=true\r\n", "Param/Blokada"},
       {"[Param]\r\nInput=26\r\n", "Param/Input"},
       {"[Lokal1]\r\nKod=12a4\r\n", "Lokal1/Kod"},
-      {"[Lokal3]\r\nKarta0=1234567890\r\n", "Lokal3/Karta0"},
+      {"[Lokal3]\r\nKarta0=2147483648\r\n", "Lokal3/Karta0"},
+      {"[Lokal3]\r\nKod=ffff\r\n", "Lokal3/Kod"},
       {"[Admin]\r\nKarta1=12x\r\n", "Admin/Karta1"},
       {"[Admin]\r\nKarta2=-\r\n", "Admin/Karta2"},
   };
@@ -141,18 +152,106 @@ TEST_F(TCliTest, WriteRefusesAFileWithAnUnusableValueBeforeSendingAnything) {
     EXPECT_EQ(panel_->Station.Memory, przed);
   }
 
-  // A file that is not there, and one that names none of the entries.
+  // Files that give nothing to work with, each with its own reason.
   ZapiszPlik(QStringLiteral("other.txt"), "[Network]\r\nHost=example\r\n");
-  for (const char* name : {"missing.txt", "other.txt"}) {
-    SCOPED_TRACE(name);
+  ZapiszPlik(QStringLiteral("random.bin"), QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16));
+  ZapiszPlik(QStringLiteral("empty.txt"), "");
+  QDir(dir_.path()).mkdir(QStringLiteral("folder.txt"));
+  struct TPlik {
+    const char* name;
+    QStringList komunikat;  // texts the standard error holds
+  };
+  const TPlik pliki[] = {
+      {"missing.txt",
+       {QStringLiteral("cannot open "), QStringLiteral("missing.txt: No such file or directory")}},
+      {"folder.txt", {QStringLiteral("cannot open "), QStringLiteral("folder.txt: ")}},
+      {"random.bin", {QStringLiteral("Wrong file: "), QStringLiteral("random.bin is not a text file")}},
+      {"other.txt",
+       {QStringLiteral("Wrong file: "),
+        QStringLiteral("other.txt holds none of the settings file's entries")}},
+      {"empty.txt", {QStringLiteral("empty.txt holds none of the settings file's entries")}},
+  };
+  for (const TPlik& p : pliki) {
+    SCOPED_TRACE(p.name);
     for (const char* polecenie : {"write", "compare"}) {
       panel_->Frames.clear();
-      const TWynikCli r = Uruchom({QString::fromLatin1(polecenie), Plik(QString::fromLatin1(name))});
+      const TWynikCli r = Uruchom({QString::fromLatin1(polecenie), Plik(QString::fromLatin1(p.name))});
       EXPECT_EQ(r.rc, cli::kBladPliku);
-      EXPECT_TRUE(r.err.contains(QStringLiteral("Wrong file"))) << r.err.toStdString();
+      for (const QString& t : p.komunikat) EXPECT_TRUE(r.err.contains(t)) << r.err.toStdString();
       EXPECT_TRUE(panel_->Frames.empty());
+      EXPECT_TRUE(r.out.isEmpty());
     }
   }
+}
+
+// A comparison never reports a match it did not check: an entry it cannot
+// take is named, and nothing is compared.
+TEST_F(TCliTest, CompareRefusesAFileWithAnEntryItCannotTake) {
+  UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+  const QByteArray pliki[] = {
+      "[Lokal1]\r\nKod=12a4\r\n",
+      "[Param]\r\nTyp=1\r\nOtwieranie=16\r\n",
+      "[Admin]\r\nKarta3=-1\r\n[Lokal2]\r\nKarta5=-2\r\n",
+  };
+  const char* pola[] = {"Lokal1/Kod=12a4", "Param/Otwieranie=16", "Admin/Karta3=-1"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(pola[i]);
+    ZapiszPlik(QStringLiteral("bad.txt"), pliki[i]);
+    panel_->Frames.clear();
+    const TWynikCli r = Uruchom({QStringLiteral("compare"), Plik(QStringLiteral("bad.txt"))});
+    EXPECT_EQ(r.rc, cli::kBladPliku);
+    EXPECT_TRUE(r.err.contains(QString::fromLatin1(pola[i]))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("No differences"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(panel_->Frames.empty());
+  }
+}
+
+// An entry the format does not name is a warning on the standard error; the
+// rest of the file is used.
+TEST_F(TCliTest, UnknownEntriesAreWarnedAboutAndTheRestIsWritten) {
+  UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+  ZapiszPlik(QStringLiteral("notes.txt"),
+             "[Lokal2]\r\nNote=stair B\r\nKarta10=5\r\nKarta1=31337\r\n[Lokal 3]\r\nKod=1212\r\n");
+  const TWynikCli r = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("notes.txt"))});
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  EXPECT_TRUE(r.out.isEmpty());
+  for (const char* t : {"warning: unknown entry Lokal2/Note=stair B (ignored)",
+                        "warning: unknown entry Lokal2/Karta10=5 (ignored)",
+                        "warning: unknown entry Lokal 3/Kod=1212 (ignored)", "1 value changed"})
+    EXPECT_TRUE(r.err.contains(QString::fromLatin1(t))) << t << "\n" << r.err.toStdString();
+  TKonfiguracja oczekiwana = PrzykladowaKonfiguracja();
+  oczekiwana.Karty[11] = QStringLiteral("31337");
+  TVirtualStation s;
+  s.Memory = panel_->Station.Memory;
+  UmiescWStacji(s, oczekiwana);
+  EXPECT_EQ(panel_->Station.Memory, s.Memory);
+}
+
+// A backup the tool wrote restores the station's own bytes, also a blank code
+// and a card with the top bit set.
+TEST_F(TCliTest, ReadThenWriteGivesTheStationItsOwnBytes) {
+  UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+  {
+    auto& m = panel_->Station.Memory;
+    m[0x22] = 0xFF;  // owner 2's code: blank, "FFFF"
+    m[0x23] = 0xFF;
+    for (int b = 0; b < 4; ++b) m[static_cast<size_t>(0x30 + 4 * 7 + b)] = b == 0 ? 0x80 : 0x00;
+  }
+  const auto przed = panel_->Station.Memory;
+  ASSERT_EQ(Uruchom({QStringLiteral("read"), Plik(QStringLiteral("b.txt"))}).rc, cli::kSukces);
+  const QByteArray plik = testy::CzytajPlik(Plik(QStringLiteral("b.txt")));
+  EXPECT_TRUE(plik.contains("[Lokal2]\r\nKod=FFFF\r\n")) << plik.toStdString();
+  EXPECT_TRUE(plik.contains("\r\nKarta7=-2147483648\r\n")) << plik.toStdString();
+
+  // Another configuration on the station; the backup brings the first back.
+  TVirtualStation inna;
+  UmiescWStacji(inna, KonfiguracjaStartowa());
+  for (int a = 0x03; a < 0xD0; ++a)
+    panel_->Station.Memory[static_cast<size_t>(a)] = inna.Memory[static_cast<size_t>(a)];
+  const TWynikCli r = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("b.txt"))});
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  EXPECT_EQ(panel_->Station.Memory, przed);
 }
 
 // ---- dump ------------------------------------------------------------------------
@@ -160,19 +259,32 @@ TEST_F(TCliTest, WriteRefusesAFileWithAnUnusableValueBeforeSendingAnything) {
 TEST_F(TCliTest, DumpShowsAllBytesUnderTheMemoryViewsHeaders) {
   for (int i = 0; i < 256; ++i)
     if (i != 0x01 && i != 0x02) panel_->Station.Memory[static_cast<size_t>(i)] = quint8((i * 7 + 3) & 0xFF);
+  panel_->Station.SetPassword(QStringLiteral("2468"));
 
-  const TWynikCli r = Uruchom({QStringLiteral("dump")});
-  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
-  const QStringList l = Linie(r.out);
-  ASSERT_EQ(l.size(), 17);
-  EXPECT_EQ(l[0], QStringLiteral("    0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F"));
-  for (int row = 0; row < 16; ++row) {
-    const QStringList t = l[row + 1].split(QLatin1Char(' '));
-    ASSERT_EQ(t.size(), 17);
-    EXPECT_EQ(t[0], QStringLiteral("%1").arg(row * 16, 2, 16, QLatin1Char('0')).toUpper());
-    for (int c = 0; c < 16; ++c)
-      EXPECT_EQ(t[c + 1].toUInt(nullptr, 16), panel_->Station.Memory[static_cast<size_t>(16 * row + c)])
-          << "row " << row << " column " << c;
+  // The stored installer password (0x01..0x02) is masked unless asked for.
+  for (const bool pokaz : {false, true}) {
+    SCOPED_TRACE(pokaz ? "--show-password" : "masked");
+    QStringList args{QStringLiteral("--password"), QStringLiteral("2468"), QStringLiteral("dump")};
+    if (pokaz) args.prepend(QStringLiteral("--show-password"));
+    const TWynikCli r = Uruchom(args);
+    ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+    const QStringList l = Linie(r.out);
+    ASSERT_EQ(l.size(), 17);
+    EXPECT_EQ(l[0], QStringLiteral("    0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F"));
+    for (int row = 0; row < 16; ++row) {
+      const QStringList t = l[row + 1].split(QLatin1Char(' '));
+      ASSERT_EQ(t.size(), 17);
+      EXPECT_EQ(t[0], QStringLiteral("%1").arg(row * 16, 2, 16, QLatin1Char('0')).toUpper());
+      for (int c = 0; c < 16; ++c) {
+        const int a = 16 * row + c;
+        if (!pokaz && (a == 0x01 || a == 0x02))
+          EXPECT_EQ(t[c + 1], QStringLiteral("**"));
+        else
+          EXPECT_EQ(t[c + 1].toUInt(nullptr, 16), panel_->Station.Memory[static_cast<size_t>(a)])
+              << "row " << row << " column " << c;
+      }
+    }
+    EXPECT_EQ(l[1].split(QLatin1Char(' '))[2], pokaz ? QStringLiteral("42") : QStringLiteral("**"));
   }
 }
 
@@ -192,6 +304,48 @@ TEST_F(TCliTest, PasswordChangesOnlyThePassword) {
   EXPECT_EQ(Uruchom({QStringLiteral("status")}).rc, cli::kZleHaslo);
   EXPECT_EQ(Uruchom({QStringLiteral("--password"), QStringLiteral("4321"), QStringLiteral("status")}).rc,
             cli::kSukces);
+}
+
+// A station may answer a write with bytes nobody reads; they must not stand in
+// for the reply to the confirming read. Here the line changes the password
+// on its way (the station stores another one) and the station answers the
+// write with a row-like reply: the new password must be found not to work.
+TEST_F(TCliTest, PasswordIsConfirmedOnAFreshlyOpenedLinkNotByLeftovers) {
+  class TZmienionyZapis : public cli::TDriverZDziennikiem {
+   public:
+    explicit TZmienionyZapis(std::shared_ptr<TVirtualPanel> p)
+        : TDriverZDziennikiem(std::move(p), [](const QString&) {}) {}
+    FT_STATUS FT_Write(FT_HANDLE h, const void* buffer, quint32 n, quint32* written) override {
+      QByteArray f(static_cast<const char*>(buffer), static_cast<qsizetype>(n));
+      if (n == 18 && quint8(f[0]) == 0x55 && quint8(f[1]) == 0x36 && f[2] == 0) {
+        f[4] = static_cast<char>(f[4] ^ 0x11);  // memory 0x01, the first password byte
+        quint8 c = 0;
+        for (int i = 1; i <= 16; ++i) c ^= quint8(f[i]);
+        f[17] = static_cast<char>(c);
+      }
+      return TDriverZDziennikiem::FT_Write(h, f.constData(), n, written);
+    }
+  };
+  QByteArray wiersz(18, '\0');
+  wiersz[0] = static_cast<char>(0xAA);
+  panel_->StrayAfterWrite = wiersz;
+
+  auto sterownik = std::make_shared<TZmienionyZapis>(panel_);
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  const int rc = cli::Uruchom({QStringLiteral("password"), QStringLiteral("4321")}, o, e,
+                              [sterownik](const cli::TOpcje&) { return sterownik; });
+  e.flush();
+  EXPECT_EQ(rc, cli::kBladWymiany) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("does not accept the new password"))) << err.toStdString();
+  EXPECT_NE(panel_->Station.Password(), QStringLiteral("4321"));
+
+  // Without the fault the same station, still answering writes, confirms it.
+  panel_ = std::make_shared<TVirtualPanel>();
+  panel_->StrayAfterWrite = wiersz;
+  const TWynikCli r = Uruchom({QStringLiteral("password"), QStringLiteral("4321")});
+  EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
 }
 
 TEST_F(TCliTest, UsageErrorsTouchNothing) {
@@ -215,7 +369,10 @@ TEST_F(TCliTest, UsageErrorsTouchNothing) {
     const TWynikCli r = Uruchom(args);
     EXPECT_EQ(r.rc, cli::kUzycie);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: vestino-cli")));
+    // One line that says what is wrong and where to look, not the whole help.
+    EXPECT_EQ(Linie(r.err).size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("vestino-cli: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral(" (try --help)\n"))) << r.err.toStdString();
     EXPECT_TRUE(panel_->Calls.isEmpty()) << panel_->Calls.join(QLatin1Char(',')).toStdString();
   }
 }
@@ -276,6 +433,24 @@ TEST_F(TCliTest, EachFailureHasItsExitCodeAndMessage) {
        {QStringLiteral("dump")},
        5,
        "Error while reading from the panel!"},
+      {"cable there, opening refused",
+       [](TVirtualPanel& p) {
+         p.OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
+                                          QStringLiteral("Permission denied")};
+       },
+       {QStringLiteral("dump")},
+       3,
+       "cannot open /dev/ttyUSB0: Permission denied\nThis user may not open the cable's device: add the user "
+       "to "
+       "the group that owns it (usually dialout)"},
+      {"named device that is no serial line",
+       [](TVirtualPanel& p) {
+         p.OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/null"), TBladOtwarcia::Inny,
+                                          QStringLiteral("Inappropriate ioctl for device")};
+       },
+       {QStringLiteral("read"), QStringLiteral("@")},
+       3,
+       "cannot open /dev/null: Inappropriate ioctl for device"},
       {"unwritable backup",
        [](TVirtualPanel&) {},
        {QStringLiteral("read"), QStringLiteral("@/no/such/dir/b.txt")},
@@ -304,7 +479,26 @@ TEST_F(TCliTest, StatusReportsCableStationVersionAndPassword) {
   EXPECT_EQ(r.rc, cli::kSukces);
   EXPECT_EQ(Linie(r.out), (QStringList{QStringLiteral("cable: USB cable connected"),
                                        QStringLiteral("station: Connected with panel (Version 1.1.1, rev.6)"),
+                                       QStringLiteral("kind: Vestino PRO door station, generation 1"),
                                        QStringLiteral("password: accepted")}));
+
+  // The generation follows the third number of the version.
+  panel_->Station.Firmware[0] = 0x21;
+  panel_->Station.SetPassword(QStringLiteral("5917"));
+  r = Uruchom({QStringLiteral("status")});
+  EXPECT_EQ(r.rc, cli::kSukces);
+  EXPECT_TRUE(
+      r.out.contains(QStringLiteral("station: Connected with panel (Version 1.1.3, rev.2)\n"
+                                    "kind: Vestino PRO door station, generation 2\n")))
+      << r.out.toStdString();
+
+  panel_->OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
+                                         QStringLiteral("Permission denied")};
+  r = Uruchom({QStringLiteral("status")});
+  EXPECT_EQ(r.rc, cli::kBrakStacji);
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("cable: cannot open /dev/ttyUSB0: Permission denied\n")))
+      << r.out.toStdString();
+  panel_->OdmowaOtwarcia.reset();
 
   panel_->Plugged = false;
   r = Uruchom({QStringLiteral("status")});
@@ -355,6 +549,9 @@ TEST_F(TCliTest, DebugLogsEveryFrameButNeverThePassword) {
         Uruchom(QStringList{QStringLiteral("--debug"), QStringLiteral("--password"), haslo} + args);
     ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
     if (args.first() == QLatin1String("password")) haslo = args[1];
+
+    // The open names what was really opened, not the description searched for.
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("-- open virtual station: ok\n"))) << r.err.toStdString();
 
     std::vector<QStringList> wyslane;
     QStringList zapytanie;

@@ -1,0 +1,11 @@
+// The command-line suite runs with a QCoreApplication, as the tool itself
+// does: no widgets, no display.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
