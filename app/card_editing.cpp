@@ -146,7 +146,7 @@ void TMain::Edit00DblClick(QLineEdit* box) {
   // longer than a user may type; the box keeps it whole.
   // A card another slot holds goes in only when the user moves it here.
   if (SprawdzDuplikatKarty(box, numer)) {
-    box->setMaxLength(std::max(9, static_cast<int>(numer.size())));
+    box->setMaxLength(std::max(zasady::kCyfrKarty, static_cast<int>(numer.size())));
     box->setText(numer);
   }
   if (QAVFTDI) QAVFTDI->Close();

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "app/radio_group.h"
+#include "config/rules.h"
 #include "dialogs/about.h"
 #include "dialogs/o_usb.h"
 #include "dialogs/panel_edycji.h"
@@ -149,7 +150,7 @@ void TMain::UstawKonfiguracje(const TKonfiguracja& k) {
   for (size_t i = 0; i < 40; ++i) {
     // A box keeps the text it is given, also one longer than a user may type.
     if (EditKarty[i]->text() != k.Karty[i]) {
-      EditKarty[i]->setMaxLength(std::max(9, static_cast<int>(k.Karty[i].size())));
+      EditKarty[i]->setMaxLength(std::max(zasady::kCyfrKarty, static_cast<int>(k.Karty[i].size())));
       EditKarty[i]->setText(k.Karty[i]);
     }
   }

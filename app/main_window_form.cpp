@@ -25,6 +25,7 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "config/rules.h"
 #include "dialogs/ui_helpers.h"
 #include "ini/preferences.h"
 
@@ -292,7 +293,7 @@ void TMain::ZbudujWlasciciela(int o) {
   kod->setGeometry(141, 20, 50, 28);
   kod->setFont(Czcionka(16));
   kod->setInputMask(QStringLiteral(">HHHH"));  // four characters; typing is limited to digits
-  kod->setMaxLength(4);
+  kod->setMaxLength(zasady::kCyfrKodu);
   kod->setText(start.Kody[static_cast<size_t>(o)]);
   // Text reaches a code box only as typed digits: no paste menu, no dropped text.
   kod->setContextMenuPolicy(Qt::NoContextMenu);
@@ -323,7 +324,7 @@ void TMain::ZbudujWlasciciela(int o) {
     e->setObjectName(QStringLiteral("Edit%1%2").arg(o).arg(s));
     e->setGeometry(62, 76 + 30 * s, 120, 24);
     e->setFont(Czcionka(16));
-    e->setMaxLength(9);
+    e->setMaxLength(zasady::kCyfrKarty);
     e->setToolTip(QStringLiteral("Numer wewnętrzny karty"));
     UstawTlo(e, s == 0 ? kolory::PodpowiedzTlo : palette().color(QPalette::Base));
     e->raise();

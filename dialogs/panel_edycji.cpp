@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "config/rules.h"
 #include "dialogs/ui_helpers.h"
 #include "dialogs/web_view.h"
 #include "ini/preferences.h"
@@ -42,7 +43,7 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   D1_Edit_Parametry_Haslo_Instalatora = haslo;
   haslo->setGeometry(183, 43, 40, 21);
   haslo->setFont(Czcionka(11));
-  haslo->setMaxLength(4);
+  haslo->setMaxLength(zasady::kCyfrKodu);
   haslo->setEchoMode(QLineEdit::Password);
   // Text that arrives other than by typing (pasting, input methods) is held to digits too.
   haslo->setValidator(
@@ -137,7 +138,7 @@ bool TForm_Panel_Edycji::D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* 
   const QString t = e->text();
   if (t.isEmpty()) return false;
   for (QChar c : t) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
+    if (!zasady::ZnakWpisywany(c)) return true;
   }
   return false;
 }
