@@ -13,6 +13,8 @@
 //   settings_file.cpp   Open, Save, Save as, the close question, the snapshot
 //   memory_view.cpp     the memory-state page
 //   aux_windows.cpp     About, USB instructions, version check
+// Beside them, in accessibility.h: what screen readers are told of the window
+// (accessibility.cpp) and how they read the memory grid (memory_grid_accessible.cpp).
 #pragma once
 
 #include <QColor>
