@@ -1,8 +1,12 @@
 #include "app/startup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <cstring>
 
 #include "app/main_window.h"
 #include "ini/preferences.h"
@@ -11,8 +15,45 @@
 #include "link/ftdi_driver.h"
 #include "link/serial_driver.h"
 
+#ifndef VESTINO_VERSION
+#error "VESTINO_VERSION is set by the build"
+#endif
+
 namespace {
 bool g_demo = false;
+
+constexpr char kPomoc[] =
+    "Usage: vestino-pro [--demo]\n"
+    "Configures a Vestino PRO door station over its USB cable.\n"
+    "\n"
+    "  --demo      talk to a simulated station instead of the cable\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The cable is found by its USB name, or opened as the device named by the\n"
+    "\"port\" preference. The command-line tool vestino-cli does the same jobs\n"
+    "from a shell or a script (vestino-cli --help).\n";
+}  // namespace
+
+std::optional<int> ObsluzArgumentyBezOkna(int argc, const char* const* argv, std::FILE* out) {
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i]) continue;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kPomoc, out);
+      std::fflush(out);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs("vestino-pro " VESTINO_VERSION "\n", out);
+      std::fflush(out);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+void UstawStylProgramu() {
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 }
 
 bool PrzygotujSterownik(bool demo) {

@@ -1,7 +1,20 @@
 // Choices made once before the windows exist, and the window's demo indication.
 #pragma once
 
+#include <cstdio>
+#include <optional>
+
 class TMain;
+
+// The arguments that need no window: "--help" (or "-h") prints the usage,
+// "--version" the program's name and version, both to `out`. Runs before the
+// application object exists, so it works without a display. Returns the exit
+// status when such an argument was given (0), nothing otherwise.
+std::optional<int> ObsluzArgumentyBezOkna(int argc, const char* const* argv, std::FILE* out);
+
+// The look the window's layout was drawn for: the Fusion style, whatever the
+// desktop would choose. Called once the application object exists.
+void UstawStylProgramu();
 
 // Installs the driver source the link takes its driver from: the serial layer
 // on the cable found by its description, or the device named by the "port"
