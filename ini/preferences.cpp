@@ -58,20 +58,39 @@ QString Path() {
   return PathOf(program.completeBaseName());
 }
 
+bool FolderZainstalowany(const QString& programDir) {
+  if (programDir.isEmpty()) return false;
+  // The folder as it really is: /bin is often a link to /usr/bin.
+  QString dir = QFileInfo(programDir).canonicalFilePath();
+  if (dir.isEmpty()) dir = QDir::cleanPath(QDir(programDir).absolutePath());
+  auto within = [&dir](const QString& root) {
+    return dir == root || dir.startsWith(root + QLatin1Char('/'));
+  };
+  if (within(QStringLiteral("/usr")) || within(QStringLiteral("/bin")) || within(QStringLiteral("/sbin")))
+    return true;
+#ifdef VESTINO_INSTALL_BINDIR
+  const QString installed = QDir::cleanPath(QStringLiteral(VESTINO_INSTALL_BINDIR));
+  const QString installedReal = QFileInfo(installed).canonicalFilePath();
+  if (dir == installed || (!installedReal.isEmpty() && dir == installedReal)) return true;
+#endif
+  return false;
+}
+
 QString PathFor(const QString& programDir, bool programDirWritable, const QString& configHome,
                 const QString& baseName) {
   const QString file = baseName + QStringLiteral(".ini");
-  if (programDirWritable || configHome.isEmpty()) return QDir(programDir).filePath(file);
+  if (programDirWritable && !FolderZainstalowany(programDir)) return QDir(programDir).filePath(file);
+  if (configHome.isEmpty()) return QString();
   return QDir(configHome).filePath(QStringLiteral("vestino-pro/") + file);
 }
 
 QString PathOf(const QString& baseName) {
   const QString dir = QCoreApplication::applicationDirPath();
   if (dir.isEmpty()) return QString();
-  const bool portable = QFileInfo(dir).isWritable();
+  const bool portable = QFileInfo(dir).isWritable() && !FolderZainstalowany(dir);
   const QString path = PathFor(
       dir, portable, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), baseName);
-  if (!portable) QDir().mkpath(QFileInfo(path).absolutePath());  // the user's folder may not exist yet
+  if (!portable && !path.isEmpty()) QDir().mkpath(QFileInfo(path).absolutePath());  // it may not exist yet
   return path;
 }
 

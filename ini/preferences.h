@@ -10,10 +10,16 @@ inline const QString kSection = QStringLiteral("Ves-Pro");
 
 // Full path of the preferences file.
 QString Path();
+// Whether `programDir` is where installed programs live: /usr and everything
+// under it, /bin, /sbin, and the folder this build installs its programs to.
+// A build folder or an unpacked copy elsewhere is not.
+bool FolderZainstalowany(const QString& programDir);
 // Where the preferences file of the program `baseName` lives: beside the
-// program (in `programDir`) when that folder can be written, as in a portable
-// build; otherwise, as for an installed program, in the user's configuration
-// folder: "<configHome>/vestino-pro/<baseName>.ini".
+// program (in `programDir`) for a copy that is not installed and whose folder
+// can be written, as a build folder or an unpacked copy; otherwise in the
+// user's configuration folder, "<configHome>/vestino-pro/<baseName>.ini".
+// An installed copy never keeps it beside the program, not even when run by
+// root: without a configuration folder the path is empty (nothing is kept).
 QString PathFor(const QString& programDir, bool programDirWritable, const QString& configHome,
                 const QString& baseName);
 // The path the program `baseName` in this program's folder uses (the

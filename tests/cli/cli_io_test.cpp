@@ -197,7 +197,7 @@ TEST(TPreferencjeTest, BesideAWritableProgramElseInTheUsersConfigurationFolder) 
       {"/usr/local/bin", false, "/home/ann/.config", "vestino-pro",
        "/home/ann/.config/vestino-pro/vestino-pro.ini"},
       {"/usr/bin", false, "/tmp/xdg", "vestino-pro", "/tmp/xdg/vestino-pro/vestino-pro.ini"},
-      {"/usr/bin", false, "", "vestino-pro", "/usr/bin/vestino-pro.ini"},  // no home to go to
+      {"/usr/bin", false, "", "vestino-pro", ""},  // no home to go to: never beside an installed program
   };
   for (const Przypadek& p : przypadki) {
     EXPECT_EQ(preferences::PathFor(QString::fromLatin1(p.program), p.zapisywalny,

@@ -183,4 +183,42 @@ TEST(PreferencesPath, BesideTheProgramNamedLikeIt) {
   EXPECT_EQ(preferences::Path(), beside);
 }
 
+TEST(PreferencesPath, AnInstalledCopyNeverWritesBesideItselfNotEvenAsRoot) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString build = tmp.filePath("vestino/build/bin");
+  ASSERT_TRUE(QDir().mkpath(build));
+  // A folder reached through a link into /usr is installed all the same.
+  const QString link = tmp.filePath("linked-bin");
+  ASSERT_TRUE(QFile::link("/usr/bin", link));
+
+  struct Case {
+    QString program;
+    bool writable;  // root can write /usr/bin
+    QString configHome;
+    QString expected;
+  };
+  const Case cases[] = {
+      {build, true, "/home/ann/.config", build + "/vestino-pro.ini"},
+      {"/opt/vestino-pro", true, "/home/ann/.config", "/opt/vestino-pro/vestino-pro.ini"},  // unpacked
+      {"/opt/vestino-pro", false, "/home/ann/.config", "/home/ann/.config/vestino-pro/vestino-pro.ini"},
+      {"/usr/bin", true, "/root/.config", "/root/.config/vestino-pro/vestino-pro.ini"},
+      {"/usr/bin", false, "/home/ann/.config", "/home/ann/.config/vestino-pro/vestino-pro.ini"},
+      {"/usr/local/bin", true, "/root/.config", "/root/.config/vestino-pro/vestino-pro.ini"},
+      {"/usr/local/bin/", true, "/root/.config", "/root/.config/vestino-pro/vestino-pro.ini"},
+      {"/bin", true, "/root/.config", "/root/.config/vestino-pro/vestino-pro.ini"},
+      {link, true, "/root/.config", "/root/.config/vestino-pro/vestino-pro.ini"},
+      {"/usr/bin", true, "", ""},  // no configuration folder: kept nowhere rather than beside
+      {"/usrlocal/bin", true, "/root/.config", "/usrlocal/bin/vestino-pro.ini"},  // not under /usr
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.toStdString());
+    EXPECT_EQ(preferences::PathFor(c.program, c.writable, c.configHome, "vestino-pro"), c.expected);
+  }
+  EXPECT_TRUE(preferences::FolderZainstalowany("/usr/bin"));
+  EXPECT_TRUE(preferences::FolderZainstalowany(link));
+  EXPECT_FALSE(preferences::FolderZainstalowany(build));
+  EXPECT_FALSE(preferences::FolderZainstalowany(QString()));
+}
+
 }  // namespace
