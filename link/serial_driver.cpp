@@ -9,6 +9,13 @@
 #include <QSerialPortInfo>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 #include "link/ftdi.h"
 
@@ -62,6 +69,7 @@ class TSerialDriver : public TFtdiDriver {
         return FT_DEVICE_NOT_FOUND;
       }
     }
+    KeepLinesOnClose(port->portName());
     if (!port->open(QIODevice::ReadWrite)) {
       ZapamietajBlad(*port);
       return port->error() == QSerialPort::DeviceNotFoundError ? FT_DEVICE_NOT_FOUND : FT_DEVICE_NOT_OPENED;
@@ -74,6 +82,7 @@ class TSerialDriver : public TFtdiDriver {
       port_.reset();
       return FT_IO_ERROR;
     }
+    RestoreLines();
     handle_ = nextHandle_++;
     if (nextHandle_ == 0) nextHandle_ = 1;
     if (handle) *handle = handle_;
@@ -162,18 +171,54 @@ class TSerialDriver : public TFtdiDriver {
     return port_->clear(directions) ? FT_OK : FT_IO_ERROR;
   }
 
-  FT_STATUS FT_SetRts(FT_HANDLE handle) override {
-    if (!Valid(handle)) return FT_INVALID_HANDLE;
-    return port_->setRequestToSend(true) ? FT_OK : FT_IO_ERROR;
-  }
+  FT_STATUS FT_SetRts(FT_HANDLE handle) override { return SetRts(handle, true); }
 
-  FT_STATUS FT_ClrRts(FT_HANDLE handle) override {
-    if (!Valid(handle)) return FT_INVALID_HANDLE;
-    return port_->setRequestToSend(false) ? FT_OK : FT_IO_ERROR;
-  }
+  FT_STATUS FT_ClrRts(FT_HANDLE handle) override { return SetRts(handle, false); }
 
  private:
   bool Valid(FT_HANDLE handle) const { return port_ && port_->isOpen() && handle == handle_; }
+
+  FT_STATUS SetRts(FT_HANDLE handle, bool level) {
+    if (!Valid(handle)) return FT_INVALID_HANDLE;
+    if (!port_->setRequestToSend(level)) return FT_IO_ERROR;
+    rts_ = level;
+    return FT_OK;
+  }
+
+  // Closing the device must not drop RTS and DTR (the terminal's "hang up on
+  // close"), or every round of open and close would pulse both lines. Cleared
+  // before the port is opened: the port puts back the settings it found at
+  // its open when it closes, so they must already lack it then.
+  static void KeepLinesOnClose(const QString& portName) {
+#ifdef Q_OS_UNIX
+    const QString device =
+        portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;  // the port's own open tells why
+    termios tio{};
+    if (::tcgetattr(fd, &tio) == 0 && (tio.c_cflag & HUPCL)) {
+      tio.c_cflag &= ~tcflag_t(HUPCL);
+      ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    ::close(fd);
+#else
+    Q_UNUSED(portName);
+#endif
+  }
+
+  // The operating system raises RTS and DTR on every open. Put them back to
+  // the levels they had: RTS as the link last set it, DTR as the first open
+  // left it (the link never sets DTR). A device without modem lines (a
+  // pseudo-terminal) refuses this; the open stands all the same.
+  void RestoreLines() {
+    if (rts_ && port_->isRequestToSend() != *rts_) port_->setRequestToSend(*rts_);
+    if (!dtr_) {
+      dtr_ = port_->isDataTerminalReady();
+    } else if (port_->isDataTerminalReady() != *dtr_) {
+      port_->setDataTerminalReady(*dtr_);
+    }
+    port_->clearError();
+  }
 
   // 9600 baud, 8 data bits, no parity, one stop bit, no flow control.
   bool LineDefaults() {
@@ -206,6 +251,8 @@ class TSerialDriver : public TFtdiDriver {
   FT_HANDLE nextHandle_ = 1;
   quint32 readTimeoutMs_ = 0;
   quint32 writeTimeoutMs_ = 0;
+  std::optional<bool> rts_;  // the RTS level the link last set, none before its first
+  std::optional<bool> dtr_;  // the DTR level of the first open
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The serial layer end to end: the link on Qt SerialPort, talking to a virtual
 // station behind a pseudo-terminal. These run on the system clock; the waits are
 // the real read timeouts (a few hundred milliseconds in all).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <cstring>
@@ -95,6 +98,55 @@ TEST_F(SerialPtyTest, TheDeviceServesOneUserAtATime) {
   EXPECT_TRUE(first.Close());
   EXPECT_TRUE(second.Open());
   EXPECT_TRUE(second.Close());
+}
+
+// Whether closing the device would hang up (drop RTS and DTR), as the terminal
+// settings of the device say; -1 when they cannot be read.
+int HangsUpOnClose(int fd) {
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) return -1;
+  return (tio.c_cflag & HUPCL) ? 1 : 0;
+}
+
+TEST_F(SerialPtyTest, RoundsOfOpenAndCloseDoNotHangUpTheLine) {
+  // A second user of the device, holding it open only to look at its settings.
+  const int fd = ::open(server->DevicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+  tio.c_cflag |= HUPCL;  // the usual setting of a freshly plugged-in device
+  ASSERT_EQ(::tcsetattr(fd, TCSANOW, &tio), 0);
+  ASSERT_EQ(HangsUpOnClose(fd), 1);
+
+  TQAVFTDI link;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(link.Open());
+    EXPECT_EQ(HangsUpOnClose(fd), 0) << "open clears hang-up on close";
+    EXPECT_TRUE(link.ReadRow(0x00, "8396"));
+    EXPECT_TRUE(link.Close());
+    EXPECT_EQ(HangsUpOnClose(fd), 0) << "close does not bring it back";
+  }
+  // The line's own settings are those of the link all the same.
+  ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+  EXPECT_EQ(cfgetospeed(&tio), speed_t(B9600));
+  EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+  EXPECT_FALSE(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS));
+  ::close(fd);
+}
+
+TEST_F(SerialPtyTest, ADeviceWithoutModemLinesStillOpensEveryRound) {
+  // A pseudo-terminal has no RTS or DTR to put back after the open; the link
+  // must work all the same, also after it asked for RTS (which the device refuses).
+  TQAVFTDI link;
+  ASSERT_TRUE(link.Open());
+  link.SetRTS();
+  EXPECT_TRUE(link.Close());
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(link.Open()) << round;
+    EXPECT_TRUE(link.ReadRow(0x00, "8396")) << round;
+    EXPECT_TRUE(link.Close()) << round;
+  }
 }
 
 TEST(SerialLayer, OffersAllEntryPointsAndAUsableVersion) {
