@@ -1,18 +1,24 @@
-// The USB instructions window: how to install the cable's driver and connect
-// a device, in Polish, English or German, and printing of that text.
+// The USB instructions window: how to connect the cable and give the program
+// the right to open it, in Polish, English or German, and printing of that text.
 #include "dialogs/o_usb.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
+#include <algorithm>
 
 #include "lang/catalogue.h"
 
@@ -62,6 +68,7 @@ bool ZwyklyDialogDrukowania(QPrinter* printer, QWidget* parent) {
 }  // namespace
 
 std::function<bool(QPrinter*, QWidget*)> TO_USB::DialogDrukowania = ZwyklyDialogDrukowania;
+std::function<bool()> TO_USB::JestDrukarka = TO_USB::DomyslnieJestDrukarka;
 
 TO_USB::TO_USB(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("O_USB"));
@@ -140,11 +147,37 @@ QPlainTextEdit* TO_USB::TekstJezyka() const {
 
 void TO_USB::Button_drukujClick() {
   QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(windowTitle());
+  if (!JestDrukarka || !JestDrukarka()) {
+    // Nowhere to print: the dialog comes up set to a PDF file, named after
+    // the window, in the user's documents folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath(windowTitle() + QStringLiteral(".pdf")));
+  }
   if (!DialogDrukowania || !DialogDrukowania(&printer, this)) return;  // cancelled: nothing printed
 
   RichEdit1->setPlainText(TekstJezyka()->toPlainText());
-  Drukuj(&printer);
+  const int pages = Drukuj(&printer);
   RichEdit1->clear();
+  if (pages == 0) PokazBladDruku(printer);
+}
+
+bool TO_USB::DomyslnieJestDrukarka() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+void TO_USB::PokazBladDruku(const QPrinter& printer) {
+  // Where the job was meant to go: the file, or the printer by its name.
+  QString dokad;
+  if (printer.outputFormat() == QPrinter::PdfFormat)
+    dokad = QDir::toNativeSeparators(printer.outputFileName());
+  else
+    dokad = printer.printerName();
+  QString text = Komunikat(kKomunikatBladDruku);
+  if (!dokad.isEmpty()) text += QStringLiteral("\n") + dokad;
+  QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("BladDruku"));
+  box.exec();
 }
 
 void TO_USB::UlozDoDruku(QTextDocument& doc, const QString& text, QPaintDevice* device, const QSizeF& page) {
@@ -158,10 +191,22 @@ void TO_USB::UlozDoDruku(QTextDocument& doc, const QString& text, QPaintDevice* 
   doc.setPlainText(text);
 }
 
+void TO_USB::UstawMarginesy(QPrinter* printer) {
+  // At least the minimum on every side; a printer whose own margins are wider keeps them.
+  QMarginsF m = printer->pageLayout().margins(QPageLayout::Millimeter);
+  m.setLeft(std::max(m.left(), kMinimalnyMargines));
+  m.setTop(std::max(m.top(), kMinimalnyMargines));
+  m.setRight(std::max(m.right(), kMinimalnyMargines));
+  m.setBottom(std::max(m.bottom(), kMinimalnyMargines));
+  printer->setPageMargins(m, QPageLayout::Millimeter);
+}
+
 int TO_USB::Drukuj(QPrinter* printer) {
-  printer->setDocName(QString());
+  if (printer->docName().isEmpty()) printer->setDocName(windowTitle());
+  printer->setFullPage(false);  // the painter's origin is the corner of the area inside the margins
+  UstawMarginesy(printer);
   QPainter painter;
-  if (!painter.begin(printer)) return 0;  // the platform reports its own printing errors
+  if (!painter.begin(printer)) return 0;  // nothing printed; the caller tells the user
 
   const QSizeF page(printer->width(), printer->height());  // the printable area in device pixels
   QTextDocument doc;
@@ -180,7 +225,7 @@ int TO_USB::Drukuj(QPrinter* printer) {
     doc.documentLayout()->draw(&painter, ctx);
     painter.restore();
   }
-  painter.end();
+  if (!painter.end() || printer->printerState() == QPrinter::Error) return 0;
   return pages;
 }
 
@@ -188,19 +233,12 @@ int TO_USB::Drukuj(QPrinter* printer) {
 // the instruction texts
 
 QString TO_USB::TekstPolski() {
-  return QString::fromUtf8(R"(INSTALACJA KABLA VTR-USB (WERSJA 2.0)
+  return QString::fromUtf8(R"(PODŁĄCZANIE KABLA VTR-USB (WERSJA 2.0) W SYSTEMIE LINUX
 
-UWAGA! Nie podłączaj kabla VTR-USB do komputera, zanim nie zainstalujesz jego sterownika.
+Kabel nie wymaga instalowania sterownika: obsługuje go sterownik szeregowy FTDI wbudowany w Linuksa (ftdi_sio).
+Program potrzebuje jedynie prawa do otwarcia urządzenia szeregowego kabla.
 
-1. Instalacja sterownika
-   a) Odłącz kabel VTR-USB od komputera, jeżeli jest podłączony.
-   b) Uruchom instalator sterownika właściwy dla Twojego systemu Windows XP/Vista/7:
-      - VTR_sterownik(x86).exe - dla systemów 32-bitowych,
-      - VTR_sterownik(x64).exe - dla systemów 64-bitowych.
-   c) Postępuj według poleceń wyświetlanych przez instalator.
-   d) Zakończ instalację przyciskiem "Zakończ". Sterownik jest gotowy do pracy.
-
-2. Podłączanie urządzenia
+1. Podłączanie urządzenia
    UWAGA! Kolejność podłączania ma znaczenie. Zachowaj ją, aby nie uszkodzić kabla ani urządzenia:
    a) najpierw podłącz kabel VTR-USB do urządzenia,
    b) następnie podłącz kabel do gniazda USB komputera,
@@ -214,30 +252,44 @@ UWAGA! Nie podłączaj kabla VTR-USB do komputera, zanim nie zainstalujesz jego 
       - programatory kart i breloków zbliżeniowych,
       - moduły pamięci kodów i kart.
 
-3. Kabel w wersji 2.0
    Kabel VTR-USB w wersji 2.0 nie wymaga oddzielnych odmian: skrosowanej i prostej.
    Jeden kabel obsługuje wszystkie urządzenia producenta.
 
-4. Sterowniki
-   Sterowniki są własnością firmy Future Technology Devices International Ltd. (FTDI).
-   Licencja na ich używanie jest opublikowana na stronie internetowej firmy FTDI.
+2. Gdzie jest kabel
+   Po podłączeniu kabel pojawia się jako urządzenie szeregowe, zwykle /dev/ttyUSB0
+   (/dev/ttyUSB1 i kolejne, gdy podłączone są inne przejściówki). Po zainstalowaniu reguły udev
+   programu kabel jest dostępny także jako /dev/vestino-cable.
+   Polecenie:  ls -l /dev/ttyUSB* /dev/vestino-cable  pokazuje urządzenie i jego grupę.
+
+3. Prawo do otwarcia kabla
+   Urządzenia szeregowe należą do grupy "dialout". Wybierz jedną z dróg:
+   a) dodaj swojego użytkownika do tej grupy:  sudo usermod -aG dialout $USER
+      a następnie wyloguj się i zaloguj ponownie;
+   b) zainstaluj regułę udev 60-vestino-pro.rules (pakiet Debiana robi to sam) w katalogu
+      /usr/lib/udev/rules.d lub /etc/udev/rules.d, wykonaj  sudo udevadm control --reload
+      i podłącz kabel ponownie; reguła oddaje kabel grupie "dialout" i użytkownikowi przy komputerze.
+   Bez tego prawa program zgłasza brak kabla, choć kabel jest podłączony.
+
+4. Wybór urządzenia
+   Program odnajduje kabel po jego nazwie USB "VEZORO". Jeżeli go nie znajduje (inna przejściówka,
+   system bez działającego udev, np. kontener), wpisz urządzenie w pliku ustawień programu
+   vestino-pro.ini, w sekcji [Ves-Pro]:
+      port=/dev/ttyUSB0
+   Plik leży w katalogu ~/.config/vestino-pro/ (program zainstalowany) albo obok programu.
+
+5. Sprawdzenie
+   W terminalu polecenie  vestino-cli status  mówi, czy kabel i panel odpowiadają
+   i czy panel przyjmuje hasło instalatora.
 )");
 }
 
 QString TO_USB::TekstAngielski() {
-  return QString::fromUtf8(R"(INSTALLING THE VTR-USB CABLE (VERSION 2.0)
+  return QString::fromUtf8(R"(CONNECTING THE VTR-USB CABLE (VERSION 2.0) ON LINUX
 
-WARNING! Do not connect the VTR-USB cable to the computer before its driver is installed.
+The cable needs no driver to be installed: Linux's own FTDI serial driver (ftdi_sio) serves it.
+All the program needs is the right to open the cable's serial device.
 
-1. Installing the driver
-   a) Unplug the VTR-USB cable from the computer if it is connected.
-   b) Run the driver installer that matches your Windows XP/Vista/7 system:
-      - VTR_driver(x86).exe - for 32-bit systems,
-      - VTR_driver(x64).exe - for 64-bit systems.
-   c) Follow the instructions shown by the installer.
-   d) Finish the installation with the "Finish" button. The driver is ready for use.
-
-2. Connecting a device
+1. Connecting a device
    WARNING! The order of connection matters. Keep to it to avoid damaging the cable or the device:
    a) first connect the VTR-USB cable to the device,
    b) then connect the cable to a USB port of the computer,
@@ -251,46 +303,77 @@ WARNING! Do not connect the VTR-USB cable to the computer before its driver is i
       - programmers of proximity cards and key fobs,
       - code and card memory modules.
 
-3. Drivers
-   The drivers are the property of Future Technology Devices International Ltd. (FTDI).
-   The licence for their use is published on FTDI's web site.
+   The VTR-USB cable of version 2.0 needs no separate crossed and straight variants:
+   one cable serves every device of the maker.
+
+2. Where the cable is
+   Once plugged in, the cable appears as a serial device, usually /dev/ttyUSB0
+   (/dev/ttyUSB1 and on when other adapters are plugged in). With the program's udev rule
+   installed it is also there as /dev/vestino-cable.
+   The command  ls -l /dev/ttyUSB* /dev/vestino-cable  shows the device and its group.
+
+3. The right to open the cable
+   Serial devices belong to the group "dialout". Take one of two ways:
+   a) add your user to that group:  sudo usermod -aG dialout $USER
+      then log out and log in again;
+   b) install the udev rule 60-vestino-pro.rules (the Debian package does this itself) in
+      /usr/lib/udev/rules.d or /etc/udev/rules.d, run  sudo udevadm control --reload
+      and plug the cable in again; the rule gives the cable to the group "dialout" and to the
+      user at the computer.
+   Without that right the program reports that no cable is connected although it is plugged in.
+
+4. Choosing the device
+   The program finds the cable by its USB name "VEZORO". When it does not (another adapter,
+   a system without a running udev such as a container), name the device in the program's
+   preferences file vestino-pro.ini, in the section [Ves-Pro]:
+      port=/dev/ttyUSB0
+   The file is in ~/.config/vestino-pro/ (an installed program) or beside the program.
+
+5. Checking
+   In a terminal, the command  vestino-cli status  tells whether the cable and the door
+   station answer and whether the station accepts the installer password.
 )");
 }
 
 QString TO_USB::TekstNiemiecki() {
-  return QString::fromUtf8(R"(INSTALLATION DER PROGRAMMIERSCHNITTSTELLE UND DER SOFTWARE FÜR DIE TÜRSTATION
+  return QString::fromUtf8(R"(ANSCHLUSS DER PROGRAMMIERSCHNITTSTELLE (VTR-USB-KABEL) UNTER LINUX
 
-ACHTUNG! Schließen Sie die Programmierschnittstelle erst an, wenn der Treiber und die Software
-installiert sind und die Türstation spannungsfrei ist. Halten Sie die Reihenfolge der folgenden
-Schritte genau ein, um Schäden an der Schnittstelle und an der Türstation zu vermeiden.
+Das Kabel braucht keinen eigenen Treiber: Linux bringt den seriellen FTDI-Treiber (ftdi_sio) mit.
+Das Programm braucht nur das Recht, das serielle Gerät des Kabels zu öffnen.
 
-1. Treiber installieren
-   Die Treiber (Version 2.12.10) befinden sich auf der mitgelieferten CD. Starten Sie das
-   Installationsprogramm, das zu Ihrem System Windows XP/Vista/7 passt:
-      - für 32-Bit-Systeme das Installationsprogramm für x86,
-      - für 64-Bit-Systeme das Installationsprogramm für x64.
-   Folgen Sie den Anweisungen des Installationsprogramms bis zum Ende.
+1. Schnittstelle anschließen
+   ACHTUNG! Halten Sie die Reihenfolge der Schritte genau ein, um Schäden an der Schnittstelle
+   und an der Türstation zu vermeiden:
+   a) Schalten Sie die Stromversorgung der Türstation aus.
+   b) Verbinden Sie das Schnittstellenkabel mit dem Programmieranschluss der Türstation.
+   c) Stecken Sie das andere Ende des Kabels in einen USB-Anschluss des Computers.
+   d) Schalten Sie die Stromversorgung der Türstation wieder ein und starten Sie die Software.
 
-   Die Treiber sind Eigentum der Firma Future Technology Devices International Ltd. (FTDI).
-   Die Lizenz für ihre Nutzung ist auf der Internetseite von FTDI veröffentlicht.
+2. Wo das Kabel erscheint
+   Nach dem Anstecken erscheint das Kabel als serielles Gerät, meist /dev/ttyUSB0
+   (/dev/ttyUSB1 usw., wenn weitere Adapter angeschlossen sind). Ist die udev-Regel des
+   Programms installiert, heißt es außerdem /dev/vestino-cable.
+   Der Befehl  ls -l /dev/ttyUSB* /dev/vestino-cable  zeigt das Gerät und seine Gruppe.
 
-2. Software kopieren
-   Kopieren Sie die Software von der CD in einen Ordner auf Ihrem Computer.
+3. Das Recht, das Kabel zu öffnen
+   Serielle Geräte gehören der Gruppe „dialout“. Wählen Sie einen der beiden Wege:
+   a) Nehmen Sie Ihren Benutzer in die Gruppe auf:  sudo usermod -aG dialout $USER
+      und melden Sie sich danach ab und wieder an;
+   b) installieren Sie die udev-Regel 60-vestino-pro.rules (das Debian-Paket erledigt das selbst)
+      in /usr/lib/udev/rules.d oder /etc/udev/rules.d, führen Sie  sudo udevadm control --reload
+      aus und stecken Sie das Kabel neu an; die Regel gibt das Kabel der Gruppe „dialout“ und
+      dem Benutzer am Computer.
+   Ohne dieses Recht meldet das Programm, dass kein Kabel angeschlossen ist, obwohl es steckt.
 
-3. Stromversorgung ausschalten
-   Schalten Sie die Stromversorgung der Türstation aus.
+4. Gerät auswählen
+   Das Programm findet das Kabel an seinem USB-Namen „VEZORO“. Gelingt das nicht (ein anderer
+   Adapter, ein System ohne laufendes udev wie ein Container), tragen Sie das Gerät in die
+   Einstellungsdatei vestino-pro.ini des Programms ein, im Abschnitt [Ves-Pro]:
+      port=/dev/ttyUSB0
+   Die Datei liegt in ~/.config/vestino-pro/ (installiertes Programm) oder neben dem Programm.
 
-4. Schnittstellenkabel an die Türstation anschließen
-   Verbinden Sie das Schnittstellenkabel mit dem Programmieranschluss der Türstation.
-
-5. Schnittstellenkabel an den Computer anschließen
-   Stecken Sie das andere Ende des Kabels in einen USB-Anschluss des Computers.
-
-6. Software starten
-   Starten Sie die Software aus dem Ordner, in den Sie sie kopiert haben.
-
-7. Warnung des Betriebssystems bestätigen
-   Meldet das Betriebssystem, dass das Programm als unsicher eingestuft wird, bestätigen Sie
-   den Start mit „Ausführen“.
+5. Prüfen
+   Im Terminal zeigt der Befehl  vestino-cli status , ob Kabel und Türstation antworten
+   und ob die Türstation das Installateur-Passwort annimmt.
 )");
 }

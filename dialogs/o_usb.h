@@ -35,10 +35,20 @@ class TO_USB : public QDialog {
   QPlainTextEdit* TekstJezyka() const;
 
   void FormShow();
+  // Print: the print dialog (set to a PDF file when no printer is set up),
+  // then the text of the language; a print that fails is reported.
   void Button_drukujClick();
-  // Prints RichEdit1's text on `printer` (the part after the print dialog);
-  // returns the number of pages printed.
+  // Prints RichEdit1's text on `printer` (the part after the print dialog) as
+  // a job named after the window's title (unless the job has a name), with
+  // margins of at least kMinimalnyMargines; returns the number of pages
+  // printed, 0 when the printer could not be used.
   int Drukuj(QPrinter* printer);
+  // Widens the printer's page margins to at least kMinimalnyMargines.
+  static void UstawMarginesy(QPrinter* printer);
+
+  static constexpr qreal kMinimalnyMargines = 10.0;  // millimetres on each side
+  // Catalogue message of a print that failed.
+  static constexpr int kKomunikatBladDruku = 395;
 
   // Lays `text` out in the print font over pages of `page` (device pixels of
   // `device`): lines wrap at the page width and a line never straddles two pages.
@@ -47,6 +57,12 @@ class TO_USB : public QDialog {
   // The print dialog step: true when the user chose to print on `printer`.
   // Replaceable, so that tests choose a printer without a dialog on screen.
   static std::function<bool(QPrinter*, QWidget*)> DialogDrukowania;
+  // Whether a printer is set up; replaceable likewise. The default asks the system.
+  static std::function<bool()> JestDrukarka;
+  static bool DomyslnieJestDrukarka();
+
+ private:
+  void PokazBladDruku(const QPrinter& printer);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -187,6 +187,7 @@ constexpr TWpis Teksty[] = {
     {355, {"Kabel USB jest podłączony (%s), ale system nie pozwala temu użytkownikowi go otworzyć.\nDodaj użytkownika do grupy dialout (sudo usermod -aG dialout $USER) i zaloguj się ponownie albo zainstaluj regułę udev dołączoną do programu.", "The USB cable is plugged in (%s), but the system does not let this user open it.\nAdd the user to the dialout group (sudo usermod -aG dialout $USER) and log in again, or install the udev rule that comes with the program.", "Das USB-Kabel ist angeschlossen (%s), aber das System erlaubt diesem Benutzer nicht, es zu öffnen.\nFügen Sie den Benutzer der Gruppe dialout hinzu (sudo usermod -aG dialout $USER) und melden Sie sich neu an, oder installieren Sie die mitgelieferte udev-Regel.", "?355", "?355", "?355"}},
     {370, {"Stan połączenia: Połączony       ", "Connection status: Connected     ", "Verbindungsstatus: Verbunden       ", "?370", "?370", "Stav Pripojenie: Pripojený"}},
     {371, {"Stan połączenia: Rozłączony      ", "Connection status: Disconnected  ", "Verbindungsstatus: Getrennt        ", "?371", "?371", "Stav Pripojenie: Odpojený"}},
+    {395, {"Drukowanie nie powiodło się:", "Printing failed:", "Drucken fehlgeschlagen:", "?395", "?395", "?395"}},
 };
 // clang-format on
 

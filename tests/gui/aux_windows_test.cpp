@@ -227,12 +227,13 @@ TEST_F(UsbTest, TextCaptionAndButtonFollowTheLanguage) {
     const char* marks[2];  // what the shown text must mention
   };
   const Przypadek cases[] = {
-      {0, "Memo1", "O USB", "Drukuj", {"VTR_sterownik(x86).exe", "VTR_sterownik(x64).exe"}},
-      {1, "Memo2", "USB", "Print", {"VTR_driver(x86).exe", "VTR_driver(x64).exe"}},
-      {2, "Memo3", "USB", "Drucken", {"2.12.10", "„Ausführen“"}},
-      {3, "Memo2", "?27", "?94", {"VTR_driver(x86).exe", "FTDI"}},
-      {5, "Memo2", "?27", "?94", {"VTR_driver(x64).exe", "FTDI"}},
-      {0, "Memo1", "O USB", "Drukuj", {"Future Technology Devices International Ltd.", "FTDI"}},
+      {0, "Memo1", "O USB", "Drukuj", {"/dev/ttyUSB0", "grupy \"dialout\""}},
+      {1, "Memo2", "USB", "Print", {"/dev/vestino-cable", "the group \"dialout\""}},
+      {2, "Memo3", "USB", "Drucken", {"Gruppe „dialout“", "/dev/vestino-cable"}},
+      {3, "Memo2", "?27", "?94", {"port=/dev/ttyUSB0", "vestino-cli status"}},
+      {5, "Memo2", "?27", "?94", {"60-vestino-pro.rules", "sudo usermod -aG dialout $USER"}},
+      {0, "Memo1", "O USB", "Drukuj", {"port=/dev/ttyUSB0", "vestino-cli status"}},
+      {2, "Memo3", "USB", "Drucken", {"port=/dev/ttyUSB0", "vestino-cli status"}},
   };
   for (const Przypadek& c : cases) {
     Nr_Jezyka = c.jezyk;
@@ -247,6 +248,9 @@ TEST_F(UsbTest, TextCaptionAndButtonFollowTheLanguage) {
         EXPECT_EQ(m->objectName(), QString::fromLatin1(c.memo)) << c.jezyk;
         for (const char* mark : c.marks)
           EXPECT_TRUE(m->toPlainText().contains(QString::fromUtf8(mark))) << mark;
+        // Nothing of another system: no installer to run, no driver to install.
+        for (const char* foreign : {".exe", "Windows", "XP/Vista"})
+          EXPECT_FALSE(m->toPlainText().contains(QString::fromUtf8(foreign))) << foreign;
       }
       EXPECT_EQ(visible, 1) << c.jezyk;
       EXPECT_FALSE(w->RichEdit1->isVisible());

@@ -203,6 +203,7 @@ const std::vector<PlEn> PolskiAngielski = {
      "The USB cable is plugged in (%s), but the system does not let this user open it.\nAdd the user to the dialout group (sudo usermod -aG dialout $USER) and log in again, or install the udev rule that comes with the program."},
     {370, "Stan połączenia: Połączony       ", "Connection status: Connected     "},
     {371, "Stan połączenia: Rozłączony      ", "Connection status: Disconnected  "},
+    {395, "Drukowanie nie powiodło się:", "Printing failed:"},
 };
 
 // German texts whose wording is fixed; the others only have to be real German.
