@@ -268,7 +268,8 @@ Program potrzebuje jedynie prawa do otwarcia urządzenia szeregowego kabla.
    b) zainstaluj regułę udev 60-vestino-pro.rules (pakiet Debiana robi to sam) w katalogu
       /usr/lib/udev/rules.d lub /etc/udev/rules.d, wykonaj  sudo udevadm control --reload
       i podłącz kabel ponownie; reguła oddaje kabel grupie "dialout" i użytkownikowi przy komputerze.
-   Bez tego prawa program zgłasza brak kabla, choć kabel jest podłączony.
+   Bez tego prawa program nie może otworzyć kabla: mówi o tym raz, podając nazwę urządzenia,
+   a stan połączenia pokazuje brak kabla USB, choć kabel jest podłączony.
 
 4. Wybór urządzenia
    Program odnajduje kabel po jego nazwie USB "VEZORO". Jeżeli go nie znajduje (inna przejściówka,
@@ -320,7 +321,8 @@ All the program needs is the right to open the cable's serial device.
       /usr/lib/udev/rules.d or /etc/udev/rules.d, run  sudo udevadm control --reload
       and plug the cable in again; the rule gives the cable to the group "dialout" and to the
       user at the computer.
-   Without that right the program reports that no cable is connected although it is plugged in.
+   Without that right the program cannot open the cable: it says so once, naming the device,
+   and the connection status shows no USB cable although the cable is plugged in.
 
 4. Choosing the device
    The program finds the cable by its USB name "VEZORO". When it does not (another adapter,
@@ -363,7 +365,8 @@ Das Programm braucht nur das Recht, das serielle Gerät des Kabels zu öffnen.
       in /usr/lib/udev/rules.d oder /etc/udev/rules.d, führen Sie  sudo udevadm control --reload
       aus und stecken Sie das Kabel neu an; die Regel gibt das Kabel der Gruppe „dialout“ und
       dem Benutzer am Computer.
-   Ohne dieses Recht meldet das Programm, dass kein Kabel angeschlossen ist, obwohl es steckt.
+   Ohne dieses Recht kann das Programm das Kabel nicht öffnen: Es meldet das einmal mit dem
+   Namen des Geräts, und der Verbindungsstatus zeigt keine Schnittstelle an, obwohl das Kabel steckt.
 
 4. Gerät auswählen
    Das Programm findet das Kabel an seinem USB-Namen „VEZORO“. Gelingt das nicht (ein anderer

@@ -370,7 +370,7 @@ std::string NazwaJezyka(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, KatalogJezyk, ::testing::Range(0, LiczbaJezykow), NazwaJezyka);
 
-TEST_F(Katalog, CarriesTextsAtExactly172Numbers) {
+TEST_F(Katalog, CarriesTextsAtExactly173Numbers) {
   int niesione = 0;
   for (int n = 0; n < LiczbaKomunikatow; ++n) {
     int jezykiZTekstem = 0;
@@ -379,9 +379,9 @@ TEST_F(Katalog, CarriesTextsAtExactly172Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 172);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 172);
-  EXPECT_EQ(PolskiAngielski.size(), 172u);
+  EXPECT_EQ(niesione, 173);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 173);
+  EXPECT_EQ(PolskiAngielski.size(), 173u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());
