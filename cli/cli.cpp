@@ -8,6 +8,7 @@
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
 #include "config/rules.h"
+#include "config/station_probe.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "link/clock.h"
@@ -73,51 +74,29 @@ struct TPolaczenie {
   QString Haslo;
 };
 
-// "(Version A.B.C, rev.D)" from the identify reply's bytes 3 and 4.
-QString TekstWersji(quint8 b3, quint8 b4) {
-  return QStringLiteral("(%1 %2.%3.%4, rev.%5)")
-      .arg(T(19))
-      .arg((b4 & 0x0F) + 1)
-      .arg((b4 >> 4) + 1)
-      .arg((b3 >> 4) + 1)
-      .arg((b3 & 0x0F) + 1);
-}
-
-// Opens the link, identifies the station and tests the password. Returns the
-// exit code the finding calls for (kSukces when the station answers and takes
-// the password). The link stays open for the caller's exchanges.
+// Opens the link, identifies the station and tests the password (the probe
+// the window's monitor runs too). Returns the exit code the finding calls for
+// (kSukces when the station answers and takes the password). The link stays
+// open for the caller's exchanges.
 int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
-  if (!link.Open()) return kBrakStacji;
-  p.Kabel = true;
-
-  link.ClearBufIn();
-  link.buf_in[0] = 0x55;
-  link.buf_in[1] = 0x33;
-  link.buf_in[17] = 0x33;  // the exclusive-or of bytes 1..16
-  quint32 n = 0;
-  link.Write(18, n);
-  LinkClock().SleepMs(50);
-  link.ClearBufOut();
-  n = 0;
-  link.Read(6, n);
-  if (n != 6 || link.buf_out[0] != 0xAA) return kBrakStacji;
-  if (link.buf_out[1] != 0 || link.buf_out[2] != 0) {
-    p.Urzadzenie = TPolaczenie::Obce;
-    return kBrakStacji;
-  }
-  p.B3 = link.buf_out[3];
-  p.Wersja = TekstWersji(link.buf_out[3], link.buf_out[4]);
-  if (link.buf_out[4] != 0) {
-    p.Urzadzenie = TPolaczenie::NieobslugiwanaWersja;
-    return kBrakStacji;
+  const TProba proba =
+      ProbujStacje(link, o.Haslo, preferences::DefaultPasswordNew(), preferences::DefaultPasswordOld());
+  p.Kabel = proba.Wynik != TWynikProby::BrakPolaczenia;
+  switch (proba.Wynik) {
+    case TWynikProby::BrakPolaczenia:
+    case TWynikProby::BrakPanelu: return kBrakStacji;
+    case TWynikProby::ObceUrzadzenie: p.Urzadzenie = TPolaczenie::Obce; return kBrakStacji;
+    case TWynikProby::NieobslugiwanaWersja:
+      p.Urzadzenie = TPolaczenie::NieobslugiwanaWersja;
+      p.Wersja = TekstWersji(proba.B3, proba.B4, T(19));
+      return kBrakStacji;
+    case TWynikProby::Polaczono: break;
   }
   p.Urzadzenie = TPolaczenie::Stacja;
-
-  // The default password of the station's generation, as the window puts it in.
-  p.Haslo = o.Haslo ? *o.Haslo
-                    : (Generacja(p.B3) == 2 ? preferences::DefaultPasswordNew()
-                                            : preferences::DefaultPasswordOld());
-  p.HasloPrzyjete = link.ReadRow(0, p.Haslo);
+  p.B3 = proba.B3;
+  p.Wersja = TekstWersji(proba.B3, proba.B4, T(19));
+  p.Haslo = proba.Haslo;
+  p.HasloPrzyjete = proba.HasloPrzyjete;
   return p.HasloPrzyjete ? kSukces : kZleHaslo;
 }
 
@@ -174,9 +153,7 @@ class TSesja {
  public:
   TSesja(const TOpcje& o, QTextStream& out, QTextStream& err, std::shared_ptr<TFtdiDriver> driver)
       : o_(o), out_(out), err_(err) {
-    SetDriverSource([driver] { return driver; });
-    link_ = std::make_unique<TQAVFTDI>();
-    SetDriverSource({});
+    link_ = std::make_unique<TQAVFTDI>(driver, LinkClock());
     demo_ = std::dynamic_pointer_cast<TDemoPanel>(driver);
     if (auto* log = dynamic_cast<TDriverZDziennikiem*>(driver.get()))
       demo_ = std::dynamic_pointer_cast<TDemoPanel>(log->Wewnetrzny());

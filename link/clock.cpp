@@ -35,6 +35,8 @@ std::atomic<TLinkClock*> installed{nullptr};
 
 }  // namespace
 
+TLinkClock& SystemLinkClock() { return SystemClock(); }
+
 TLinkClock& LinkClock() {
   TLinkClock* clock = installed.load();
   return clock ? *clock : SystemClock();

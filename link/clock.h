@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
 
 class TLinkClock {
  public:
@@ -17,26 +18,31 @@ class TLinkClock {
   }
 };
 
-// The clock in use (the system's own unless one was installed).
+// The system's own monotonic clock (safe to use from any thread).
+TLinkClock& SystemLinkClock();
+// The clock in use (the system's own unless one was installed). A link takes
+// the clock it is given when it is made; this one is only the default.
 TLinkClock& LinkClock();
 // Installs `clock` (not owned); nullptr restores the system clock.
 void SetLinkClock(TLinkClock* clock);
 
-// A clock for tests and simulations: time moves only when someone sleeps or calls Advance.
+// A clock for tests and simulations: time moves only when someone sleeps or
+// calls Advance. The link's thread sleeps on it while a test's thread may
+// advance it, so its time is atomic.
 class TManualClock : public TLinkClock {
  public:
-  qint64 NowMs() override { return nowUs_ / 1000; }
+  qint64 NowMs() override { return nowUs_.load() / 1000; }
   void SleepMs(int ms) override {
     if (ms > 0) nowUs_ += qint64(ms) * 1000;
   }
-  qint64 NowUs() override { return nowUs_; }
+  qint64 NowUs() override { return nowUs_.load(); }
   void SleepUs(qint64 us) override {
     if (us > 0) nowUs_ += us;
   }
   void Advance(qint64 ms) { nowUs_ += ms * 1000; }
 
  private:
-  qint64 nowUs_ = 0;
+  std::atomic<qint64> nowUs_{0};
 };
 
 // Installs a clock for the lifetime of this object and restores the previous one.

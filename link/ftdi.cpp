@@ -86,12 +86,14 @@ void PackDigits(const QString& text, quint8* first, quint8* second) {
 
 // ---------------------------------------------------------------------------
 
-TQAVFTDI::TQAVFTDI() {
+TQAVFTDI::TQAVFTDI() : TQAVFTDI(CreateDriver(), LinkClock()) {}
+
+TQAVFTDI::TQAVFTDI(std::shared_ptr<TFtdiDriver> driver, TLinkClock& clock)
+    : DLL(std::move(driver)), Zegar(clock) {
   std::memset(buf_in, 0, sizeof buf_in);
   std::memset(buf_out, 0, sizeof buf_out);
   F_Opened = false;
   F_RTS = false;
-  DLL = CreateDriver();
   if (!DLL) return;
   const std::optional<quint32> version = DLL->Version();
   bool usable = version.has_value() && *version > kOldestUnusableVersion;
@@ -220,7 +222,7 @@ bool TQAVFTDI::ReadRow(quint8 nr, const QString& pass) {
   PackDigits(pass, &p1, &p2);
   BuildFrame(kCmdReadRow, nr, nullptr, p1, p2);
   if (!SendFrame()) return false;
-  LinkClock().SleepMs(kPauseBeforeReplyMs);
+  Zegar.SleepMs(kPauseBeforeReplyMs);
   quint32 got = 0;
   const bool ok = Read(kRowReplyLength, got);
   return ok && got == kRowReplyLength && buf_out[0] == kReplyMarker;
@@ -237,7 +239,7 @@ bool TQAVFTDI::Write8(quint8 nr, const QString& pass, const QString& numbers) {
   const bool sent = SendFrame();
   // The station needs this pause to store the bytes, whatever the send did.
   // Its answer, if any, is never read here; the next Open purges it.
-  LinkClock().SleepMs(kPauseAfterWriteMs);
+  Zegar.SleepMs(kPauseAfterWriteMs);
   return sent;
 }
 
@@ -282,13 +284,14 @@ bool TQAVFTDI::Read4Codes(const QString& pass, QString& ed1, QString& ed2, QStri
   return true;
 }
 
-QString TQAVFTDI::OdczytajKarte(const QString& pass) {
+QString TQAVFTDI::OdczytajKarte(const QString& pass, bool* valid) {
+  if (valid) *valid = false;
   if (!F_DriverPresent) return QString();
   quint8 p1, p2;
   PackDigits(pass, &p1, &p2);
   BuildFrame(kCmdCapture, 0, nullptr, p1, p2);
   if (!SendFrame()) return QString();
-  TLinkClock& clock = LinkClock();
+  TLinkClock& clock = Zegar;
   clock.SleepMs(kPauseBeforeReplyMs);
   const qint64 start = clock.NowMs();
   // The station answers once a card is held to its reader; until then each read
@@ -299,7 +302,10 @@ QString TQAVFTDI::OdczytajKarte(const QString& pass) {
     const qint64 before = clock.NowMs();
     quint32 got = 0;
     Read(kCaptureReplyLength, got);
-    if (got == kCaptureReplyLength && buf_out[0] == kReplyMarker) break;
+    if (got == kCaptureReplyLength && buf_out[0] == kReplyMarker) {
+      if (valid) *valid = true;
+      break;
+    }
     const qint64 spent = clock.NowMs() - before;
     if (spent < kReadTimeoutMs) clock.SleepMs(int(kReadTimeoutMs - spent));
     if (clock.NowMs() - start > kCaptureWaitMs) break;
@@ -320,6 +326,6 @@ bool TQAVFTDI::ZapiszHaslo(const QString& passold, const QString& passnew) {
   PackDigits(passold, &p1, &p2);
   BuildFrame(kCmdWrite, 0x00, data, p1, p2);
   const bool sent = SendFrame();
-  LinkClock().SleepMs(kPauseAfterWriteMs);
+  Zegar.SleepMs(kPauseAfterWriteMs);
   return sent;
 }

@@ -9,10 +9,15 @@
 
 #include "link/ftdi_driver.h"
 
+class TLinkClock;
+
 class TQAVFTDI {
  public:
-  // Takes its driver from CreateDriver(); no driver, a version of 3.0 or older,
-  // or a missing entry point leaves DriverPresent() false.
+  // A link on `driver`, pausing and timing with `clock` (not owned; it must
+  // outlive the link). No driver, a version of 3.0 or older, or a missing
+  // entry point leaves DriverPresent() false.
+  TQAVFTDI(std::shared_ptr<TFtdiDriver> driver, TLinkClock& clock);
+  // The same with the driver from CreateDriver() and the clock in use now.
   TQAVFTDI();
   ~TQAVFTDI();
   TQAVFTDI(const TQAVFTDI&) = delete;
@@ -24,6 +29,8 @@ class TQAVFTDI {
   bool Opened() const { return F_Opened; }
   bool RTS() const { return F_RTS; }
   bool DriverPresent() const { return F_DriverPresent; }
+  // The clock the link pauses with (callers that pause between exchanges use it too).
+  TLinkClock& Clock() const { return Zegar; }
 
   bool Open();
   bool Close();
@@ -47,7 +54,10 @@ class TQAVFTDI {
   // Fill the four texts only on success.
   bool Read4Cards(quint8 nr, const QString& pass, QString& ed1, QString& ed2, QString& ed3, QString& ed4);
   bool Read4Codes(const QString& pass, QString& ed1, QString& ed2, QString& ed3, QString& ed4);
-  QString OdczytajKarte(const QString& pass);
+  // The captured card's text. `valid` (when given) tells whether a valid reply
+  // came: false for a failed send and for a wait that ran out, whose text is
+  // then the empty or the "0" the station's own tool gave.
+  QString OdczytajKarte(const QString& pass, bool* valid = nullptr);
   bool ZapiszHaslo(const QString& passold, const QString& passnew);
 
  private:
@@ -63,6 +73,7 @@ class TQAVFTDI {
   TOpisOtwarcia F_OpenError;
   FT_HANDLE FT_Uchwyt = 0;
   std::shared_ptr<TFtdiDriver> DLL;
+  TLinkClock& Zegar;
 };
 
 // The ten entry points a driver must offer.
