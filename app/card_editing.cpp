@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
@@ -133,35 +134,63 @@ void TMain::Edit00DblClick(QLineEdit* box) {
   UstawTlo(box, kolory::Czerwony);
   box->repaint();
   box->setEnabled(false);
-  PozwolNaKomunikaty();
-  while (Busy) PozwolNaKomunikaty();
-  Busy = true;
 
-  QString numer;
-  if (QAVFTDI) {
-    QAVFTDI->Open();
-    numer = QAVFTDI->OdczytajKarte(Edit_haslo->text());
-  }
-  // A card with the top bit set reads as a negative number, which can be
-  // longer than a user may type; the box keeps it whole.
-  // A card another slot holds goes in only when the user moves it here.
-  if (SprawdzDuplikatKarty(box, numer)) {
-    box->setMaxLength(std::max(zasady::kCyfrKarty, static_cast<int>(numer.size())));
-    box->setText(numer);
-  }
-  if (QAVFTDI) QAVFTDI->Close();
+  // Starts at once, or as soon as the exchange holding the link lets go (a
+  // second capture asked for during one runs after it).
+  QPointer<QLineEdit> pole(box);
+  ZajmijLacze([this, pole] {
+    Modul_KRD->setEnabled(false);
+    PanelButtons->hide();
+    UstawTlo(LabelProgres, kolory::Akwamaryna);
+    LabelProgres->setText(Komunikat(189));
+    LabelProgres->repaint();
 
-  UstawTlo(box, kolory::Bialy);
-  box->repaint();
-  box->setEnabled(true);
-  UstawTlo(LabelProgres, palette().color(QPalette::Button));
-  LabelProgres->setText(QString());
-  LabelProgres->repaint();
-  PozwolNaKomunikaty();
-  Busy = false;
-  QApplication::restoreOverrideCursor();
-  Modul_KRD->setEnabled(true);
-  PanelButtons->show();
+    struct TOdczyt {
+      QString numer;
+      bool poprawny = false;
+    };
+    TOdczyt odczyt;
+    if (QAVFTDI) {
+      // The wait for a card runs on the link's thread; the window keeps painting.
+      odczyt = QAVFTDI->Wykonaj([haslo = Edit_haslo->text()](TQAVFTDI& link) {
+        TOdczyt o;
+        link.Open();
+        o.numer = link.OdczytajKarte(haslo, &o.poprawny);
+        return o;
+      });
+    }
+    // Only a reply the station gave is written into the box; after a failed
+    // send, a wait that ran out or a cable that went, the box keeps its card.
+    // A card another slot holds goes in only when the user moves it here.
+    if (pole && odczyt.poprawny && SprawdzDuplikatKarty(pole, odczyt.numer)) {
+      // A card with the top bit set reads as a negative number, which can be
+      // longer than a user may type; the box keeps it whole.
+      pole->setMaxLength(std::max(zasady::kCyfrKarty, static_cast<int>(odczyt.numer.size())));
+      pole->setText(odczyt.numer);
+    }
+    Zamknij_polaczenie();
+
+    if (pole) {
+      UstawTlo(pole, kolory::Bialy);
+      pole->repaint();
+      pole->setEnabled(true);
+    }
+    UstawTlo(LabelProgres, palette().color(QPalette::Button));
+    LabelProgres->setText(QString());
+    LabelProgres->repaint();
+    // Told before the link is let go, so no other exchange starts behind the box.
+    if (!odczyt.poprawny) PokazKomunikat(this, Komunikat(171));
+    ZwolnijLacze();
+    QApplication::restoreOverrideCursor();
+    Modul_KRD->setEnabled(true);
+    PanelButtons->show();
+  });
+}
+
+void TMain::Edit00Change(QLineEdit* box) {
+  // A long card read from the station lifted the box's limit; once the user
+  // edits the box, it holds what a user may type again.
+  if (box && box->maxLength() != zasady::kCyfrKarty) box->setMaxLength(zasady::kCyfrKarty);
 }
 
 // ---------------------------------------------------------------------------

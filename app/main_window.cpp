@@ -22,6 +22,7 @@
 #include "dialogs/panel_edycji.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "link/clock.h"
 #include "link/ftdi.h"
 
 bool Haslo_bez_zapisu = false;
@@ -31,11 +32,13 @@ TAbout* About = nullptr;
 TO_USB* O_USB = nullptr;
 TForm_Panel_Edycji* Form_Panel_Edycji = nullptr;
 
-void UtworzOkna() {
-  Main = new TMain();
+void UtworzOkna(TZrodloLacza zrodlo) {
+  Main = new TMain(nullptr, std::move(zrodlo));
   About = new TAbout(Main);
   O_USB = new TO_USB(Main);
   Form_Panel_Edycji = new TForm_Panel_Edycji(Main);
+  // The dialog hands the confirmed password back; the window does the link work.
+  QObject::connect(Form_Panel_Edycji, &TForm_Panel_Edycji::Zatwierdzono, Main, &TMain::HasloZatwierdzone);
 }
 
 void ZwolnijOkna() {
@@ -49,7 +52,7 @@ void ZwolnijOkna() {
 // ---------------------------------------------------------------------------
 // construction
 
-TMain::TMain(QWidget* parent) : QMainWindow(parent) {
+TMain::TMain(QWidget* parent, TZrodloLacza zrodlo) : QMainWindow(parent), zrodlo_(std::move(zrodlo)) {
   setObjectName(QStringLiteral("Main"));
   ZbudujOkno();
   qApp->installEventFilter(this);
@@ -58,6 +61,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
 
 TMain::~TMain() {
   qApp->removeEventFilter(this);
+  QAVFTDI.reset();    // waits for an exchange still on the line
   Kontrolki.reset();  // FormDestroy
 }
 
@@ -85,7 +89,14 @@ void TMain::FormCreate() {
   Wczytaj_WJ_do_tablicy();
   Ustaw_WJ_na_komponentach();
   // 6.
-  QAVFTDI = std::make_unique<TQAVFTDI>();
+  {
+    // The link is made on its own thread, with the driver and the clock chosen here.
+    DriverSource sterownik = zrodlo_.Sterownik;
+    TLinkClock* zegar = zrodlo_.Zegar ? zrodlo_.Zegar : &LinkClock();
+    QAVFTDI = std::make_unique<TWatekLacza>([sterownik, zegar] {
+      return std::make_unique<TQAVFTDI>(sterownik ? sterownik() : CreateDriver(), *zegar);
+    });
+  }
   polaczony = false;
   // 7.
   // Without `memstate` the memory page is out of reach: its tab is hidden and
@@ -124,7 +135,31 @@ void TMain::UstawKolorCzcionki(QWidget* w, const QColor& colour) {
 
 QColor TMain::KolorCzcionki(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
-void TMain::PozwolNaKomunikaty() { QCoreApplication::processEvents(); }
+void TMain::ZajmijLacze(std::function<void()> start) {
+  if (WymianaTrwa()) {
+    OczekujaceWymiany.push_back(std::move(start));
+    return;
+  }
+  Busy = true;
+  start();
+}
+
+void TMain::ZwolnijLacze() {
+  Busy = false;
+  if (!OczekujaceWymiany.empty()) {
+    // Busy stays taken for the next one, so no tick slips in between; it starts
+    // from the event loop, not from inside the exchange that just ended.
+    Busy = true;
+    std::function<void()> next = std::move(OczekujaceWymiany.front());
+    OczekujaceWymiany.pop_front();
+    QTimer::singleShot(0, this, std::move(next));
+    return;
+  }
+  if (ZamknijPoWymianie) {
+    ZamknijPoWymianie = false;
+    QTimer::singleShot(0, this, [this] { close(); });
+  }
+}
 
 TKonfiguracja TMain::Konfiguracja() const {
   TKonfiguracja k;
@@ -162,6 +197,13 @@ void TMain::UstawKonfiguracje(const TKonfiguracja& k) {
 void TMain::Wyjcie1Click() { close(); }
 
 void TMain::closeEvent(QCloseEvent* e) {
+  // While an exchange holds the link the window stays; it closes (with the
+  // close question) as soon as the exchange ends.
+  if (WymianaTrwa()) {
+    ZamknijPoWymianie = true;
+    e->ignore();
+    return;
+  }
   bool CanClose = true;
   FormCloseQuery(CanClose);
   if (!CanClose) {

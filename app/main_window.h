@@ -22,13 +22,16 @@
 #include <QMessageBox>
 #include <QString>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "config/configuration.h"
+#include "config/station_probe.h"
 #include "dialogs/ui_helpers.h"
 #include "link/ftdi_driver.h"
+#include "link/link_thread.h"
 
 class QAction;
 class QCheckBox;
@@ -44,12 +47,21 @@ class QStatusBar;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class TLinkClock;
 class TQAVFTDI;
 class TRadioGroup;
 class TMain;
 
 // The application title: the main window's caption and every message box's default caption.
 inline const QString kTytulAplikacji = QStringLiteral("Vestino PRO v1.0");
+
+// What the window's link is made with: its driver (from CreateDriver() when
+// empty; called on the link's thread) and its clock (the one in use at start-up
+// when none is given).
+struct TZrodloLacza {
+  DriverSource Sterownik;
+  TLinkClock* Zegar = nullptr;
+};
 
 // Mode of the password dialog: true = only take a password into use, false = write a new one.
 extern bool Haslo_bez_zapisu;
@@ -97,7 +109,7 @@ enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation
 class TMain : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TMain(QWidget* parent = nullptr);
+  explicit TMain(QWidget* parent = nullptr, TZrodloLacza zrodlo = {});
   ~TMain() override;
 
   // ---- controls (each carries its name as object name) ----------------------
@@ -161,7 +173,8 @@ class TMain : public QMainWindow {
   // ---- state ------------------------------------------------------------------
   bool Busy = false;
   bool setdefpas = true;
-  std::unique_ptr<TQAVFTDI> QAVFTDI;
+  // The link, on a thread of its own: the window hands it whole exchanges.
+  std::unique_ptr<TWatekLacza> QAVFTDI;
   QString Co_polaczono;
   bool polaczony = false;
   int numer_lok = 0;
@@ -178,6 +191,10 @@ class TMain : public QMainWindow {
   // checked yet (the text No puts back).
   std::array<QString, 40> KartaPrzedZmiana{};
   bool PytanieODuplikacie = false;  // a duplicate question is open
+  // Exchanges asked for while another held the link, in the order asked.
+  std::deque<std::function<void()>> OczekujaceWymiany;
+  // The window was asked to close while an exchange ran: it closes after it.
+  bool ZamknijPoWymianie = false;
 
   // ---- construction, start-up, message box, closing (main_window.cpp) -------
   void FormCreate();
@@ -193,8 +210,14 @@ class TMain : public QMainWindow {
   static void UstawTlo(QWidget* w, const QColor& colour);
   static void UstawKolorCzcionki(QWidget* w, const QColor& colour);
   static QColor KolorCzcionki(const QWidget* w);
-  // Let pending window messages run once.
-  static void PozwolNaKomunikaty();
+  // The link for an exchange: taken at once when no other exchange holds
+  // Busy, else `start` runs as soon as the holder lets go (in the order asked).
+  // `start` begins with Busy set and must end with ZwolnijLacze().
+  void ZajmijLacze(std::function<void()> start);
+  // Clears Busy and hands the link to the next exchange asked for, if any.
+  void ZwolnijLacze();
+  // An exchange holds the link or waits for it.
+  bool WymianaTrwa() const { return Busy || !OczekujaceWymiany.empty(); }
 
   // ---- language (language.cpp) --------------------------------------------------
   void Odczytaj_Nr_Jezyka_z_INI();
@@ -205,6 +228,7 @@ class TMain : public QMainWindow {
 
   // ---- connection monitor (monitor.cpp) -------------------------------------------
   void TimerCheckTimer();
+  void TimerCheckKoniec(const TProba& proba);  // the tick's end, once the probe is back
   bool Otworz_polaczenie();
   bool Zamknij_polaczenie();
 
@@ -220,6 +244,9 @@ class TMain : public QMainWindow {
   void Button_zmien_hasloClick();           // entry mode
   void Button_zmien_i_zapisz_hasloClick();  // change mode
   bool ZapiszHaslo(const QString& haslo);
+  // The password dialog's confirm step: takes the password into use (entry
+  // mode) or writes it to the station and says so (change mode).
+  void HasloZatwierdzone(const QString& haslo);
 
   // ---- reading and writing the panel (panel_read_write.cpp) ------------------
   void Button1Click();
@@ -236,6 +263,7 @@ class TMain : public QMainWindow {
   void EditKartyClick(int owner, QLineEdit* box);     // Edit00Click, Edit10Click, Edit20Click, Edit30Click
   bool Edit00KeyPress(QLineEdit* box, QKeyEvent* e);  // true: the key is dropped
   bool Edit00KeyDown(QLineEdit* box, QKeyEvent* e);   // true: the key is handled
+  void Edit00Change(QLineEdit* box);                  // the user edited a card box
   void Edit00DblClick(QLineEdit* box);
   void ButtonDodajClick();
   void ButtonKasujClick();
@@ -291,6 +319,7 @@ class TMain : public QMainWindow {
   void ZbudujUstawienia();
   void ZbudujWlasciciela(int owner);
   void FormClose();
+  TZrodloLacza zrodlo_;
 };
 
 // The windows of the program, created at start in this order (the last three hidden).
@@ -303,5 +332,5 @@ extern TO_USB* O_USB;
 extern TForm_Panel_Edycji* Form_Panel_Edycji;
 
 // Creates Main, About, O_USB and Form_Panel_Edycji in this order; releases them again.
-void UtworzOkna();
+void UtworzOkna(TZrodloLacza zrodlo = {});
 void ZwolnijOkna();

@@ -327,6 +327,7 @@ void TMain::ZbudujWlasciciela(int o) {
     e->setMaxLength(zasady::kCyfrKarty);
     e->setToolTip(QStringLiteral("Numer wewnętrzny karty"));
     UstawTlo(e, s == 0 ? kolory::PodpowiedzTlo : palette().color(QPalette::Base));
+    connect(e, &QLineEdit::textEdited, this, [this, e] { Edit00Change(e); });
     e->raise();
     EditKarty[static_cast<size_t>(10 * o + s)] = e;
   }

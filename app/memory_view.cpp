@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 
 #include "app/main_window.h"
 #include "link/ftdi.h"
@@ -51,21 +53,42 @@ void TMain::PageControl2Change() {
   if (PageControl2->currentWidget() != TabSheet11) return;
 
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  if (QAVFTDI && QAVFTDI->Open()) {
-    const QString haslo = Edit_haslo->text();
-    for (int r = 0; r < 16; ++r) {
-      // A row that gets no reply shows the zeros of the cleared buffer.
-      QAVFTDI->ClearBufOut();
-      QAVFTDI->ReadRow(static_cast<quint8>(16 * r), haslo);
-      for (int c = 1; c <= 16; ++c) {
-        const QString text = QStringLiteral("%1").arg(QAVFTDI->buf_out[c], 2, 16, QLatin1Char('0')).toUpper();
-        if (QTableWidgetItem* item = StringGrid1->item(r + 1, c))
-          item->setText(text);
-        else
-          StringGrid1->setItem(r + 1, c, new QTableWidgetItem(text));
+  // The sixteen reads run on the link's thread, after a tick still in progress.
+  ZajmijLacze([this] {
+    struct TPamiec {
+      bool otwarto = false;
+      std::array<std::array<quint8, 16>, 16> wiersze{};
+    };
+    TPamiec pamiec;
+    if (QAVFTDI) {
+      pamiec = QAVFTDI->Wykonaj([haslo = Edit_haslo->text()](TQAVFTDI& link) {
+        TPamiec p;
+        if (!link.Open()) return p;
+        p.otwarto = true;
+        for (int r = 0; r < 16; ++r) {
+          // A row that gets no reply shows the zeros of the cleared buffer.
+          link.ClearBufOut();
+          link.ReadRow(static_cast<quint8>(16 * r), haslo);
+          std::copy(link.buf_out + 1, link.buf_out + 17, p.wiersze[static_cast<size_t>(r)].begin());
+        }
+        link.Close();
+        return p;
+      });
+    }
+    // A link that did not open leaves the grid as it was.
+    if (pamiec.otwarto) {
+      for (int r = 0; r < 16; ++r) {
+        for (int c = 1; c <= 16; ++c) {
+          const quint8 bajt = pamiec.wiersze[static_cast<size_t>(r)][static_cast<size_t>(c - 1)];
+          const QString text = QStringLiteral("%1").arg(bajt, 2, 16, QLatin1Char('0')).toUpper();
+          if (QTableWidgetItem* item = StringGrid1->item(r + 1, c))
+            item->setText(text);
+          else
+            StringGrid1->setItem(r + 1, c, new QTableWidgetItem(text));
+        }
       }
     }
-    QAVFTDI->Close();
-  }
-  QGuiApplication::restoreOverrideCursor();
+    ZwolnijLacze();
+    QGuiApplication::restoreOverrideCursor();
+  });
 }

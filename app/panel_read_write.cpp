@@ -12,8 +12,7 @@
 
 namespace {
 
-// The panel controls locked, the hourglass on and the progress text shown;
-// then the window's messages run until no other exchange holds the link.
+// The panel controls locked, the hourglass on and the progress text shown.
 void Zablokuj(TMain* m, int tekst) {
   m->Modul_KRD->setEnabled(false);
   m->PanelButtons->hide();
@@ -21,9 +20,6 @@ void Zablokuj(TMain* m, int tekst) {
   TMain::UstawTlo(m->LabelProgres, kolory::Akwamaryna);
   m->LabelProgres->setText(Komunikat(tekst));
   m->LabelProgres->repaint();
-  TMain::PozwolNaKomunikaty();
-  while (m->Busy) TMain::PozwolNaKomunikaty();
-  m->Busy = true;
 }
 
 // Everything back to normal after an exchange (the link already closed).
@@ -31,8 +27,7 @@ void Odblokuj(TMain* m) {
   TMain::UstawTlo(m->LabelProgres, m->palette().color(QPalette::Button));
   m->LabelProgres->setText(QString());
   m->LabelProgres->repaint();
-  TMain::PozwolNaKomunikaty();
-  m->Busy = false;
+  m->ZwolnijLacze();
   QApplication::restoreOverrideCursor();
   m->Modul_KRD->setEnabled(true);
   m->PanelButtons->show();
@@ -45,35 +40,52 @@ void Odblokuj(TMain* m) {
 
 void TMain::Button1Click() {
   Zablokuj(this, 196);
-  Otworz_polaczenie();
-  const bool ok = Odczytaj_Ustawienia_z_panelu() && Odczytaj_Kody_z_panelu() && Odczytaj_Karty_z_panelu();
-  if (ok) StanStacji = Konfiguracja();
-  if (ok)
-    MessageBox(Komunikat(192), Komunikat(190), 0, mtInformation);
-  else
-    MessageBox(Komunikat(194), Komunikat(190), 0, mtError);
-  Zamknij_polaczenie();
-  Odblokuj(this);
+  // Starts at once, or as soon as a tick in progress has let go of the link.
+  ZajmijLacze([this] {
+    // A tick that ended meanwhile may have released the controls again.
+    Modul_KRD->setEnabled(false);
+    PanelButtons->hide();
+    Otworz_polaczenie();
+    const bool ok = Odczytaj_Ustawienia_z_panelu() && Odczytaj_Kody_z_panelu() && Odczytaj_Karty_z_panelu();
+    if (ok) StanStacji = Konfiguracja();
+    if (ok)
+      MessageBox(Komunikat(192), Komunikat(190), 0, mtInformation);
+    else
+      MessageBox(Komunikat(194), Komunikat(190), 0, mtError);
+    Zamknij_polaczenie();
+    Odblokuj(this);
+  });
 }
 
 bool TMain::Odczytaj_Ustawienia_z_panelu() {
-  TKonfiguracja k = Konfiguracja();
-  if (!QAVFTDI || !OdczytajUstawienia(*QAVFTDI, Edit_haslo->text(), k)) return false;
-  UstawKonfiguracje(k);
-  return true;
+  if (!QAVFTDI) return false;
+  const QString haslo = Edit_haslo->text();
+  auto [ok, k] = QAVFTDI->Wykonaj([haslo, k = Konfiguracja()](TQAVFTDI& link) mutable {
+    const bool ok = OdczytajUstawienia(link, haslo, k);
+    return std::make_pair(ok, k);
+  });
+  if (ok) UstawKonfiguracje(k);
+  return ok;
 }
 
 bool TMain::Odczytaj_Kody_z_panelu() {
-  TKonfiguracja k = Konfiguracja();
-  if (!QAVFTDI || !OdczytajKody(*QAVFTDI, Edit_haslo->text(), k)) return false;
-  UstawKonfiguracje(k);
-  return true;
+  if (!QAVFTDI) return false;
+  const QString haslo = Edit_haslo->text();
+  auto [ok, k] = QAVFTDI->Wykonaj([haslo, k = Konfiguracja()](TQAVFTDI& link) mutable {
+    const bool ok = OdczytajKody(link, haslo, k);
+    return std::make_pair(ok, k);
+  });
+  if (ok) UstawKonfiguracje(k);
+  return ok;
 }
 
 bool TMain::Odczytaj_Karty_z_panelu() {
-  TKonfiguracja k = Konfiguracja();
   if (!QAVFTDI) return false;
-  const bool ok = OdczytajKarty(*QAVFTDI, Edit_haslo->text(), k);
+  const QString haslo = Edit_haslo->text();
+  auto [ok, k] = QAVFTDI->Wykonaj([haslo, k = Konfiguracja()](TQAVFTDI& link) mutable {
+    const bool ok = OdczytajKarty(link, haslo, k);
+    return std::make_pair(ok, k);
+  });
   // Also after a failure: the rows read before it show, the rest keep their texts.
   UstawKonfiguracje(k);
   return ok;
@@ -85,32 +97,46 @@ bool TMain::Odczytaj_Karty_z_panelu() {
 void TMain::Button2Click() {
   if (MessageBox(Komunikat(201), Komunikat(37), 4, mtConfirmation) != 6) return;
   Zablokuj(this, 197);
-  Otworz_polaczenie();
-  int odpowiedz = 7;
-  // A configuration that cannot be written whole is not begun: no frame goes
-  // out, so the station is never left with only part of it.
-  const bool ok = MoznaZapisac(Konfiguracja()) && Zapisz_Ustawienia_do_panelu() && Zapisz_Kody_do_panelu() &&
-                  Zapisz_Karty_do_panelu();
-  if (ok) {
-    StanStacji = Konfiguracja();
-    odpowiedz = MessageBox(Komunikat(193), Komunikat(191), 4, mtConfirmation);
-  } else {
-    MessageBox(Komunikat(195), Komunikat(191), 0, mtError);
-  }
-  Zamknij_polaczenie();
-  Odblokuj(this);
-  // As if the user had chosen "Save as" from the menu.
-  if (odpowiedz == 6) Zapiszjako1->trigger();
+  ZajmijLacze([this] {
+    Modul_KRD->setEnabled(false);
+    PanelButtons->hide();
+    Otworz_polaczenie();
+    int odpowiedz = 7;
+    // A configuration that cannot be written whole is not begun: no frame goes
+    // out, so the station is never left with only part of it.
+    const bool ok = MoznaZapisac(Konfiguracja()) && Zapisz_Ustawienia_do_panelu() &&
+                    Zapisz_Kody_do_panelu() && Zapisz_Karty_do_panelu();
+    if (ok) {
+      StanStacji = Konfiguracja();
+      odpowiedz = MessageBox(Komunikat(193), Komunikat(191), 4, mtConfirmation);
+    } else {
+      MessageBox(Komunikat(195), Komunikat(191), 0, mtError);
+    }
+    Zamknij_polaczenie();
+    Odblokuj(this);
+    // As if the user had chosen "Save as" from the menu.
+    if (odpowiedz == 6) Zapiszjako1->trigger();
+  });
 }
 
+// Each write takes the controls' texts right before its own exchange.
 bool TMain::Zapisz_Ustawienia_do_panelu() {
-  return QAVFTDI && ZapiszUstawienia(*QAVFTDI, Edit_haslo->text(), Konfiguracja());
+  if (!QAVFTDI) return false;
+  return QAVFTDI->Wykonaj([haslo = Edit_haslo->text(), k = Konfiguracja()](TQAVFTDI& link) {
+    return ZapiszUstawienia(link, haslo, k);
+  });
 }
 
 bool TMain::Zapisz_Kody_do_panelu() {
-  return QAVFTDI && ZapiszKody(*QAVFTDI, Edit_haslo->text(), Konfiguracja());
+  if (!QAVFTDI) return false;
+  return QAVFTDI->Wykonaj([haslo = Edit_haslo->text(), k = Konfiguracja()](TQAVFTDI& link) {
+    return ZapiszKody(link, haslo, k);
+  });
 }
 
 bool TMain::Zapisz_Karty_do_panelu() {
-  return QAVFTDI && ZapiszKarty(*QAVFTDI, Edit_haslo->text(), Konfiguracja());
+  if (!QAVFTDI) return false;
+  return QAVFTDI->Wykonaj([haslo = Edit_haslo->text(), k = Konfiguracja()](TQAVFTDI& link) {
+    return ZapiszKarty(link, haslo, k);
+  });
 }

@@ -1,12 +1,12 @@
 // The installer password: taking the password the station expects into use
 // (entry mode, raised by the monitor) and writing a new one into the station
 // (change mode, the button "Change password").
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -44,6 +44,7 @@ void TMain::Button_zmien_hasloClick() {
   TimerCheck->stop();
   Haslo_bez_zapisu = true;
   Ustaw_Formatke_Panelow_Edycji(3);
+  Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
   Form_Panel_Edycji->exec();
   TimerCheck->start();
 }
@@ -51,34 +52,48 @@ void TMain::Button_zmien_hasloClick() {
 void TMain::Button_zmien_i_zapisz_hasloClick() {
   Modul_KRD->setEnabled(false);
   PanelButtons->setVisible(false);
-
   UstawTlo(LabelProgres, kolory::Akwamaryna);
   LabelProgres->setText(Komunikat(188));
   LabelProgres->repaint();
-  PozwolNaKomunikaty();
 
-  // Let a tick in progress finish, then hold the link for the whole dialog.
-  PozwolNaKomunikaty();
-  while (Busy) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  Busy = true;
+  // Starts at once, or right after a tick in progress; then holds the link for
+  // the whole dialog, so no tick opens, uses or closes it meanwhile.
+  ZajmijLacze([this] {
+    Modul_KRD->setEnabled(false);
+    PanelButtons->setVisible(false);
+    Otworz_polaczenie();
+    Haslo_bez_zapisu = false;
+    Ustaw_Formatke_Panelow_Edycji(3);
+    Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
+    Form_Panel_Edycji->exec();
+    Zamknij_polaczenie();
 
-  Otworz_polaczenie();
-  Haslo_bez_zapisu = false;
-  Ustaw_Formatke_Panelow_Edycji(3);
-  Form_Panel_Edycji->exec();
-  Zamknij_polaczenie();
+    UstawTlo(LabelProgres, palette().color(QPalette::Button));
+    LabelProgres->setText(QString());
+    LabelProgres->repaint();
 
-  UstawTlo(LabelProgres, palette().color(QPalette::Button));
-  LabelProgres->setText(QString());
-  LabelProgres->repaint();
-  PozwolNaKomunikaty();
+    ZwolnijLacze();
+    Modul_KRD->setEnabled(true);
+    PanelButtons->setVisible(true);
+  });
+}
 
-  Busy = false;
-  Modul_KRD->setEnabled(true);
-  PanelButtons->setVisible(true);
+void TMain::HasloZatwierdzone(const QString& haslo) {
+  if (Haslo_bez_zapisu) {
+    Edit_haslo->setText(haslo);
+    return;
+  }
+  if (!ZapiszHaslo(haslo)) return;  // refused or not sent: nothing is said
+  Edit_haslo->setText(haslo);
+  // The platform's simple box, over the dialog, which stays open behind it.
+  QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(167), QMessageBox::Ok, Form_Panel_Edycji);
+  box.setObjectName(QStringLiteral("ProstyKomunikat"));
+  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
+  box.exec();
 }
 
 bool TMain::ZapiszHaslo(const QString& haslo) {
   if (!QAVFTDI) return false;
-  return QAVFTDI->ZapiszHaslo(Edit_haslo->text(), haslo);
+  return QAVFTDI->Wykonaj(
+      [stare = Edit_haslo->text(), haslo](TQAVFTDI& link) { return link.ZapiszHaslo(stare, haslo); });
 }

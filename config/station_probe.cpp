@@ -32,7 +32,10 @@ QString DomyslneHaslo(quint8 b3, const QString& noweHaslo, const QString& stareH
 TProba ProbujStacje(TQAVFTDI& link, const std::optional<QString>& haslo, const QString& noweHaslo,
                     const QString& stareHaslo) {
   TProba p;
-  if (!link.Open()) return p;
+  if (!link.Open()) {
+    p.Otwarcie = link.OpenError();
+    return p;
+  }
   p.Wynik = TWynikProby::BrakPanelu;
 
   // Identify: 0x55 '3', fifteen zero bytes, check byte '3'; no password.

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "link/ftdi_driver.h"
+
 class TQAVFTDI;
 
 // What the identify exchange found.
@@ -28,6 +30,8 @@ struct TProba {
   QString Haslo;
   bool HasloDomyslne = false;
   bool HasloPrzyjete = false;
+  // BrakPolaczenia only: the device the open meant and why it failed.
+  TOpisOtwarcia Otwarcie;
 };
 
 // "(" + word + " A.B.C, rev.D)" from the version bytes; `slowo` is the word

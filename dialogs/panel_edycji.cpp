@@ -6,12 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
-#include "app/main_window.h"
 #include "config/rules.h"
 #include "dialogs/ui_helpers.h"
 #include "dialogs/web_view.h"
@@ -108,7 +106,7 @@ void TForm_Panel_Edycji::FormShow() {
     D1_Edit_Parametry_Haslo_Instalatora->setFocus();
     D1_Edit_Parametry_Haslo_Instalatora->selectAll();
     D1_Button_Anuluj_zmiane_Parametrow->setText(Komunikat(151));
-    if (Haslo_bez_zapisu) {
+    if (BezZapisu) {
       setWindowTitle(Komunikat(155));
       Label239->setText(Komunikat(155));
       D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(154));
@@ -146,18 +144,8 @@ bool TForm_Panel_Edycji::D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* 
 void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {
   const QString P = UzupelnijZerami(D1_Edit_Parametry_Haslo_Instalatora->text());
   D1_Edit_Parametry_Haslo_Instalatora->setText(P);
-  if (Main) {
-    if (Haslo_bez_zapisu) {
-      Main->Edit_haslo->setText(P);
-    } else if (Main->ZapiszHaslo(P)) {
-      Main->Edit_haslo->setText(P);
-      // The platform's simple box; this dialog stays open behind it.
-      QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(167), QMessageBox::Ok, this);
-      box.setObjectName(QStringLiteral("ProstyKomunikat"));
-      if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
-      box.exec();
-    }
-  }
+  // The window does the rest while this dialog is still open behind any box it shows.
+  emit Zatwierdzono(P);
   done(QDialog::Accepted);
 }
 

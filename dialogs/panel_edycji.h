@@ -17,6 +17,9 @@ class TForm_Panel_Edycji : public QDialog {
   explicit TForm_Panel_Edycji(QWidget* parent = nullptr);
 
   int Tag = 0;  // the panel shown
+  // Mode of the password panel, set by the window before it shows the dialog:
+  // true = only take a password into use, false = write a new one.
+  bool BezZapisu = false;
 
   QGroupBox* GroupBox3 = nullptr;
   QLabel* Label239 = nullptr;
@@ -40,6 +43,12 @@ class TForm_Panel_Edycji : public QDialog {
 
   // The password box's text with leading zeros to four digits.
   static QString UzupelnijZerami(const QString& text);
+
+ signals:
+  // The confirm step of the password panel: the entered password, padded to
+  // four digits. The window takes it into use or writes it to the station
+  // (and says so) before the dialog closes.
+  void Zatwierdzono(const QString& haslo);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
@@ -55,8 +56,35 @@ void TOknoTest::SetUp() {
     action(w);
   });
   queue_->timer.start();
-  UtworzOkna();
+  UtworzOkna(Zrodlo());
   Main->TimerCheck->stop();
+}
+
+TZrodloLacza TOknoTest::Zrodlo() {
+  TZrodloLacza z;
+  z.Zegar = &clock_;
+  return z;
+}
+
+void TOknoTest::CzekajNaWymiane(int limitMs) {
+  QElapsedTimer watchdog;
+  watchdog.start();
+  auto trwa = [] {
+    return Main && (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0));
+  };
+  while (trwa()) {
+    if (watchdog.elapsed() > limitMs) {
+      ADD_FAILURE() << "the exchange did not end within " << limitMs << " ms";
+      return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+}
+
+void TOknoTest::Tyknij() {
+  ASSERT_NE(Main, nullptr);
+  Main->TimerCheckTimer();
+  CzekajNaWymiane();
 }
 
 void TOknoTest::TearDown() {
@@ -83,7 +111,7 @@ void TOknoTest::ZapiszPreferencje(const QString& content) {
 
 void TOknoTest::UtworzOknaPonownie() {
   ZwolnijOkna();
-  UtworzOkna();
+  UtworzOkna(Zrodlo());
   Main->TimerCheck->stop();
 }
 

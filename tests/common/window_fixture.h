@@ -36,6 +36,17 @@ class TOknoTest : public ::testing::Test {
   // Drops the queued dialog actions that have not run.
   void PorzucDialogi();
 
+  // Runs the event loop until no exchange holds the link or waits for it and
+  // the link's thread has handed back every exchange (a watchdog fails the
+  // test after `limitMs`). Dialogs that come meanwhile are answered by
+  // NaDialog's actions.
+  void CzekajNaWymiane(int limitMs = 20000);
+  // One tick of the monitor, waited for to its end.
+  void Tyknij();
+  // What the window's link is made with in these tests: the virtual panel
+  // (through the driver source) and the manual clock.
+  TZrodloLacza Zrodlo();
+
   // Presses the button with this object name or this text in `dialog`.
   static void Nacisnij(QWidget* dialog, const QString& nameOrText);
   // The text of a message box (empty for other dialogs).

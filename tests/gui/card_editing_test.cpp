@@ -11,9 +11,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
+#include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
@@ -47,21 +51,37 @@ void KliknijDwukrotnie(QWidget* w) {
 
 QColor Tlo(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
-// A link clock that looks at the window each time the link pauses, that is,
-// in the middle of an exchange.
-class TPodgladajacyZegar : public TManualClock {
+// Runs `f` from the event loop as soon as it runs next: inside an exchange,
+// that is while the window waits for the link's thread.
+void WTrakcie(std::function<void()> f) {
+  QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+}
+
+// A station whose capture stops on the link's thread, once a card request
+// has arrived, until the test lets it go: the window's side of a capture
+// can be looked at and worked on while it is certainly still running.
+class TPanelZBramka : public TVirtualPanel {
  public:
-  std::function<void()> przyPrzerwie;
-  void SleepMs(int ms) override {
-    if (przyPrzerwie) przyPrzerwie();
-    TManualClock::SleepMs(ms);
+  std::atomic<bool> zatrzymuj{false};
+  QSemaphore wewnatrz;  // released when a capture has stopped
+  QSemaphore dalej;     // released by the test to let it go on
+
+  FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
+                     quint32* bytesWritten) override {
+    const FT_STATUS st = TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
+    const auto* b = static_cast<const quint8*>(buffer);
+    if (zatrzymuj && b && bytesToWrite >= 2 && b[1] == 0x34) {
+      wewnatrz.release();
+      dalej.acquire();
+    }
+    return st;
   }
 };
 
 class EdycjaKartTest : public TOknoTest {
  protected:
   void Polacz() {
-    Main->TimerCheckTimer();
+    TOknoTest::Tyknij();
     Main->TimerCheck->stop();
     ASSERT_TRUE(Main->polaczony);
     ASSERT_FALSE(Main->PanelButtons->isHidden());
@@ -129,11 +149,10 @@ TEST_F(EdycjaKartTest, AClickIntoACardBoxChoosesItsOwnerAndSlot) {
 TEST_F(EdycjaKartTest, AddWithNoSlotChosenCapturesIntoTheFirstBoxAndRemoveEmptiesIt) {
   Polacz();
   panel_->Station.CardAtReader = 12345u;
-  TPodgladajacyZegar zegar;
   std::optional<bool> czerwone, wylaczone, busy, modul, przyciski, klepsydra;
   QString postep;
-  zegar.przyPrzerwie = [&] {
-    if (czerwone) return;  // the first pause of the capture is enough
+  // Looked at while the capture runs on the link's thread.
+  WTrakcie([&] {
     czerwone = Tlo(Main->EditKarty[0]) == kolory::Czerwony;
     wylaczone = !Main->EditKarty[0]->isEnabled();
     busy = Main->Busy;
@@ -142,10 +161,10 @@ TEST_F(EdycjaKartTest, AddWithNoSlotChosenCapturesIntoTheFirstBoxAndRemoveEmptie
     const QCursor* c = QApplication::overrideCursor();
     klepsydra = c && c->shape() == Qt::WaitCursor;
     postep = Main->LabelProgres->text();
-  };
-  SetLinkClock(&zegar);
+  });
 
   Main->ButtonDodaj->click();
+  CzekajNaWymiane();
   EXPECT_EQ(Main->EditKarty[0]->text(), "12345");
   ASSERT_TRUE(czerwone.has_value());
   EXPECT_TRUE(*czerwone);
@@ -172,26 +191,44 @@ TEST_F(EdycjaKartTest, AddWithNoSlotChosenCapturesIntoTheFirstBoxAndRemoveEmptie
   EXPECT_EQ(Main->EditKarty[0]->text(), "");
 }
 
-TEST_F(EdycjaKartTest, TheCapturedTextReplacesTheBoxWhateverTheStationAnswered) {
+TEST_F(EdycjaKartTest, AValidReplyReplacesTheBoxAndNoReplyKeepsItWithMessage171) {
   struct Przypadek {
     const char* opis;
     std::optional<quint32> karta;
+    bool kabel;
     const char* tekst;
+    bool blad;  // message 171 shown
   };
   const Przypadek cases[] = {
-      {"a card", 987654321u, "987654321"},
-      {"no card within the wait", std::nullopt, "0"},
-      {"four bytes 0xFF", 0xFFFFFFFFu, ""},
-      {"the top bit set", 0x80000000u, "-2147483648"},
+      {"a card", 987654321u, true, "987654321", false},
+      {"four bytes 0xFF", 0xFFFFFFFFu, true, "", false},
+      {"the top bit set", 0x80000000u, true, "-2147483648", false},
+      {"no card within the wait", std::nullopt, true, "777", true},
+      {"the cable gone: the send fails", 5u, false, "777", true},
   };
   Polacz();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opis);
     Main->EditKarty[22]->setText(QStringLiteral("777"));
     panel_->Station.CardAtReader = c.karta;
+    panel_->Plugged = c.kabel;
+    QString tekst, podpis;
+    if (c.blad) {
+      NaDialog([&](QWidget* d) {
+        tekst = TekstDialogu(d);
+        podpis = d->windowTitle();
+        Nacisnij(d, QStringLiteral("OK"));
+      });
+    }
     const qint64 start = clock_.NowMs();
     KliknijDwukrotnie(Main->EditKarty[22]);
+    CzekajNaWymiane();
+    EXPECT_TRUE(DialogiObsluzone());
     EXPECT_EQ(Main->EditKarty[22]->text(), c.tekst);
+    EXPECT_EQ(tekst, c.blad ? Komunikat(171) : QString());
+    if (c.blad) {
+      EXPECT_EQ(podpis, kTytulAplikacji);
+    }
     EXPECT_EQ(Main->numer_lok, 2);
     EXPECT_EQ(Main->numer_odcz, 2);
     if (!c.karta) {
@@ -199,7 +236,109 @@ TEST_F(EdycjaKartTest, TheCapturedTextReplacesTheBoxWhateverTheStationAnswered) 
     }
     EXPECT_FALSE(Main->Busy);
     EXPECT_TRUE(Main->EditKarty[22]->isEnabled());
+    EXPECT_EQ(Tlo(Main->EditKarty[22]), kolory::Bialy);
+    PorzucDialogi();
   }
+  panel_->Plugged = true;
+}
+
+TEST_F(EdycjaKartTest, Message171IsInTheWindowsLanguage) {
+  Polacz();
+  Main->JezykClick(2);  // German
+  panel_->Station.CardAtReader = std::nullopt;
+  QString tekst;
+  NaDialog([&](QWidget* d) {
+    tekst = TekstDialogu(d);
+    Nacisnij(d, QStringLiteral("OK"));
+  });
+  KliknijDwukrotnie(Main->EditKarty[3]);
+  CzekajNaWymiane();
+  EXPECT_EQ(tekst, QStringLiteral("Fehler beim Lesen der Karte!"));
+}
+
+TEST_F(EdycjaKartTest, ALongCardsLiftedLimitReturnsToNineOnceTheUserEdits) {
+  Polacz();
+  panel_->Station.CardAtReader = 0x80000000u;
+  QLineEdit* box = Main->EditKarty[7];
+  KliknijDwukrotnie(box);
+  CzekajNaWymiane();
+  ASSERT_EQ(box->text(), QStringLiteral("-2147483648"));  // kept whole
+  // The user replaces it by typing: at most nine digits go in.
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("1234567890"));
+  EXPECT_EQ(box->text(), QStringLiteral("123456789"));
+  EXPECT_EQ(box->maxLength(), 9);
+}
+
+// ---------------------------------------------------------------------------
+// the window during a capture
+
+class CaptureWithAGateTest : public EdycjaKartTest {
+ protected:
+  void SetUp() override {
+    EdycjaKartTest::SetUp();
+    bramka_ = std::make_shared<TPanelZBramka>();
+    panel_ = bramka_;
+    auto p = bramka_;
+    SetDriverSource([p] { return p; });
+    UtworzOknaPonownie();
+    Polacz();
+  }
+  // Waits (on the test's thread) until the capture stands on the link's thread.
+  void CzekajNaZatrzymanie() { ASSERT_TRUE(bramka_->wewnatrz.tryAcquire(1, 10000)); }
+  std::shared_ptr<TPanelZBramka> bramka_;
+};
+
+TEST_F(CaptureWithAGateTest, ASecondDoubleClickDuringACaptureRunsAfterItAndBothEnd) {
+  bramka_->zatrzymuj = true;
+  bramka_->Station.CardAtReader = 4242u;
+  bool drugaCzeka = false;
+  WTrakcie([&] {
+    CzekajNaZatrzymanie();
+    // The second box's double click arrives while the first capture waits for a card.
+    KliknijDwukrotnie(Main->EditKarty[31]);
+    drugaCzeka = Main->WymianaTrwa() && Tlo(Main->EditKarty[31]) == kolory::Czerwony;
+    bramka_->dalej.release();
+    // The second capture stops too; let it go once it is there.
+    std::thread([b = bramka_] {
+      if (b->wewnatrz.tryAcquire(1, 10000)) b->dalej.release();
+    }).detach();
+  });
+  KliknijDwukrotnie(Main->EditKarty[12]);
+  CzekajNaWymiane();
+  EXPECT_TRUE(drugaCzeka);
+  EXPECT_EQ(Main->EditKarty[12]->text(), QStringLiteral("4242"));
+  EXPECT_EQ(Main->EditKarty[31]->text(), QStringLiteral("4242"));
+  EXPECT_TRUE(Main->EditKarty[12]->isEnabled());
+  EXPECT_TRUE(Main->EditKarty[31]->isEnabled());
+  EXPECT_FALSE(Main->Busy);
+  EXPECT_FALSE(bramka_->IsOpen());
+  int przechwycenia = 0;
+  for (const QByteArray& f : bramka_->Frames) przechwycenia += quint8(f[1]) == 0x34;
+  EXPECT_EQ(przechwycenia, 2);
+  bramka_->zatrzymuj = false;
+}
+
+TEST_F(CaptureWithAGateTest, KeysTypedIntoAnotherBoxDuringACaptureAreKept) {
+  Main->EditKarty[5]->setText(QStringLiteral("12"));
+  bramka_->zatrzymuj = true;
+  bramka_->Station.CardAtReader = 777u;
+  bool czekala = false;
+  WTrakcie([&] {
+    CzekajNaZatrzymanie();
+    czekala = Main->Busy;
+    Main->EditKarty[5]->setFocus();
+    Main->EditKarty[5]->setCursorPosition(2);
+    QTest::keyClicks(Main->EditKarty[5], QStringLiteral("3x4"));
+    bramka_->dalej.release();
+  });
+  Main->ButtonDodaj->click();  // the first box of apartment 1
+  CzekajNaWymiane();
+  EXPECT_TRUE(czekala);
+  EXPECT_EQ(Main->EditKarty[0]->text(), QStringLiteral("777"));
+  EXPECT_EQ(Main->EditKarty[5]->text(), QStringLiteral("1234"));  // the card box's key filter still applies
+  bramka_->zatrzymuj = false;
 }
 
 TEST_F(EdycjaKartTest, WithoutAStationADoubleClickOnlySaysSo) {

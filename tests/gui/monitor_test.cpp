@@ -55,7 +55,7 @@ class MonitorTest : public TOknoTest {
   // One tick, as the timer would run it; the timer is stopped again so that
   // no real tick interferes with the scenario.
   void Tyknij() {
-    Main->TimerCheckTimer();
+    TOknoTest::Tyknij();
     Main->TimerCheck->stop();
   }
 
@@ -382,7 +382,7 @@ TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
 TEST_F(MonitorTest, TimerRunsAgainAfterEveryTick) {
   ASSERT_FALSE(Main->TimerCheck->isActive());
   panel_->Station.Answers = false;
-  Main->TimerCheckTimer();
+  TOknoTest::Tyknij();
   EXPECT_TRUE(Main->TimerCheck->isActive());
   EXPECT_EQ(Main->TimerCheck->interval(), 1000);
   Main->TimerCheck->stop();

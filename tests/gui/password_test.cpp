@@ -55,7 +55,7 @@ class PasswordTest : public TOknoTest {
   }
 
   void Tyknij() {
-    Main->TimerCheckTimer();
+    TOknoTest::Tyknij();
     Main->TimerCheck->stop();
   }
 
@@ -396,21 +396,24 @@ TEST_F(PasswordTest, CancelledChangeWritesNothingAndRestoresTheWindow) {
   EXPECT_TRUE(Main->LabelProgres->text().isEmpty());
 }
 
-TEST_F(PasswordTest, ChangeWaitsForARunningExchangeToFinish) {
+TEST_F(PasswordTest, ChangeWaitsForARunningTickToFinish) {
   Tyknij();
-  Main->Busy = true;
-  bool busyWhenReleased = false;
-  QTimer::singleShot(0, [&] {
-    busyWhenReleased = Main->Busy;
-    Main->Busy = false;  // the other exchange ends
-  });
+  panel_->Frames.clear();
+  Main->TimerCheckTimer();  // the tick's probe holds the link
+  ASSERT_TRUE(Main->Busy);
   bool heldDuringDialog = false;
+  size_t framesWhenShown = 0;
   NaDialog([&](QWidget* d) {
     heldDuringDialog = Main->Busy;
+    framesWhenShown = panel_->Frames.size();
     Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
   });
-  Main->Button_zmien_i_zapisz_hasloClick();
-  EXPECT_TRUE(busyWhenReleased);
+  Main->Button_zmien_i_zapisz_hasloClick();  // returns at once; the change waits for the tick
+  EXPECT_EQ(Main->LabelProgres->text(), Komunikat(188));
+  CzekajNaWymiane();
+  ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(heldDuringDialog);
+  EXPECT_EQ(framesWhenShown, 2u);  // the tick had ended: identify and password test
   EXPECT_FALSE(Main->Busy);
+  EXPECT_FALSE(panel_->IsOpen());
 }

@@ -46,7 +46,7 @@ class OdczytZapisTest : public TOknoTest {
  protected:
   // One tick of the monitor: the station answers and takes the factory password.
   void Polacz() {
-    Main->TimerCheckTimer();
+    TOknoTest::Tyknij();
     Main->TimerCheck->stop();
     ASSERT_TRUE(Main->polaczony);
     ASSERT_TRUE(Main->Modul_KRD->isEnabled());
@@ -191,27 +191,38 @@ TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
     EXPECT_FALSE(Main->StanStacji.has_value());
 
     // The next tick finds no cable and locks the station's controls again.
-    Main->TimerCheckTimer();
+    TOknoTest::Tyknij();
     Main->TimerCheck->stop();
     EXPECT_FALSE(Main->Modul_KRD->isEnabled());
   }
 }
 
-TEST_F(OdczytZapisTest, AReadWaitsUntilNoOtherExchangeHoldsTheLink) {
+TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
   WypelnijStacje();
   Polacz();
-  Main->Busy = true;  // another exchange is still under way
-  size_t ramekPrzedZwolnieniem = 99;
-  QTimer::singleShot(0, [&] {
-    ramekPrzedZwolnieniem = panel_->Frames.size();
-    Main->Busy = false;
-  });
+  // A tick: its probe is on the link's thread and holds Busy until it is back.
+  Main->TimerCheckTimer();
+  ASSERT_TRUE(Main->Busy);
   Stan stan;
   Odpowiedz(stan, QStringLiteral("OK"));
-  Main->Button1Click();
-  EXPECT_EQ(ramekPrzedZwolnieniem, 0u);
+  Main->Button1Click();  // returns at once; the read waits for the tick
+  // Locked meanwhile, so the user sees the read is coming.
+  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+  EXPECT_EQ(Main->LabelProgres->text(), Komunikat(196));
+  CzekajNaWymiane();
+  ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(stan.tekst, Komunikat(192));
-  EXPECT_EQ(panel_->Frames.size(), 12u);
+  EXPECT_TRUE(stan.busy);
+  EXPECT_FALSE(stan.modulWlaczony);  // the tick's end did not release the controls under the read
+  // The tick's identify and password test, then the read's twelve rows, with nothing between.
+  const auto& f = panel_->Frames;
+  ASSERT_EQ(f.size(), 14u);
+  EXPECT_EQ(quint8(f[0][1]), 0x33);
+  EXPECT_EQ(quint8(f[1][1]), 0x35);
+  for (size_t i = 2; i < f.size(); ++i) EXPECT_EQ(quint8(f[i][1]), 0x35) << i;
+  EXPECT_EQ(quint8(f[2][2]), 0x00);
+  EXPECT_EQ(quint8(f[3][2]), 0x20);
+  EXPECT_EQ(Main->EditKarty[39]->text(), QStringLiteral("1039"));
   OczekujZwolnienia();
 }
 
