@@ -1,8 +1,8 @@
-// How long one tick of the connection monitor keeps the window's thread, in
-// each outcome, against the virtual station with the 9600-baud line modelled
-// and the system clock. The baseline is the exchange the protocol itself needs:
-// the pauses, the bytes' time on the wire and the read timeouts. The open with
-// reset and purge costs nothing on the virtual station.
+// How long one tick of the connection monitor takes from its start until the
+// window has its outcome (the exchange runs on the link's thread), in each outcome, against the virtual
+// station with the 9600-baud line modelled and the system clock. The baseline is the exchange the protocol
+// itself needs: the pauses, the bytes' time on the wire and the read timeouts. The open with reset and purge
+// costs nothing on the virtual station.
 //
 //   bench_tick [ticks per outcome, default 10]
 #include <QApplication>
@@ -95,7 +95,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < ticks + 1; ++i) {
       QElapsedTimer t;
       t.start();
+      // The tick's exchange runs on the link's thread; it has ended when Busy is clear.
       Main->TimerCheckTimer();
+      while (Main->Busy)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
       const double e = static_cast<double>(t.nsecsElapsed()) / 1e6;
       Main->TimerCheck->stop();
       if (i > 0) ms.push_back(e);

@@ -1,6 +1,9 @@
 // A bounded fault soak: the monitor's tick, reading, writing and card capture
 // run in the real main window against a virtual station whose cable and
-// replies fail at random, on a manual clock (pauses cost nothing).
+// replies fail at random, on a manual clock (pauses cost nothing). While an
+// exchange runs on the link's thread, the soak also drives what a user might
+// do meanwhile: a tick comes, a menu command is chosen, a second card box is
+// double-clicked during a capture.
 //
 // After every operation it checks: it came back (a watchdog ends a hang),
 // Busy is clear, the panel controls are released, the outcome was reported
@@ -241,10 +244,16 @@ struct TWyniki {
 
 std::atomic<long> postep{0};
 
+// Runs the event loop until no exchange holds the link or waits for it.
+void CzekajNaKoniec() {
+  while (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0))
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
 class TSoak {
  public:
   TSoak(std::shared_ptr<TKaprysnyPanel> panel, TManualClock& clock, std::mt19937_64& rng)
-      : panel_(std::move(panel)), clock_(clock), rng_(rng) {
+      : panel_(std::move(panel)), clock_(clock), rng_(rng), uiRng_(rng()) {
     // Answers every modal dialog: records a message box's text and presses the
     // button an installer would (Yes to the write question, No to the copy
     // question, OK otherwise); any other dialog is cancelled.
@@ -287,30 +296,56 @@ class TSoak {
     if (kind < 3) {
       name = "tick";
       Main->TimerCheckTimer();
+      CzekajNaKoniec();
       CheckTick(r);
     } else if (kind < 5) {
       name = "read";
       if (std::uniform_int_distribution<int>(0, 1)(rng_) == 0) LosujPamiec(panel_->Station, rng_);
       const auto mem = panel_->Station.Memory;
+      MeanwhileSomething();
       Main->Button1Click();
+      CzekajNaKoniec();
       CheckRead(r, before, ZPamieci(mem));
     } else if (kind < 7) {
       name = "write";
       Main->UstawKonfiguracje(LosowaKonfiguracja(rng_));
       const TKonfiguracja written = Main->Konfiguracja();
+      MeanwhileSomething();
       Main->Button2Click();
+      CzekajNaKoniec();
       CheckWrite(r, written, memBefore);
     } else {
       name = "capture";
       std::optional<quint32> card;
       if (std::uniform_int_distribution<int>(0, 3)(rng_) != 0) card = static_cast<quint32>(rng_());
       panel_->Station.CardAtReader = card;
-      QLineEdit* box = Main->EditKarty[std::uniform_int_distribution<int>(0, 39)(rng_)];
+      const int k = std::uniform_int_distribution<int>(0, 39)(rng_);
+      QLineEdit* box = Main->EditKarty[k];
+      QLineEdit* second = Main->EditKarty[(k + 1 + std::uniform_int_distribution<int>(0, 38)(rng_)) % 40];
       const QString old = box->text();
+      const QString oldSecond = second->text();
       const bool connected = Main->polaczony;
+      // Now and then the user double-clicks another box while the capture waits for a card.
+      const bool twice = connected && std::uniform_int_distribution<int>(0, 3)(rng_) == 0;
+      if (twice) {
+        QPointer<QLineEdit> b2(second);
+        QMetaObject::invokeMethod(
+            qApp,
+            [b2] {
+              if (b2 && Main->Busy) Main->Edit00DblClick(b2);
+            },
+            Qt::QueuedConnection);
+      } else {
+        MeanwhileSomething();
+      }
       Main->Edit00DblClick(box);
+      // The first capture has ended; one asked for during it has not started yet.
+      const TKaprysnyPanel::Przebieg first = panel_->run;
+      const QStringList firstTexts = texts_;
+      CzekajNaKoniec();
       panel_->Station.CardAtReader.reset();
-      CheckCapture(r, box, old, connected, card);
+      CheckCapture(r, box, old, connected, card, first, firstTexts);
+      if (twice) CheckSecondCapture(r, second, oldSecond, card);
     }
     Main->TimerCheck->stop();
     CheckReleased(r, name, kind >= 3);
@@ -323,6 +358,38 @@ class TSoak {
   int dialogs_ = 0;
 
  private:
+  // Something a user might do while the exchange about to start runs: it
+  // comes from the event loop the window keeps running meanwhile.
+  void MeanwhileSomething() {
+    const int what = std::uniform_int_distribution<int>(0, 5)(uiRng_);
+    Meanwhile(what, postep, 1000);
+  }
+  // Waits (re-posting itself) for the exchange to hold the link: a question
+  // asked before it (the write's confirmation) comes first.
+  // Only within the operation it was meant for.
+  static void Meanwhile(int what, long operation, int tries) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [what, operation, tries] {
+          if (!Main || operation != postep) return;
+          if (!Main->Busy) {
+            if (tries > 0) Meanwhile(what, operation, tries - 1);
+            return;
+          }
+          switch (what) {
+            case 0: Main->TimerCheckTimer(); break;  // a tick: it finds Busy set and does nothing
+            case 1:                                  // the language menu, there and back
+              Main->JezykN[2]->trigger();
+              Main->JezykN[1]->trigger();
+              break;
+            case 2: Main->Otwrz1->trigger(); break;  // the file dialog: cancelled
+            case 3: Main->Zapiszjako1->trigger(); break;
+            default: break;  // nothing
+          }
+        },
+        Qt::QueuedConnection);
+  }
+
   void Broken(TWyniki& r, const char* what) {
     ++r.broken;
     if (r.broken <= 20) std::fprintf(stderr, "soak: operation %ld: %s\n", r.operations, what);
@@ -411,13 +478,18 @@ class TSoak {
     }
   }
 
+  static QString CardTextOf(const std::optional<quint32>& card) {
+    if (!card) return QString();
+    return static_cast<qint32>(*card) == -1 ? QString() : QString::number(static_cast<qint32>(*card));
+  }
+
   void CheckCapture(TWyniki& r, QLineEdit* box, const QString& old, bool connected,
-                    const std::optional<quint32>& card) {
+                    const std::optional<quint32>& card, const TKaprysnyPanel::Przebieg& run,
+                    const QStringList& texts) {
     if (!connected) {
       if (box->text() != old) Lost(r, "a capture without a connection changed the box");
       return;
     }
-    const auto& run = panel_->run;
     const QString text = box->text();
     QString fromLastRead;
     {
@@ -425,18 +497,32 @@ class TSoak {
       for (int i = 1; i <= 4; ++i) v = (v << 8) | (i < run.lastRead.size() ? quint8(run.lastRead[i]) : 0u);
       fromLastRead = static_cast<qint32>(v) == -1 ? QString() : QString::number(static_cast<qint32>(v));
     }
-    QString cardText;
-    if (card)
-      cardText = static_cast<qint32>(*card) == -1 ? QString() : QString::number(static_cast<qint32>(*card));
-    if (text != QString() && text != QLatin1String("0") && text != cardText && text != fromLastRead)
-      Lost(r, "a capture put a number into the box that the station never sent");
-    if (run.validReplies6 > 0 && card && text != cardText) Lost(r, "a captured card did not reach the box");
+    const QString cardText = CardTextOf(card);
+    if (run.validReplies6 == 0) {
+      // No valid reply: the box keeps its card and the user is told.
+      if (text != old) Lost(r, "a capture without a valid reply changed the box");
+      if (!texts.contains(Komunikat(171))) Broken(r, "a capture without a valid reply was not reported");
+    } else {
+      if (text != cardText && text != fromLastRead)
+        Lost(r, "a capture put a number into the box that the station never sent");
+      if (card && text != cardText) Lost(r, "a captured card did not reach the box");
+    }
     if (!box->isEnabled()) Broken(r, "the capture box stayed disabled");
+  }
+
+  // The capture asked for during another: it ran after it and ended.
+  void CheckSecondCapture(TWyniki& r, QLineEdit* box, const QString& old,
+                          const std::optional<quint32>& card) {
+    const QString text = box->text();
+    if (text != old && text != CardTextOf(card) && text != QString())
+      Lost(r, "a second capture put a number into its box that the station never sent");
+    if (!box->isEnabled()) Broken(r, "the second capture's box stayed disabled");
   }
 
   std::shared_ptr<TKaprysnyPanel> panel_;
   TManualClock& clock_;
   std::mt19937_64& rng_;
+  std::mt19937_64 uiRng_;  // for what the window's thread does meanwhile (rng_ serves the link's thread)
   QTimer answer_;
   QStringList texts_;
 };
@@ -497,7 +583,7 @@ int main(int argc, char** argv) {
     }
   });
 
-  UtworzOkna();
+  UtworzOkna(TZrodloLacza{{}, &clock});
   Main->TimerCheck->stop();
   // The installer's password, as the monitor puts in the factory default.
   Main->Edit_haslo->setText(panel->Station.Password());

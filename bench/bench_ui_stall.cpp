@@ -1,0 +1,203 @@
+// How long the window's thread stays away from its event loop while the
+// window talks to the station, measured as a user feels it: a helper thread
+// posts a call to the window's thread every millisecond, and the lateness of
+// each call when it finally runs is recorded. The longest lateness of each
+// situation is compared with one frame (16 ms). The station is the virtual
+// one with the 9600-baud line modelled, on the system clock.
+//
+//   bench_ui_stall [repetitions per situation, default 3]
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/main_window.h"
+#include "ini/preferences.h"
+#include "link/ftdi_driver.h"
+#include "link/virtual_panel.h"
+
+namespace {
+
+constexpr double kKlatkaMs = 16.0;
+
+// Posts a probe to the window's thread every millisecond and keeps the
+// longest lateness seen since the last Zeruj().
+class TSonda {
+ public:
+  TSonda() {
+    zegar_.start();
+    watek_ = std::thread([this] {
+      while (!koniec_) {
+        const qint64 wyslano = zegar_.nsecsElapsed();
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, wyslano] {
+              const qint64 spoznienie = zegar_.nsecsElapsed() - wyslano;
+              if (spoznienie > najdluzej_) najdluzej_ = spoznienie;
+            },
+            Qt::QueuedConnection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  ~TSonda() {
+    koniec_ = true;
+    watek_.join();
+  }
+  void Zeruj() {
+    // Probes still queued from before belong to the previous situation.
+    QCoreApplication::processEvents();
+    najdluzej_ = 0;
+  }
+  double NajdluzejMs() const { return static_cast<double>(najdluzej_.load()) / 1e6; }
+
+ private:
+  QElapsedTimer zegar_;
+  std::atomic<bool> koniec_{false};
+  std::atomic<qint64> najdluzej_{0};
+  std::thread watek_;
+};
+
+// Answers every message box that comes up with the first button of the list
+// `wybor` gives at that moment.
+class TOdpowiadacz {
+ public:
+  explicit TOdpowiadacz(std::function<std::vector<QString>()> wybor) : wybor_(std::move(wybor)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) return;
+      for (const QString& nazwa : wybor_()) {
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+          if (b->objectName() == nazwa && b->isVisible()) {
+            b->click();
+            return;
+          }
+        }
+      }
+    });
+    timer_.start();
+  }
+
+ private:
+  std::function<std::vector<QString>()> wybor_;
+  QTimer timer_;
+};
+
+// Runs the event loop until no exchange holds the link.
+void CzekajNaKoniec() {
+  QElapsedTimer t;
+  t.start();
+  while (Main->Busy && t.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  QCoreApplication::processEvents();
+}
+
+void Tyknij() {
+  Main->TimerCheckTimer();
+  CzekajNaKoniec();
+  Main->TimerCheck->stop();
+}
+
+struct TSytuacja {
+  const char* nazwa;
+  std::function<void(TVirtualPanel&)> przygotuj;  // before the window is made
+  std::function<void()> wykonaj;                  // the situation itself
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int powtorzenia = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(QStringLiteral("vestino-pro.ini"));
+  {
+    QFile f(ini);
+    if (f.open(QIODevice::WriteOnly)) f.write("[Ves-Pro]\r\nmemstate=1\r\n");
+  }
+  preferences::SetPathOverride(ini);
+
+  const std::vector<TSytuacja> sytuacje = {
+      {"monitor tick, station connected", [](TVirtualPanel&) {}, [] { Tyknij(); }},
+      {"monitor tick, station silent", [](TVirtualPanel& p) { p.Station.Answers = false; }, [] { Tyknij(); }},
+      {"Read settings", [](TVirtualPanel&) {},
+       [] {
+         TOdpowiadacz ok([] { return std::vector<QString>{QStringLiteral("OK")}; });
+         Main->Button1Click();
+         CzekajNaKoniec();
+       }},
+      {"Write settings", [](TVirtualPanel&) {},
+       [] {
+         // The confirmation is answered Yes; the offer of a copy afterwards No.
+         TOdpowiadacz takNie([] {
+           return std::vector<QString>{Main->Busy ? QStringLiteral("No") : QStringLiteral("Yes"),
+                                       QStringLiteral("OK")};
+         });
+         Main->Button2Click();
+         CzekajNaKoniec();
+       }},
+      {"card capture, no card held", [](TVirtualPanel& p) { p.Station.CardAtReader.reset(); },
+       [] {
+         TOdpowiadacz ok([] { return std::vector<QString>{QStringLiteral("OK")}; });
+         Main->Edit00DblClick(Main->EditKarty[0]);
+         CzekajNaKoniec();
+       }},
+      {"memory view (16 reads)", [](TVirtualPanel&) {},
+       [] {
+         Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+         CzekajNaKoniec();
+         Main->PageControl2->setCurrentWidget(Main->TabSheet10);
+         Main->TimerCheck->stop();
+         CzekajNaKoniec();
+       }},
+  };
+
+  std::printf("longest time the window's thread stands still, %d runs per situation\n", powtorzenia);
+  std::printf("(virtual station, 9600-baud line timing, system clock; goal <= %.0f ms)\n", kKlatkaMs);
+  std::printf("%-34s %14s %10s\n", "situation", "longest ms", "goal met");
+  TSonda sonda;
+  bool wszystkie = true;
+  for (const TSytuacja& s : sytuacje) {
+    auto panel = std::make_shared<TVirtualPanel>();
+    panel->LineTiming = true;
+    s.przygotuj(*panel);
+    SetDriverSource([panel] { return panel; });
+    UtworzOkna();
+    Main->TimerCheck->stop();
+    Main->show();
+    QCoreApplication::processEvents();
+    // Connected first (with the factory password), unless the station is silent.
+    Tyknij();
+
+    double najdluzej = 0.0;
+    for (int i = 0; i < powtorzenia; ++i) {
+      sonda.Zeruj();
+      s.wykonaj();
+      najdluzej = std::max(najdluzej, sonda.NajdluzejMs());
+    }
+    ZwolnijOkna();
+    const bool dobrze = najdluzej <= kKlatkaMs;
+    wszystkie = wszystkie && dobrze;
+    std::printf("%-34s %14.1f %10s\n", s.nazwa, najdluzej, dobrze ? "yes" : "NO");
+    std::fflush(stdout);
+  }
+  SetDriverSource({});
+  preferences::SetPathOverride(QString());
+  std::printf("every situation within one frame: %s\n", wszystkie ? "yes" : "no");
+  return 0;
+}
