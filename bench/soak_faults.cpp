@@ -266,9 +266,11 @@ class TSoak {
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         const QString text = box->text();
         texts_.append(text);
-        const QString want = text == Komunikat(201)   ? QStringLiteral("Yes")
-                             : text == Komunikat(193) ? QStringLiteral("No")
-                                                      : QStringLiteral("OK");
+        // A card that another slot holds is not moved (No).
+        const QString want = text == Komunikat(201)                      ? QStringLiteral("Yes")
+                             : text == Komunikat(193)                    ? QStringLiteral("No")
+                             : text.startsWith(Komunikat(172).trimmed()) ? QStringLiteral("No")
+                                                                         : QStringLiteral("OK");
         for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
           if (b->objectName() == want) {
             b->click();
@@ -498,7 +500,11 @@ class TSoak {
       fromLastRead = static_cast<qint32>(v) == -1 ? QString() : QString::number(static_cast<qint32>(v));
     }
     const QString cardText = CardTextOf(card);
-    if (run.validReplies6 == 0) {
+    bool duplicate = false;  // the card was another slot's: the user kept it there
+    for (const QString& t : texts) duplicate |= t.startsWith(Komunikat(172).trimmed());
+    if (duplicate && text == old) {
+      // kept, as answered
+    } else if (run.validReplies6 == 0) {
       // No valid reply: the box keeps its card and the user is told.
       if (text != old) Lost(r, "a capture without a valid reply changed the box");
       if (!texts.contains(Komunikat(171))) Broken(r, "a capture without a valid reply was not reported");

@@ -69,6 +69,18 @@ TZrodloLacza TOknoTest::Zrodlo() {
 void TOknoTest::CzekajNaWymiane(int limitMs) {
   QElapsedTimer watchdog;
   watchdog.start();
+  // A dialog nobody answers would keep the loop below from coming round:
+  // past the limit, whatever modal dialog is up is closed.
+  QTimer zamykacz;
+  zamykacz.setInterval(limitMs);
+  QObject::connect(&zamykacz, &QTimer::timeout, [&zamykacz] {
+    zamykacz.setInterval(200);
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a dialog stayed open during the exchange: " << w->objectName().toStdString();
+      w->close();
+    }
+  });
+  zamykacz.start();
   auto trwa = [] {
     return Main && (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0));
   };

@@ -90,7 +90,7 @@ class DuplikatyKartTest : public TOknoTest {
   }
 
   void Polacz() {
-    Main->TimerCheckTimer();
+    TOknoTest::Tyknij();
     Main->TimerCheck->stop();
     ASSERT_TRUE(Main->polaczony);
     panel_->Frames.clear();

@@ -59,7 +59,8 @@ void WTrakcie(std::function<void()> f) {
 
 // A station whose capture stops on the link's thread, once a card request
 // has arrived, until the test lets it go: the window's side of a capture
-// can be looked at and worked on while it is certainly still running.
+// can be looked at and worked on while it is certainly still running. Each
+// capture finds the next card number at the reader.
 class TPanelZBramka : public TVirtualPanel {
  public:
   std::atomic<bool> zatrzymuj{false};
@@ -68,9 +69,11 @@ class TPanelZBramka : public TVirtualPanel {
 
   FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
                      quint32* bytesWritten) override {
-    const FT_STATUS st = TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
     const auto* b = static_cast<const quint8*>(buffer);
-    if (zatrzymuj && b && bytesToWrite >= 2 && b[1] == 0x34) {
+    const bool przechwycenie = b && bytesToWrite >= 2 && b[1] == 0x34;
+    if (przechwycenie && Station.CardAtReader) Station.CardAtReader = *Station.CardAtReader + 1;
+    const FT_STATUS st = TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
+    if (zatrzymuj && przechwycenie) {
       wewnatrz.release();
       dalej.acquire();
     }
@@ -308,8 +311,8 @@ TEST_F(CaptureWithAGateTest, ASecondDoubleClickDuringACaptureRunsAfterItAndBothE
   KliknijDwukrotnie(Main->EditKarty[12]);
   CzekajNaWymiane();
   EXPECT_TRUE(drugaCzeka);
-  EXPECT_EQ(Main->EditKarty[12]->text(), QStringLiteral("4242"));
-  EXPECT_EQ(Main->EditKarty[31]->text(), QStringLiteral("4242"));
+  EXPECT_EQ(Main->EditKarty[12]->text(), QStringLiteral("4243"));
+  EXPECT_EQ(Main->EditKarty[31]->text(), QStringLiteral("4244"));
   EXPECT_TRUE(Main->EditKarty[12]->isEnabled());
   EXPECT_TRUE(Main->EditKarty[31]->isEnabled());
   EXPECT_FALSE(Main->Busy);
@@ -323,7 +326,7 @@ TEST_F(CaptureWithAGateTest, ASecondDoubleClickDuringACaptureRunsAfterItAndBothE
 TEST_F(CaptureWithAGateTest, KeysTypedIntoAnotherBoxDuringACaptureAreKept) {
   Main->EditKarty[5]->setText(QStringLiteral("12"));
   bramka_->zatrzymuj = true;
-  bramka_->Station.CardAtReader = 777u;
+  bramka_->Station.CardAtReader = 776u;
   bool czekala = false;
   WTrakcie([&] {
     CzekajNaZatrzymanie();
