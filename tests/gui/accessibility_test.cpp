@@ -186,8 +186,8 @@ class TZmianyNazwy {
 
 TEST_F(TDostepnosc, AChangedConnectionStatusIsReportedOnceWithItsNewText) {
   TZmianyNazwy zmiany(Main->Pokaz_poloczenie);
-  auto tyknij = [] {
-    Main->TimerCheckTimer();
+  auto tyknij = [this] {
+    TOknoTest::Tyknij();
     Main->TimerCheck->stop();
   };
 

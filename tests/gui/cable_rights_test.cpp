@@ -25,7 +25,7 @@ class CableRights : public TOknoTest {
     TOknoTest::TearDown();
   }
   void Tyknij() {
-    Main->TimerCheckTimer();
+    TOknoTest::Tyknij();
     Main->TimerCheck->stop();
   }
   static TOpisOtwarcia Odmowa() {
