@@ -7,6 +7,7 @@
 //   bench_tick [ticks per outcome, default 10]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,10 +96,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < ticks + 1; ++i) {
       QElapsedTimer t;
       t.start();
-      // The tick's exchange runs on the link's thread; it has ended when Busy is clear.
+      // The tick's exchange runs on the link's thread; it has ended when the
+      // window has its outcome and Busy is clear (waited for without polling).
+      QEventLoop petla;
+      const auto polaczenie =
+          QObject::connect(Main->QAVFTDI.get(), &TWatekLacza::Zakonczono, &petla, [&petla] {
+            if (!Main->Busy) petla.quit();
+          });
       Main->TimerCheckTimer();
-      while (Main->Busy)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+      if (Main->Busy) petla.exec();
+      QObject::disconnect(polaczenie);
       const double e = static_cast<double>(t.nsecsElapsed()) / 1e6;
       Main->TimerCheck->stop();
       if (i > 0) ms.push_back(e);
