@@ -323,6 +323,32 @@ TEST_F(CaptureWithAGateTest, ASecondDoubleClickDuringACaptureRunsAfterItAndBothE
   bramka_->zatrzymuj = false;
 }
 
+TEST_F(CaptureWithAGateTest, ClosingDuringACaptureWaitsForItsEnd) {
+  Main->show();
+  bramka_->zatrzymuj = true;
+  bramka_->Station.CardAtReader = 5000u;
+  bool zostalo = false;
+  WTrakcie([&] {
+    CzekajNaZatrzymanie();
+    Main->close();  // asked while the capture waits for a card
+    zostalo = Main->isVisible() && Main->QAVFTDI != nullptr;
+    bramka_->dalej.release();
+  });
+  QString pytanie;
+  NaDialog([&](QWidget* d) {  // the close question comes after the capture: do not save
+    pytanie = TekstDialogu(d);
+    Nacisnij(d, QStringLiteral("No"));
+  });
+  Main->ButtonDodaj->click();
+  CzekajNaWymiane();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 5000));
+  EXPECT_TRUE(zostalo);
+  EXPECT_EQ(pytanie, Komunikat(203));
+  EXPECT_EQ(Main->EditKarty[0]->text(), QStringLiteral("5001"));  // the capture was not lost
+  EXPECT_EQ(Main->QAVFTDI, nullptr);
+  bramka_->zatrzymuj = false;
+}
+
 TEST_F(CaptureWithAGateTest, KeysTypedIntoAnotherBoxDuringACaptureAreKept) {
   Main->EditKarty[5]->setText(QStringLiteral("12"));
   bramka_->zatrzymuj = true;
