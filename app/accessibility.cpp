@@ -24,6 +24,7 @@
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 
 namespace {
 
@@ -61,13 +62,7 @@ QString NazwaDostepna(const QStringList& czesci) {
   return wynik.join(QStringLiteral(", "));
 }
 
-QString OpisPolaKarty(int jezyk) {
-  switch (jezyk) {
-    case 0: return QStringLiteral("Numer wewnętrzny karty, do 9 cyfr");
-    case 2: return QStringLiteral("Interne Kartennummer, bis zu 9 Ziffern");
-    default: return QStringLiteral("Internal card number, up to 9 digits");
-  }
-}
+QString OpisPolaKarty(int jezyk) { return Komunikat(kom::OpisPolaKarty, jezyk); }
 
 void Ustaw_Opisy_Dostepnosci(TMain& m) {
   // The pages and the groups: their captions without the framing blanks.

@@ -29,8 +29,8 @@ TNadawcaDostepnosci UstawNadawceDostepnosci(TNadawcaDostepnosci nadawca);
 // its framing blanks and a trailing colon, the parts joined by ", ".
 QString NazwaDostepna(const QStringList& czesci);
 
-// The description of a card box in language `jezyk` (Polish, English and
-// German; English for the others).
+// The description of a card box in language `jezyk` (message
+// kom::OpisPolaKarty of the catalogue).
 QString OpisPolaKarty(int jezyk);
 
 // Lets assistive technology read the memory grid's first row and column as

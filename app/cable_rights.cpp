@@ -6,12 +6,7 @@
 
 #include "app/main_window.h"
 #include "lang/catalogue.h"
-
-namespace {
-
-constexpr int kBrakUprawnienDoKabla = 355;  // "The USB cable is plugged in (%s), but ..."
-
-}  // namespace
+#include "lang/message_numbers.h"
 
 void TMain::ZglosOdmoweOtwarcia(const TOpisOtwarcia& opis) {
   if (opis.Blad != TBladOtwarcia::BrakUprawnien || OdmowaZgloszona) return;
@@ -19,8 +14,8 @@ void TMain::ZglosOdmoweOtwarcia(const TOpisOtwarcia& opis) {
   const QString urzadzenie = QDir::toNativeSeparators(opis.Urzadzenie);
   // After the tick (or exchange) that found it has ended and released the link.
   QTimer::singleShot(0, this, [this, urzadzenie] {
-    QString tekst = Komunikat(kBrakUprawnienDoKabla);
+    QString tekst = Komunikat(kom::BrakUprawnienDoKabla);
     tekst.replace(QStringLiteral("%s"), urzadzenie);
-    MessageBox(tekst, QString(), 0, mtWarning);
+    MessageBox(tekst, QString(), PrzyciskiOk, mtWarning);
   });
 }

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 
 namespace {
 
@@ -26,13 +27,14 @@ QString Dolacz(const QString& a, const QString& b) {
 
 // The caption of owner o's group box, without its padding: "Button 2 Settings".
 QString NazwaWlasciciela(int o) {
-  const QString caption = o < 3 ? FormatujKomunikat(Komunikat(44), o + 1) : Komunikat(46);
+  const QString caption = o < 3 ? FormatujKomunikat(Komunikat(kom::UstawieniaLokalu), o + 1)
+                                : Komunikat(kom::UstawieniaAdministratora);
   return caption.trimmed();
 }
 
 // Card index k as the window shows it: "Button 2 Settings position 5".
 QString OpisMiejsca(int k) {
-  return Dolacz(Dolacz(NazwaWlasciciela(k / LiczbaSlotow), Komunikat(181)),
+  return Dolacz(Dolacz(NazwaWlasciciela(k / LiczbaSlotow), Komunikat(kom::NaPozycji)),
                 QString::number(k % LiczbaSlotow + 1));
 }
 
@@ -57,14 +59,14 @@ int IndeksKarty(const TMain& m, const QLineEdit* box) {
 // Asks whether card `nowy` may go into its box while the slots `inne` hold it.
 // Yes empties those slots (the card moves); true for Yes.
 bool ZapytajOPrzeniesienie(TMain& m, const QString& nowy, const std::vector<int>& inne) {
-  const QString text =
-      Dolacz(Komunikat(172), nowy) + QLatin1Char('\n') + Dolacz(Komunikat(173), OpisMiejsc(inne));
+  const QString text = Dolacz(Komunikat(kom::ProbujeszWpisacKarte), nowy) + QLatin1Char('\n') +
+                       Dolacz(Komunikat(kom::KartaJuzPrzypisana), OpisMiejsc(inne));
   int odpowiedz = 0;
   {
     QScopedValueRollback<bool> pytanie(m.PytanieODuplikacie, true);
-    odpowiedz = m.MessageBox(text, Komunikat(170), 4, mtWarning);
+    odpowiedz = m.MessageBox(text, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning);
   }
-  if (odpowiedz != 6) return false;  // No, or the close box
+  if (odpowiedz != OdpowiedzTak) return false;  // No, or the close box
   for (int j : inne) m.EditKarty[static_cast<size_t>(j)]->setText(QString());
   return true;
 }
@@ -118,14 +120,15 @@ void TMain::ZapytajOUsuniecieDuplikatow(QLineEdit* box) {
   const std::vector<int> inne = InneMiejscaKarty(TekstyKart(*this), k, numer);
   if (inne.empty()) return;
   const QString miejsca = OpisMiejsc(inne);
-  const QString text = Dolacz(Komunikat(173), miejsca) + QLatin1Char('\n') +
-                       Dolacz(Dolacz(Dolacz(Komunikat(124), numer), Komunikat(125)), miejsca);
+  const QString text =
+      Dolacz(Komunikat(kom::KartaJuzPrzypisana), miejsca) + QLatin1Char('\n') +
+      Dolacz(Dolacz(Dolacz(Komunikat(kom::CzyNadpisacKarte), numer), Komunikat(kom::ZKomorki)), miejsca);
   int odpowiedz = 0;
   {
     QScopedValueRollback<bool> pytanie(PytanieODuplikacie, true);
-    odpowiedz = MessageBox(text, Komunikat(170), 4, mtWarning);
+    odpowiedz = MessageBox(text, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning);
   }
-  if (odpowiedz != 6) return;
+  if (odpowiedz != OdpowiedzTak) return;
   for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
 }
 
@@ -134,6 +137,6 @@ void TMain::PokazDuplikatyKart() {
   if (duplikaty.empty()) return;
   QStringList linie;
   for (const TDuplikatKarty& d : duplikaty)
-    linie << Dolacz(Komunikat(148), d.Numer) + QStringLiteral(" - ") + OpisMiejsc(d.Miejsca);
-  MessageBox(linie.join(QLatin1Char('\n')), Komunikat(170), 0, mtWarning);
+    linie << Dolacz(Komunikat(kom::KartaNr), d.Numer) + QStringLiteral(" - ") + OpisMiejsc(d.Miejsca);
+  MessageBox(linie.join(QLatin1Char('\n')), Komunikat(kom::Uwaga), PrzyciskiOk, mtWarning);
 }

@@ -16,6 +16,7 @@
 #include "app/radio_group.h"
 #include "config/rules.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi.h"
 
 namespace {
@@ -120,14 +121,14 @@ void TMain::ButtonDodajClick() {
 void TMain::Edit00DblClick(QLineEdit* box) {
   if (!box) return;
   if (!polaczony) {
-    PokazKomunikat(this, Komunikat(30));
+    PokazKomunikat(this, Komunikat(kom::BrakPolaczenia));
     return;
   }
   Modul_KRD->setEnabled(false);
   PanelButtons->hide();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   UstawTlo(LabelProgres, kolory::Akwamaryna);
-  LabelProgres->setText(Komunikat(189));
+  LabelProgres->setText(Komunikat(kom::ZblizKarte));
   LabelProgres->repaint();
   // The red box and the prompt are painted before the station is asked, so
   // they show for the whole wait for a card.
@@ -142,7 +143,7 @@ void TMain::Edit00DblClick(QLineEdit* box) {
     Modul_KRD->setEnabled(false);
     PanelButtons->hide();
     UstawTlo(LabelProgres, kolory::Akwamaryna);
-    LabelProgres->setText(Komunikat(189));
+    LabelProgres->setText(Komunikat(kom::ZblizKarte));
     LabelProgres->repaint();
 
     struct TOdczyt {
@@ -179,7 +180,7 @@ void TMain::Edit00DblClick(QLineEdit* box) {
     LabelProgres->setText(QString());
     LabelProgres->repaint();
     // Told before the link is let go, so no other exchange starts behind the box.
-    if (!odczyt.poprawny) PokazKomunikat(this, Komunikat(171));
+    if (!odczyt.poprawny) PokazKomunikat(this, Komunikat(kom::BladOdczytuKarty));
     ZwolnijLacze();
     QApplication::restoreOverrideCursor();
     Modul_KRD->setEnabled(true);

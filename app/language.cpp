@@ -13,6 +13,7 @@
 #include "app/radio_group.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 
 void TMain::Wczytaj_WJ_do_tablicy() { ::Wczytaj_WJ_do_tablicy(); }
 
@@ -39,52 +40,57 @@ void TMain::JezykClick(int k) {
 
 void TMain::Ustaw_WJ_na_komponentach() {
   auto w = [](int n) { return Komunikat(n); };
-  const QString karty = QLatin1Char(' ') + w(47) + QLatin1Char(' ');
+  const QString karty = QLatin1Char(' ') + w(kom::Karty) + QLatin1Char(' ');
 
-  Plik1->setTitle(w(0));
-  Otwrz1->setText(w(1));
-  Zapisz1->setText(w(3));
-  Zapiszjako1->setText(w(4));
-  Wyjcie1->setText(w(5));
-  PageControl2->setTabText(0, w(15));
-  PageControl2->setTabText(1, w(16));
-  Test1->setTitle(w(17));
-  Jezyk->setTitle(w(20));
-  for (int k = 0; k < LiczbaJezykow; ++k) JezykN[static_cast<size_t>(k)]->setText(w(21 + k));
-  OUSB1->setText(w(27));
-  Onas1->setText(w(29));
-  SprWersj2->setText(w(18));
-  GroupBox2->setTitle(w(32));
+  Plik1->setTitle(w(kom::Plik));
+  Otwrz1->setText(w(kom::Otworz));
+  Zapisz1->setText(w(kom::Zapisz));
+  Zapiszjako1->setText(w(kom::ZapiszJako));
+  Wyjcie1->setText(w(kom::Zamknij));
+  PageControl2->setTabText(0, w(kom::Ustawienia));
+  PageControl2->setTabText(1, w(kom::StanPamieci));
+  Test1->setTitle(w(kom::MenuTest));
+  Jezyk->setTitle(w(kom::Jezyk));
+  for (int k = 0; k < LiczbaJezykow; ++k) JezykN[static_cast<size_t>(k)]->setText(w(kom::JezykPolski + k));
+  OUSB1->setText(w(kom::OUsb));
+  Onas1->setText(w(kom::ONas));
+  SprWersj2->setText(w(kom::SprawdzWersje));
+  GroupBox2->setTitle(w(kom::StanPolaczenia));
   PanelButtons->setTitle(karty);
-  Modul_KRD->setTitle(w(35));
-  Button1->setText(w(36));
-  Button2->setText(w(37));
-  RadioGroup_Wyjscie_EZ_TR->setTitle(w(38));
-  RadioGroup_Wyjscie_EZ_TR->SetItemText(0, w(39));
-  RadioGroup_Wyjscie_EZ_TR->SetItemText(1, w(40));
-  RadioGroup_Wyjscie_EZ_PK->setTitle(w(41));
-  RadioGroup_Wyjscie_EZ_PK->SetItemText(0, w(42));
-  RadioGroup_Wyjscie_EZ_PK->SetItemText(1, w(43));
+  Modul_KRD->setTitle(w(kom::KomunikacjaZPanelem));
+  Button1->setText(w(kom::OdczytUstawien));
+  Button2->setText(w(kom::ZapisUstawien));
+  RadioGroup_Wyjscie_EZ_TR->setTitle(w(kom::TypWyjscia));
+  RadioGroup_Wyjscie_EZ_TR->SetItemText(0, w(kom::Normalne));
+  RadioGroup_Wyjscie_EZ_TR->SetItemText(1, w(kom::Rewersyjne));
+  RadioGroup_Wyjscie_EZ_PK->setTitle(w(kom::SterowanieWyjscia));
+  RadioGroup_Wyjscie_EZ_PK->SetItemText(0, w(kom::Przekaznik));
+  RadioGroup_Wyjscie_EZ_PK->SetItemText(1, w(kom::Elektrozaczep));
   for (int o = 0; o < 3; ++o)
-    GroupBox_Ustawienia[static_cast<size_t>(o)]->setTitle(FormatujKomunikat(w(44), o + 1));
-  GroupBox_Ustawienia[3]->setTitle(w(46));
+    GroupBox_Ustawienia[static_cast<size_t>(o)]->setTitle(FormatujKomunikat(w(kom::UstawieniaLokalu), o + 1));
+  GroupBox_Ustawienia[3]->setTitle(w(kom::UstawieniaAdministratora));
 
-  if (W_LabelPolacz == 31 || W_LabelPolacz == 59)
-    LabelPolacz->setText(w(31) + Co_polaczono);
-  else
-    LabelPolacz->setText(w(W_LabelPolacz));
-  if (W_LabelPolacz == 59) LabelProgres->setText(w(59));
+  switch (W_LabelPolacz) {
+    case TWynikProby::Polaczono:
+    case TWynikProby::NieobslugiwanaWersja:
+      LabelPolacz->setText(w(kom::PolaczonoZPanelem) + Co_polaczono);
+      break;
+    case TWynikProby::ObceUrzadzenie: LabelPolacz->setText(w(kom::ToNieJestPanel)); break;
+    case TWynikProby::BrakPolaczenia:
+    case TWynikProby::BrakPanelu: LabelPolacz->setText(w(kom::BrakPolaczenia)); break;
+  }
+  if (W_LabelPolacz == TWynikProby::NieobslugiwanaWersja) LabelProgres->setText(w(kom::NieobslugiwanaWersja));
 
   for (auto* g : Radio_group_Karty) g->setTitle(karty);
-  for (auto* l : LabelKodu) l->setText(w(48));
-  Button_zmien_haslo->setText(w(153));
-  Label_haslo->setText(w(156));
-  GroupBox1->setTitle(w(50));
-  Label267->setText(w(52));
-  Label262->setText(w(53));
-  CheckBox1->setText(w(54));
-  ButtonDodaj->setText(w(79));
-  ButtonKasuj->setText(w(80));
+  for (auto* l : LabelKodu) l->setText(w(kom::KodOtwierania));
+  Button_zmien_haslo->setText(w(kom::ZmianaHasla));
+  Label_haslo->setText(w(kom::Haslo));
+  GroupBox1->setTitle(w(kom::UstawieniaDodatkowe));
+  Label267->setText(w(kom::CzasWyjscia));
+  Label262->setText(w(kom::CzasOpoznieniaInput));
+  CheckBox1->setText(w(kom::BlokadaPrzywracania));
+  ButtonDodaj->setText(w(kom::DodajKarte));
+  ButtonKasuj->setText(w(kom::UsunKarte));
 
   // What a screen reader says of each control follows the captions.
   Ustaw_Opisy_Dostepnosci(*this);

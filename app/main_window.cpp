@@ -84,7 +84,7 @@ void TMain::FormCreate() {
   Odczytaj_Nr_Jezyka_z_INI();
   Zapisz_Nr_Jezyka_do_INI();
   // 4.
-  W_LabelPolacz = 30;
+  W_LabelPolacz = TWynikProby::BrakPolaczenia;
   // 5.
   Wczytaj_WJ_do_tablicy();
   Ustaw_WJ_na_komponentach();

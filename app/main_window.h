@@ -105,6 +105,9 @@ class TDialogPlikuNaZadanie {
 
 // Message-box icon kinds, in the order callers number them.
 enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+// MessageBox's button sets (its messButtons) and the results it returns.
+enum TPrzyciskiOkna { PrzyciskiOk = 0, PrzyciskiTakNieAnuluj = 3, PrzyciskiTakNie = 4 };
+enum TOdpowiedzOkna { OdpowiedzOk = 1, OdpowiedzAnuluj = 2, OdpowiedzTak = 6, OdpowiedzNie = 7 };
 
 class TMain : public QMainWindow {
   Q_OBJECT
@@ -179,7 +182,7 @@ class TMain : public QMainWindow {
   bool polaczony = false;
   int numer_lok = 0;
   int numer_odcz = 0;
-  int W_LabelPolacz = 30;
+  TWynikProby W_LabelPolacz = TWynikProby::BrakPolaczenia;  // what the status label shows (monitor, language)
   bool udalosie = false;
   QString Plik_Zapisu;
   std::unique_ptr<TKontrolki> Kontrolki;

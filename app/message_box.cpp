@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class TMessageDialog : public QMessageBox {
   void closeEvent(QCloseEvent* e) override {
     zamknietyKrzyzykiem = true;
     e->accept();
-    QDialog::done(2);
+    QDialog::done(OdpowiedzAnuluj);
   }
 };
 
@@ -53,13 +54,13 @@ QStyle* UkladPrzyciskow() {
 int TMain::MessageBox(const QString& messText, const QString& messCaption, int messButtons,
                       TMsgDlgType messtype) {
   const QString caption = messCaption.isEmpty() ? kTytulAplikacji : messCaption;
-  if (messButtons != 0 && messButtons != 3 && messButtons != 4) {
+  if (messButtons != PrzyciskiOk && messButtons != PrzyciskiTakNieAnuluj && messButtons != PrzyciskiTakNie) {
     QMessageBox notice(QMessageBox::NoIcon, kTytulAplikacji, QStringLiteral("Unknown MessageBox!"),
                        QMessageBox::Ok, this);
     notice.setObjectName(QStringLiteral("UnknownMessageBox"));
     notice.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OK"));
     notice.exec();
-    messButtons = 0;  // the dialog that follows offers OK only
+    messButtons = PrzyciskiOk;  // the dialog that follows offers OK only
   }
 
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -79,16 +80,16 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
   QPushButton* no = nullptr;
   QPushButton* ok = nullptr;
   QPushButton* cancel = nullptr;
-  if (messButtons == 0) {
-    ok = dlg.addButton(Komunikat(250), QMessageBox::AcceptRole);
+  if (messButtons == PrzyciskiOk) {
+    ok = dlg.addButton(Komunikat(kom::PrzyciskOk), QMessageBox::AcceptRole);
     dlg.setDefaultButton(ok);
     dlg.setEscapeButton(ok);
   } else {
-    yes = dlg.addButton(Komunikat(251), QMessageBox::YesRole);
-    no = dlg.addButton(Komunikat(252), QMessageBox::NoRole);
+    yes = dlg.addButton(Komunikat(kom::PrzyciskTak), QMessageBox::YesRole);
+    no = dlg.addButton(Komunikat(kom::PrzyciskNie), QMessageBox::NoRole);
     dlg.setDefaultButton(yes);
-    if (messButtons == 3) {
-      cancel = dlg.addButton(Komunikat(253), QMessageBox::RejectRole);
+    if (messButtons == PrzyciskiTakNieAnuluj) {
+      cancel = dlg.addButton(Komunikat(kom::PrzyciskAnuluj), QMessageBox::RejectRole);
       dlg.setEscapeButton(cancel);
     } else {
       dlg.setEscapeButton(no);
@@ -99,12 +100,12 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
   }
 
   dlg.exec();
-  if (dlg.zamknietyKrzyzykiem) return 2;
+  if (dlg.zamknietyKrzyzykiem) return OdpowiedzAnuluj;
   QAbstractButton* clicked = dlg.clickedButton();
-  if (clicked && clicked == ok) return 1;
-  if (clicked && clicked == yes) return 6;
-  if (clicked && clicked == no) return 7;
-  return 2;
+  if (clicked && clicked == ok) return OdpowiedzOk;
+  if (clicked && clicked == yes) return OdpowiedzTak;
+  if (clicked && clicked == no) return OdpowiedzNie;
+  return OdpowiedzAnuluj;
 }
 
 void TMain::PokazBlad(const QString& text) {

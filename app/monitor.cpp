@@ -16,6 +16,7 @@
 #include "config/station_probe.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
 
@@ -35,35 +36,31 @@ void UstawWynik(TMain& m, TWynikProby w) {
   QColor czcionka = kolory::Czerwony;
   QString podpis;
   QString postep;
-  int numer = 30;
   switch (w) {
     case TWynikProby::BrakPolaczenia:
     case TWynikProby::BrakPanelu: break;
     case TWynikProby::ObceUrzadzenie:
       czcionka = kolory::Zolty;
-      podpis = Komunikat(49);
-      numer = 49;
+      podpis = Komunikat(kom::ToNieJestPanel);
       break;
     case TWynikProby::NieobslugiwanaWersja:
       czcionka = kolory::Zolty;
       podpis = m.Co_polaczono;
-      postep = Komunikat(59);
-      numer = 59;
+      postep = Komunikat(kom::NieobslugiwanaWersja);
       break;
     case TWynikProby::Polaczono:
       czcionka = kolory::ZielonyStatusu;
       podpis = m.Co_polaczono;
-      numer = 31;
       break;
   }
   TMain::UstawKolorCzcionki(m.LabelPolacz, czcionka);
   m.LabelPolacz->setText(podpis);
   m.LabelProgres->setText(postep);
-  m.W_LabelPolacz = numer;
+  m.W_LabelPolacz = w;
 
   if (polaczono) {
     TMain::UstawTlo(m.Pokaz_poloczenie, kolory::Limonkowy);
-    m.Pokaz_poloczenie->setText(Komunikat(31));
+    m.Pokaz_poloczenie->setText(Komunikat(kom::PolaczonoZPanelem));
     m.LabelPolacz->repaint();
   } else {
     // The station's controls wait for a station that accepts the password.
@@ -123,15 +120,15 @@ void TMain::TimerCheckKoniec(const TProba& proba) {
     // A status-green label means the previous tick ended connected: the
     // indicator keeps its lime background for this tick.
     if (KolorCzcionki(LabelPolacz) != kolory::ZielonyStatusu) UstawTlo(Pokaz_poloczenie, kolory::Zolty);
-    Pokaz_poloczenie->setText(Komunikat(34));
+    Pokaz_poloczenie->setText(Komunikat(kom::PodlaczonoKabelUsb));
   } else {
     UstawTlo(Pokaz_poloczenie, kolory::Czerwony);
-    Pokaz_poloczenie->setText(Komunikat(33));
+    Pokaz_poloczenie->setText(Komunikat(kom::BrakKablaUsb));
     ZglosOdmoweOtwarcia(proba.Otwarcie);
   }
 
   if (proba.Wynik == TWynikProby::NieobslugiwanaWersja || proba.Wynik == TWynikProby::Polaczono)
-    Co_polaczono = TekstWersji(proba.B3, proba.B4, Komunikat(19));
+    Co_polaczono = TekstWersji(proba.B3, proba.B4, Komunikat(kom::Wersja));
   UstawWynik(*this, proba.Wynik);
   if (proba.Wynik != TWynikProby::Polaczono) {
     KoniecTicku(*this);

@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi.h"
 
 namespace {
@@ -39,7 +40,7 @@ void Odblokuj(TMain* m) {
 // reading
 
 void TMain::Button1Click() {
-  Zablokuj(this, 196);
+  Zablokuj(this, kom::TrwaOdczyt);
   // Starts at once, or as soon as a tick in progress has let go of the link.
   ZajmijLacze([this] {
     // A tick that ended meanwhile may have released the controls again.
@@ -49,9 +50,9 @@ void TMain::Button1Click() {
     const bool ok = Odczytaj_Ustawienia_z_panelu() && Odczytaj_Kody_z_panelu() && Odczytaj_Karty_z_panelu();
     if (ok) StanStacji = Konfiguracja();
     if (ok)
-      MessageBox(Komunikat(192), Komunikat(190), 0, mtInformation);
+      MessageBox(Komunikat(kom::OdczytPoprawny), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtInformation);
     else
-      MessageBox(Komunikat(194), Komunikat(190), 0, mtError);
+      MessageBox(Komunikat(kom::BladOdczytu), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtError);
     Zamknij_polaczenie();
     Odblokuj(this);
   });
@@ -95,27 +96,30 @@ bool TMain::Odczytaj_Karty_z_panelu() {
 // writing
 
 void TMain::Button2Click() {
-  if (MessageBox(Komunikat(201), Komunikat(37), 4, mtConfirmation) != 6) return;
-  Zablokuj(this, 197);
+  if (MessageBox(Komunikat(kom::UstawieniaZostanaNadpisane), Komunikat(kom::ZapisUstawien), PrzyciskiTakNie,
+                 mtConfirmation) != OdpowiedzTak)
+    return;
+  Zablokuj(this, kom::TrwaZapis);
   ZajmijLacze([this] {
     Modul_KRD->setEnabled(false);
     PanelButtons->hide();
     Otworz_polaczenie();
-    int odpowiedz = 7;
+    int odpowiedz = OdpowiedzNie;
     // A configuration that cannot be written whole is not begun: no frame goes
     // out, so the station is never left with only part of it.
     const bool ok = MoznaZapisac(Konfiguracja()) && Zapisz_Ustawienia_do_panelu() &&
                     Zapisz_Kody_do_panelu() && Zapisz_Karty_do_panelu();
     if (ok) {
       StanStacji = Konfiguracja();
-      odpowiedz = MessageBox(Komunikat(193), Komunikat(191), 4, mtConfirmation);
+      odpowiedz = MessageBox(Komunikat(kom::ZapisPoprawnyZapiszKopie), Komunikat(kom::ZapisDoPanelu),
+                             PrzyciskiTakNie, mtConfirmation);
     } else {
-      MessageBox(Komunikat(195), Komunikat(191), 0, mtError);
+      MessageBox(Komunikat(kom::BladZapisu), Komunikat(kom::ZapisDoPanelu), PrzyciskiOk, mtError);
     }
     Zamknij_polaczenie();
     Odblokuj(this);
     // As if the user had chosen "Save as" from the menu.
-    if (odpowiedz == 6) Zapiszjako1->trigger();
+    if (odpowiedz == OdpowiedzTak) Zapiszjako1->trigger();
   });
 }
 

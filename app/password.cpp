@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi.h"
 
 void TMain::Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu) {
@@ -53,7 +54,7 @@ void TMain::Button_zmien_i_zapisz_hasloClick() {
   Modul_KRD->setEnabled(false);
   PanelButtons->setVisible(false);
   UstawTlo(LabelProgres, kolory::Akwamaryna);
-  LabelProgres->setText(Komunikat(188));
+  LabelProgres->setText(Komunikat(kom::TrwaZmianaHasla));
   LabelProgres->repaint();
 
   // Starts at once, or right after a tick in progress; then holds the link for
@@ -86,7 +87,8 @@ void TMain::HasloZatwierdzone(const QString& haslo) {
   if (!ZapiszHaslo(haslo)) return;  // refused or not sent: nothing is said
   Edit_haslo->setText(haslo);
   // The platform's simple box, over the dialog, which stays open behind it.
-  QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(167), QMessageBox::Ok, Form_Panel_Edycji);
+  QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(kom::HasloZapisane), QMessageBox::Ok,
+                  Form_Panel_Edycji);
   box.setObjectName(QStringLiteral("ProstyKomunikat"));
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
   box.exec();

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 
 // ---------------------------------------------------------------------------
 // the snapshot
@@ -125,22 +126,24 @@ void TMain::FormCloseQuery(bool& CanClose) {
   // Edited since the station last held this window's configuration?
   NeedSave = StanStacji.has_value() && *StanStacji != Konfiguracja();
   if (polaczony && NeedSave) {
-    switch (MessageBox(Komunikat(130), Komunikat(131), 3, mtConfirmation)) {
-      case 6:
+    switch (MessageBox(Komunikat(kom::CzyPrzeslacZmiany), Komunikat(kom::WyjscieZProgramu),
+                       PrzyciskiTakNieAnuluj, mtConfirmation)) {
+      case OdpowiedzTak:
         Button2Click();  // the write, with its own confirmation
         break;
-      case 7: break;
+      case OdpowiedzNie: break;
       default: CanClose = false; return;
     }
   }
 
   if (Kontrolki->Porownaj()) return;
-  switch (MessageBox(Komunikat(203), Komunikat(131), 3, mtConfirmation)) {
-    case 6:
+  switch (MessageBox(Komunikat(kom::UstawieniaZmienilySie), Komunikat(kom::WyjscieZProgramu),
+                     PrzyciskiTakNieAnuluj, mtConfirmation)) {
+    case OdpowiedzTak:
       // A cancelled file dialog still closes; a save that failed keeps the window.
       CanClose = ZapiszJako() != TWynikZapisu::Blad;
       break;
-    case 7: break;
+    case OdpowiedzNie: break;
     default: CanClose = false; break;
   }
 }

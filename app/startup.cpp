@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/demo_station.h"
 #include "link/ftdi_driver.h"
 #include "link/serial_driver.h"
@@ -72,14 +73,6 @@ bool PrzygotujSterownik(bool demo) {
 
 bool TrybDemo() { return g_demo; }
 
-const char* TekstTrybuDemo(int jezyk) {
-  switch (jezyk) {
-    case 0: return "DEMO – panel symulowany, kabel nie jest używany";
-    case 2: return "DEMO – simulierte Türstation, ohne Kabel";
-    default: return "DEMO – simulated panel, no cable in use";
-  }
-}
-
 void OznaczTrybDemo(TMain* main) {
   if (!g_demo || !main || !main->StatusBar1) return;
   auto* label = new QLabel(main->StatusBar1);
@@ -93,7 +86,7 @@ void OznaczTrybDemo(TMain* main) {
   pal.setColor(QPalette::Window, QColor(255, 140, 0));  // orange: none of the connection colours
   pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
   label->setPalette(pal);
-  auto ustaw = [label] { label->setText(QString::fromUtf8(TekstTrybuDemo(Nr_Jezyka))); };
+  auto ustaw = [label] { label->setText(Komunikat(kom::TrybDemo)); };
   ustaw();
   main->StatusBar1->addPermanentWidget(label, 1);
   // After the window's own handler of a language entry has switched the language.

@@ -27,9 +27,7 @@ bool PrzygotujSterownik(bool demo = false);
 bool TrybDemo();
 
 // In demo mode, gives `main` a permanent, coloured status-bar text saying that
-// the station is simulated (label "LabelDemo", in the window's language);
+// the station is simulated (label "LabelDemo", message kom::TrybDemo in the
+// window's language);
 // otherwise does nothing.
 void OznaczTrybDemo(TMain* main);
-
-// The demo text in language `jezyk` (Polish, English and German; English for the others).
-const char* TekstTrybuDemo(int jezyk);

@@ -11,6 +11,7 @@
 #include "config/station_probe.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/clock.h"
 #include "link/demo_station.h"
 #include "link/ftdi.h"
@@ -88,13 +89,13 @@ int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
     case TWynikProby::ObceUrzadzenie: p.Urzadzenie = TPolaczenie::Obce; return kBrakStacji;
     case TWynikProby::NieobslugiwanaWersja:
       p.Urzadzenie = TPolaczenie::NieobslugiwanaWersja;
-      p.Wersja = TekstWersji(proba.B3, proba.B4, T(19));
+      p.Wersja = TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
       return kBrakStacji;
     case TWynikProby::Polaczono: break;
   }
   p.Urzadzenie = TPolaczenie::Stacja;
   p.B3 = proba.B3;
-  p.Wersja = TekstWersji(proba.B3, proba.B4, T(19));
+  p.Wersja = TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
   p.Haslo = proba.Haslo;
   p.HasloPrzyjete = proba.HasloPrzyjete;
   return p.HasloPrzyjete ? kSukces : kZleHaslo;
@@ -104,11 +105,11 @@ int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
 QString OpisKabla(const TQAVFTDI& link) {
   const TOpisOtwarcia& e = link.OpenError();
   switch (e.Blad) {
-    case TBladOtwarcia::Brak: return T(34);
-    case TBladOtwarcia::BrakSterownika: return T(351);  // no usable driver
+    case TBladOtwarcia::Brak: return T(kom::PodlaczonoKabelUsb);
+    case TBladOtwarcia::BrakSterownika: return T(kom::ZainstalujSterownik);  // no usable driver
     case TBladOtwarcia::BrakUrzadzenia:
       // Searched by its description and not found: the cable is not plugged in.
-      if (e.Urzadzenie.isEmpty()) return T(33);
+      if (e.Urzadzenie.isEmpty()) return T(kom::BrakKablaUsb);
       break;
     case TBladOtwarcia::BrakUprawnien:
     case TBladOtwarcia::Inny: break;
@@ -125,12 +126,12 @@ QString OpisKabla(const TQAVFTDI& link) {
 QString PowodBledu(const TQAVFTDI& link, const TPolaczenie& p) {
   if (!p.Kabel) return OpisKabla(link);
   switch (p.Urzadzenie) {
-    case TPolaczenie::Brak: return T(30);
-    case TPolaczenie::Obce: return T(49);
-    case TPolaczenie::NieobslugiwanaWersja: return p.Wersja + QLatin1Char(' ') + T(59);
+    case TPolaczenie::Brak: return T(kom::BrakPolaczenia);
+    case TPolaczenie::Obce: return T(kom::ToNieJestPanel);
+    case TPolaczenie::NieobslugiwanaWersja: return p.Wersja + QLatin1Char(' ') + T(kom::NieobslugiwanaWersja);
     case TPolaczenie::Stacja: break;
   }
-  return T(45);  // the password was refused
+  return T(kom::BledneHaslo);  // the password was refused
 }
 
 bool OdczytajWszystko(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
@@ -145,8 +146,9 @@ QString BladPliku(const QString& path, const TWynikWczytania& w) {
   const QString nazwa = QDir::toNativeSeparators(path);
   if (!w.Otwarty) return QStringLiteral("cannot open %1: %2").arg(nazwa, w.Powod);
   if (w.Przyjete > 0 || !w.Odrzucone.empty()) return QString();
-  if (!w.Tekstowy) return QStringLiteral("%1: %2 is not a text file").arg(T(176), nazwa);
-  return QStringLiteral("%1: %2 holds none of the settings file's entries").arg(T(176), nazwa);
+  if (!w.Tekstowy) return QStringLiteral("%1: %2 is not a text file").arg(T(kom::NiewlasciwyPlik), nazwa);
+  return QStringLiteral("%1: %2 holds none of the settings file's entries")
+      .arg(T(kom::NiewlasciwyPlik), nazwa);
 }
 
 class TSesja {
@@ -217,24 +219,26 @@ class TSesja {
     if (p_.Kabel) {
       QString stacja;
       switch (p_.Urzadzenie) {
-        case TPolaczenie::Brak: stacja = T(30); break;
-        case TPolaczenie::Obce: stacja = T(49); break;
-        case TPolaczenie::NieobslugiwanaWersja: stacja = p_.Wersja + QLatin1Char(' ') + T(59); break;
-        case TPolaczenie::Stacja: stacja = T(31) + QLatin1Char(' ') + p_.Wersja; break;
+        case TPolaczenie::Brak: stacja = T(kom::BrakPolaczenia); break;
+        case TPolaczenie::Obce: stacja = T(kom::ToNieJestPanel); break;
+        case TPolaczenie::NieobslugiwanaWersja:
+          stacja = p_.Wersja + QLatin1Char(' ') + T(kom::NieobslugiwanaWersja);
+          break;
+        case TPolaczenie::Stacja: stacja = T(kom::PolaczonoZPanelem) + QLatin1Char(' ') + p_.Wersja; break;
       }
       out_ << "station: " << stacja << '\n';
     }
     if (p_.Urzadzenie == TPolaczenie::Stacja || p_.Urzadzenie == TPolaczenie::NieobslugiwanaWersja)
       out_ << "kind: Vestino PRO door station, generation " << Generacja(p_.B3) << '\n';
     if (p_.Urzadzenie == TPolaczenie::Stacja)
-      out_ << "password: " << (p_.HasloPrzyjete ? QStringLiteral("accepted") : T(45)) << '\n';
+      out_ << "password: " << (p_.HasloPrzyjete ? QStringLiteral("accepted") : T(kom::BledneHaslo)) << '\n';
     return rc;
   }
 
   int Czytaj() {
     TKonfiguracja k = KonfiguracjaStartowa();
     if (!OdczytajWszystko(*link_, p_.Haslo, k)) {
-      err_ << T(194) << '\n';
+      err_ << T(kom::BladOdczytu) << '\n';
       return kBladWymiany;
     }
     OstrzezODuplikatach(err_, k);
@@ -245,14 +249,14 @@ class TSesja {
       err_ << '\n';
       return kBladPliku;
     }
-    err_ << T(192) << '\n';
+    err_ << T(kom::OdczytPoprawny) << '\n';
     return kSukces;
   }
 
   int Zapisz() {
     TKonfiguracja stacja = KonfiguracjaStartowa();
     if (!OdczytajWszystko(*link_, p_.Haslo, stacja)) {
-      err_ << T(194) << '\n';
+      err_ << T(kom::BladOdczytu) << '\n';
       return kBladWymiany;
     }
     TKonfiguracja k = stacja;
@@ -268,7 +272,7 @@ class TSesja {
     OstrzezODuplikatach(err_, k);  // written all the same: the station takes a card in two slots
     if (!ZapiszUstawienia(*link_, p_.Haslo, k) || !ZapiszKody(*link_, p_.Haslo, k) ||
         !ZapiszKarty(*link_, p_.Haslo, k)) {
-      err_ << T(195) << '\n';
+      err_ << T(kom::BladZapisu) << '\n';
       return kBladWymiany;
     }
     err_ << "Writing succeeded (" << zmiany.size() << (zmiany.size() == 1 ? " value" : " values")
@@ -279,7 +283,7 @@ class TSesja {
   int Porownaj() {
     TKonfiguracja stacja = KonfiguracjaStartowa();
     if (!OdczytajWszystko(*link_, p_.Haslo, stacja)) {
-      err_ << T(194) << '\n';
+      err_ << T(kom::BladOdczytu) << '\n';
       return kBladWymiany;
     }
     TKonfiguracja plik = stacja;
@@ -302,7 +306,7 @@ class TSesja {
     for (int r = 0; r < 16; ++r) {
       link_->ClearBufOut();
       if (!link_->ReadRow(static_cast<quint8>(16 * r), p_.Haslo)) {
-        err_ << T(194) << '\n';
+        err_ << T(kom::BladOdczytu) << '\n';
         return kBladWymiany;
       }
       for (int c = 0; c < 16; ++c) pamiec[static_cast<size_t>(16 * r + c)] = link_->buf_out[c + 1];
@@ -314,7 +318,7 @@ class TSesja {
   int Karty() {
     TKonfiguracja k = KonfiguracjaStartowa();
     if (!OdczytajKarty(*link_, p_.Haslo, k)) {
-      err_ << T(194) << '\n';
+      err_ << T(kom::BladOdczytu) << '\n';
       return kBladWymiany;
     }
     WypiszKarty(out_, k);
@@ -348,7 +352,7 @@ class TSesja {
 
   int Haslo() {
     if (!link_->ZapiszHaslo(p_.Haslo, o_.Argument)) {
-      err_ << T(195) << '\n';
+      err_ << T(kom::BladZapisu) << '\n';
       return kBladWymiany;
     }
     // The write is not answered; the station's acceptance of the new password
@@ -360,7 +364,7 @@ class TSesja {
       err_ << "The station does not accept the new password; the old one may still be in force.\n";
       return kBladWymiany;
     }
-    err_ << T(167) << '\n';
+    err_ << T(kom::HasloZapisane) << '\n';
     return kSukces;
   }
 
@@ -471,11 +475,13 @@ std::vector<TRoznica> Roznice(const TKonfiguracja& s, const TKonfiguracja& p) {
   };
   auto liczba = [](int v) { return QString::number(v); };
   // The five settings under the captions the window gives them.
-  dodaj(kSekcjaParam, kKluczTyp, T(38), liczba(s.Wyjscie), liczba(p.Wyjscie));
-  dodaj(kSekcjaParam, kKluczSterowanie, T(41), liczba(s.Sterowanie), liczba(p.Sterowanie));
-  dodaj(kSekcjaParam, kKluczOtwieranie, T(52), liczba(s.Otwieranie), liczba(p.Otwieranie));
-  dodaj(kSekcjaParam, kKluczInput, T(53), liczba(s.Opoznienie), liczba(p.Opoznienie));
-  dodaj(kSekcjaParam, kKluczBlokada, T(54), liczba(s.Blokada ? 1 : 0), liczba(p.Blokada ? 1 : 0));
+  dodaj(kSekcjaParam, kKluczTyp, T(kom::TypWyjscia), liczba(s.Wyjscie), liczba(p.Wyjscie));
+  dodaj(kSekcjaParam, kKluczSterowanie, T(kom::SterowanieWyjscia), liczba(s.Sterowanie),
+        liczba(p.Sterowanie));
+  dodaj(kSekcjaParam, kKluczOtwieranie, T(kom::CzasWyjscia), liczba(s.Otwieranie), liczba(p.Otwieranie));
+  dodaj(kSekcjaParam, kKluczInput, T(kom::CzasOpoznieniaInput), liczba(s.Opoznienie), liczba(p.Opoznienie));
+  dodaj(kSekcjaParam, kKluczBlokada, T(kom::BlokadaPrzywracania), liczba(s.Blokada ? 1 : 0),
+        liczba(p.Blokada ? 1 : 0));
   for (int o = 0; o < LiczbaWlascicieli; ++o)
     dodaj(SekcjaWlasciciela(o), kKluczKod, WlascicielWOknie(o) + QStringLiteral(", opening code"),
           s.Kody[static_cast<size_t>(o)], p.Kody[static_cast<size_t>(o)]);
@@ -530,7 +536,7 @@ int Uruchom(const QStringList& args, QTextStream& out, QTextStream& err, const T
     err << "vestino-cli: " << blad << " (try --help)\n";
     return kUzycie;
   }
-  if (Komunikat(30, kAngielski).isEmpty()) Wczytaj_WJ_do_tablicy();
+  if (Komunikat(kom::BrakPolaczenia, kAngielski).isEmpty()) Wczytaj_WJ_do_tablicy();
 
   std::shared_ptr<TFtdiDriver> driver = zrodlo ? zrodlo(*o) : DomyslnySterownik(*o);
   if (driver && o->Debug)

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 
 namespace {
 
@@ -131,8 +132,8 @@ void TO_USB::resizeEvent(QResizeEvent* e) {
 }
 
 void TO_USB::FormShow() {
-  Button_drukuj->setText(Komunikat(94));
-  setWindowTitle(Komunikat(27));
+  Button_drukuj->setText(Komunikat(kom::Drukuj));
+  setWindowTitle(Komunikat(kom::OUsb));
   QPlainTextEdit* wlasny = TekstJezyka();
   for (QPlainTextEdit* m : {Memo1, Memo2, Memo3}) m->setVisible(m == wlasny);
 }
@@ -173,7 +174,7 @@ void TO_USB::PokazBladDruku(const QPrinter& printer) {
     dokad = QDir::toNativeSeparators(printer.outputFileName());
   else
     dokad = printer.printerName();
-  QString text = Komunikat(kKomunikatBladDruku);
+  QString text = Komunikat(kom::BladDruku);
   if (!dokad.isEmpty()) text += QStringLiteral("\n") + dokad;
   QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("BladDruku"));

@@ -47,8 +47,6 @@ class TO_USB : public QDialog {
   static void UstawMarginesy(QPrinter* printer);
 
   static constexpr qreal kMinimalnyMargines = 10.0;  // millimetres on each side
-  // Catalogue message of a print that failed.
-  static constexpr int kKomunikatBladDruku = 395;
 
   // Lays `text` out in the print font over pages of `page` (device pixels of
   // `device`): lines wrap at the page width and a line never straddles two pages.

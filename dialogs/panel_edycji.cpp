@@ -15,6 +15,7 @@
 #include "dialogs/web_view.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 
 TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form_Panel_Edycji"));
@@ -105,15 +106,15 @@ void TForm_Panel_Edycji::FormShow() {
     // so typing replaces it.
     D1_Edit_Parametry_Haslo_Instalatora->setFocus();
     D1_Edit_Parametry_Haslo_Instalatora->selectAll();
-    D1_Button_Anuluj_zmiane_Parametrow->setText(Komunikat(151));
+    D1_Button_Anuluj_zmiane_Parametrow->setText(Komunikat(kom::Anuluj));
     if (BezZapisu) {
-      setWindowTitle(Komunikat(155));
-      Label239->setText(Komunikat(155));
-      D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(154));
+      setWindowTitle(Komunikat(kom::HasloInstalatora));
+      Label239->setText(Komunikat(kom::HasloInstalatora));
+      D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::Ok));
     } else {
-      setWindowTitle(Komunikat(153));
-      Label239->setText(Komunikat(152));
-      D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(150));
+      setWindowTitle(Komunikat(kom::ZmianaHasla));
+      Label239->setText(Komunikat(kom::NoweHasloInstalatora));
+      D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::ZapiszDoPanelu));
     }
     // A caption longer than its place (German) grows up to the password box.
     const int najdalej = D1_Edit_Parametry_Haslo_Instalatora->x() - 4 - Label239->x();

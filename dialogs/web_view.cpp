@@ -9,27 +9,11 @@
 #include <QStringDecoder>
 
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 
 namespace {
 
 constexpr auto kPusta = "about:blank";
-
-struct TTekstyBledu {
-  const char* tytul;
-  const char* wstep;
-  const char* powod;
-};
-
-// The error page speaks the interface's language (English for the languages
-// without a text of their own).
-TTekstyBledu TekstyBledu() {
-  switch (Nr_Jezyka) {
-    case 0: return {"Nie można wyświetlić strony", "Nie udało się pobrać strony:", "Przyczyna:"};
-    case 2:
-      return {"Die Seite kann nicht angezeigt werden", "Die Seite konnte nicht geladen werden:", "Grund:"};
-    default: return {"The page cannot be displayed", "The page could not be loaded:", "Reason:"};
-  }
-}
 
 }  // namespace
 
@@ -118,11 +102,12 @@ void TWebView::Finished(QNetworkReply* reply) {
 }
 
 void TWebView::ShowError(const QString& address, const QString& reason) {
-  const TTekstyBledu t = TekstyBledu();
   error_ = true;
+  // In the interface's language.
   setHtml(QStringLiteral("<h3>%1</h3><p>%2<br><tt>%3</tt></p><p>%4 %5</p>")
-              .arg(QString::fromUtf8(t.tytul), QString::fromUtf8(t.wstep), address.toHtmlEscaped(),
-                   QString::fromUtf8(t.powod), reason.toHtmlEscaped()));
+              .arg(Komunikat(kom::StronaNiedostepna).toHtmlEscaped(),
+                   Komunikat(kom::NieUdaloSiePobracStrony).toHtmlEscaped(), address.toHtmlEscaped(),
+                   Komunikat(kom::Przyczyna).toHtmlEscaped(), reason.toHtmlEscaped()));
   emit DocumentComplete(address);
 }
 

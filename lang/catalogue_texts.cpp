@@ -187,6 +187,11 @@ constexpr TWpis Teksty[] = {
     {355, {"Kabel USB jest podłączony (%s), ale system nie pozwala temu użytkownikowi go otworzyć.\nDodaj użytkownika do grupy dialout (sudo usermod -aG dialout $USER) i zaloguj się ponownie albo zainstaluj regułę udev dołączoną do programu.", "The USB cable is plugged in (%s), but the system does not let this user open it.\nAdd the user to the dialout group (sudo usermod -aG dialout $USER) and log in again, or install the udev rule that comes with the program.", "Das USB-Kabel ist angeschlossen (%s), aber das System erlaubt diesem Benutzer nicht, es zu öffnen.\nFügen Sie den Benutzer der Gruppe dialout hinzu (sudo usermod -aG dialout $USER) und melden Sie sich neu an, oder installieren Sie die mitgelieferte udev-Regel.", "?355", "?355", "?355"}},
     {370, {"Stan połączenia: Połączony       ", "Connection status: Connected     ", "Verbindungsstatus: Verbunden       ", "?370", "?370", "Stav Pripojenie: Pripojený"}},
     {371, {"Stan połączenia: Rozłączony      ", "Connection status: Disconnected  ", "Verbindungsstatus: Getrennt        ", "?371", "?371", "Stav Pripojenie: Odpojený"}},
+    {380, {"DEMO – panel symulowany, kabel nie jest używany", "DEMO – simulated panel, no cable in use", "DEMO – simulierte Türstation, ohne Kabel", "?380", "?380", "?380"}},
+    {381, {"Nie można wyświetlić strony", "The page cannot be displayed", "Die Seite kann nicht angezeigt werden", "?381", "?381", "?381"}},
+    {382, {"Nie udało się pobrać strony:", "The page could not be loaded:", "Die Seite konnte nicht geladen werden:", "?382", "?382", "?382"}},
+    {383, {"Przyczyna:", "Reason:", "Grund:", "?383", "?383", "?383"}},
+    {384, {"Numer wewnętrzny karty, do 9 cyfr", "Internal card number, up to 9 digits", "Interne Kartennummer, bis zu 9 Ziffern", "?384", "?384", "?384"}},
     {395, {"Drukowanie nie powiodło się:", "Printing failed:", "Drucken fehlgeschlagen:", "?395", "?395", "?395"}},
 };
 // clang-format on

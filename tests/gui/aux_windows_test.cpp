@@ -24,6 +24,7 @@
 #include "dialogs/panel_edycji.h"
 #include "dialogs/web_view.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
@@ -458,6 +459,9 @@ TEST_F(WersjaTest, UnreachableOrFailingServerShowsAnErrorPage) {
       const QString page = view.toPlainText();
       EXPECT_TRUE(page.contains(address)) << page.toStdString();
       EXPECT_TRUE(page.contains(QLatin1String(c.reason))) << page.toStdString();
+      // In the interface's language.
+      for (int n : {kom::StronaNiedostepna, kom::NieUdaloSiePobracStrony, kom::Przyczyna})
+        EXPECT_TRUE(page.contains(Komunikat(n, jezyk))) << n << ": " << page.toStdString();
       EXPECT_FALSE(page.contains(QStringLiteral("previous page")));
       EXPECT_FALSE(page.contains(QStringLiteral("missing")) || page.contains(QStringLiteral("oops")));
     }

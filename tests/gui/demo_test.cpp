@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/demo_station.h"
 #include "tests/common/window_fixture.h"
 
@@ -52,11 +53,12 @@ TEST_F(TDemoTest, TheWindowSaysPlainlyThatTheStationIsSimulated) {
   auto* label = Main->findChild<QLabel*>(QStringLiteral("LabelDemo"));
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(label->isVisible());
-  EXPECT_EQ(label->text(), QString::fromUtf8(TekstTrybuDemo(0)));
+  EXPECT_EQ(label->text(), QStringLiteral("DEMO – panel symulowany, kabel nie jest używany"));
   EXPECT_TRUE(label->text().startsWith(QStringLiteral("DEMO")));
   // It follows the language.
   Main->JezykN[2]->trigger();
-  EXPECT_EQ(label->text(), QString::fromUtf8(TekstTrybuDemo(2)));
+  EXPECT_EQ(label->text(), Komunikat(kom::TrybDemo, 2));
+  EXPECT_TRUE(label->text().startsWith(QStringLiteral("DEMO – simulierte")));
   Main->JezykN[1]->trigger();
   EXPECT_EQ(label->text(), QStringLiteral("DEMO – simulated panel, no cable in use"));
 

@@ -74,7 +74,7 @@ struct TPrzypadek {
   QColor czcionka;
   QString podpis;  // English
   QString postep;
-  int wLabel;
+  TWynikProby wLabel;
   bool polaczony;
   bool setdefpas;
   bool przyciski;
@@ -94,7 +94,7 @@ TEST_P(MonitorOutcomeTest, TickShowsTheOutcomeAndClosesTheLink) {
   // Leave traces of a previous state that the outcome must overwrite.
   Main->LabelProgres->setText(QStringLiteral("stale"));
   // (The connected case needs the default password put in; the others must set the flag.)
-  Main->setdefpas = c.wLabel == 31;
+  Main->setdefpas = c.wLabel == TWynikProby::Polaczono;
   Main->Co_polaczono = QStringLiteral("(earlier)");
 
   for (int tick = 1; tick <= 2; ++tick) {
@@ -128,33 +128,33 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, MonitorOutcomeTest,
     ::testing::Values(
         TPrzypadek{"NoDriver", [](TVirtualPanel&) {}, true, kolory::Czerwony, 33, kolory::Czerwony, QString(),
-                   QString(), 30, false, true, false, false, false},
+                   QString(), TWynikProby::BrakPolaczenia, false, true, false, false, false},
         TPrzypadek{"NoCable", [](TVirtualPanel& p) { p.Plugged = false; }, false, kolory::Czerwony, 33,
-                   kolory::Czerwony, QString(), QString(), 30, false, true, false, false, false},
+                   kolory::Czerwony, QString(), QString(), TWynikProby::BrakPolaczenia, false, true, false, false, false},
         TPrzypadek{"SilentStation", [](TVirtualPanel& p) { p.Station.Answers = false; }, false, kolory::Zolty,
-                   34, kolory::Czerwony, QString(), QString(), 30, false, true, false, false, true},
+                   34, kolory::Czerwony, QString(), QString(), TWynikProby::BrakPanelu, false, true, false, false, true},
         TPrzypadek{"WrongMarker", [](TVirtualPanel& p) { p.Fault = TVirtualPanel::ReplyFault::WrongMarker; },
-                   false, kolory::Zolty, 34, kolory::Czerwony, QString(), QString(), 30, false, true, false, false,
+                   false, kolory::Zolty, 34, kolory::Czerwony, QString(), QString(), TWynikProby::BrakPanelu, false, true, false, false,
                    true},
         TPrzypadek{"ShortReply", [](TVirtualPanel& p) { p.Fault = TVirtualPanel::ReplyFault::ShortReply; },
-                   false, kolory::Zolty, 34, kolory::Czerwony, QString(), QString(), 30, false, true, false, false,
+                   false, kolory::Zolty, 34, kolory::Czerwony, QString(), QString(), TWynikProby::BrakPanelu, false, true, false, false,
                    true},
         TPrzypadek{"ForeignDevice", [](TVirtualPanel& p) { p.Station.Identity[0] = 0x01; }, false,
                    kolory::Zolty, 34, kolory::Zolty, QStringLiteral("Device is not a Vestino-PRO panel!"),
-                   QString(), 49, true, true, false, false, false},
+                   QString(), TWynikProby::ObceUrzadzenie, true, true, false, false, false},
         TPrzypadek{"ForeignDeviceSecondByte", [](TVirtualPanel& p) { p.Station.Identity[1] = 0x80; }, false,
                    kolory::Zolty, 34, kolory::Zolty, QStringLiteral("Device is not a Vestino-PRO panel!"),
-                   QString(), 49, true, true, false, false, false},
+                   QString(), TWynikProby::ObceUrzadzenie, true, true, false, false, false},
         TPrzypadek{"UnsupportedVersion",
                    [](TVirtualPanel& p) {
                      p.Station.Firmware[0] = 0x21;
                      p.Station.Firmware[1] = 0x01;
                    },
                    false, kolory::Zolty, 34, kolory::Zolty, QStringLiteral("(Version 2.1.3, rev.2)"),
-                   QStringLiteral("This program is not suitable for this version of panel."), 59, true, true,
+                   QStringLiteral("This program is not suitable for this version of panel."), TWynikProby::NieobslugiwanaWersja, true, true,
                    false, false, false},
         TPrzypadek{"Connected", [](TVirtualPanel&) {}, false, kolory::Limonkowy, 31, kolory::ZielonyStatusu,
-                   kSilnik, QString(), 31, true, false, true, true, false}),
+                   kSilnik, QString(), TWynikProby::Polaczono, true, false, true, true, false}),
     [](const ::testing::TestParamInfo<TPrzypadek>& info) { return std::string(info.param.nazwa); });
 
 TEST_F(MonitorTest, ForeignDeviceKeepsTheLastVersionText) {
@@ -162,7 +162,7 @@ TEST_F(MonitorTest, ForeignDeviceKeepsTheLastVersionText) {
   ASSERT_EQ(Main->Co_polaczono, kSilnik);
   panel_->Station.Identity[0] = 0x12;
   Tyknij();
-  EXPECT_EQ(Main->W_LabelPolacz, 49);
+  EXPECT_EQ(Main->W_LabelPolacz, TWynikProby::ObceUrzadzenie);
   EXPECT_EQ(Main->Co_polaczono, kSilnik);
 }
 

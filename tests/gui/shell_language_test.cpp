@@ -324,24 +324,26 @@ TEST_F(TJezyk, EachLanguageEntrySetsEveryCaptionChecksItselfAndIsWrittenDown) {
 
 TEST_F(TJezyk, StatusTextsFollowTheConnectionStateInTheNewLanguage) {
   struct Przypadek {
-    int state;
+    TWynikProby state;
     int language;
     QString polacz;
     QString progres;
   };
   const QString keep = QStringLiteral("kept text");
   const Przypadek rows[] = {
-      {30, 2, QStringLiteral("Keine Türsprechstelle angeschlossen"), keep},
-      {31, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"), keep},
-      {49, 2, QStringLiteral("?49"), keep},
-      {59, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"), QStringLiteral("?59")},
-      {49, 1, QStringLiteral("Device is not a Vestino-PRO panel!"), keep},
-      {59, 1, QStringLiteral("Connected with panel") + QStringLiteral("v1.05"),
+      {TWynikProby::BrakPolaczenia, 2, QStringLiteral("Keine Türsprechstelle angeschlossen"), keep},
+      {TWynikProby::Polaczono, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"), keep},
+      {TWynikProby::ObceUrzadzenie, 2, QStringLiteral("?49"), keep},
+      {TWynikProby::NieobslugiwanaWersja, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"),
+       QStringLiteral("?59")},
+      {TWynikProby::ObceUrzadzenie, 1, QStringLiteral("Device is not a Vestino-PRO panel!"), keep},
+      {TWynikProby::BrakPanelu, 1, QStringLiteral("No connection with panel!"), keep},
+      {TWynikProby::NieobslugiwanaWersja, 1, QStringLiteral("Connected with panel") + QStringLiteral("v1.05"),
        QStringLiteral("This program is not suitable for this version of panel.")},
-      {31, 0, QStringLiteral("Połączono z panelem") + QStringLiteral("v1.05"), keep},
+      {TWynikProby::Polaczono, 0, QStringLiteral("Połączono z panelem") + QStringLiteral("v1.05"), keep},
   };
   for (const Przypadek& r : rows) {
-    SCOPED_TRACE(r.state);
+    SCOPED_TRACE(static_cast<int>(r.state));
     SCOPED_TRACE(r.language);
     Main->W_LabelPolacz = r.state;
     Main->Co_polaczono = QStringLiteral("v1.05");

@@ -377,7 +377,7 @@ TEST_F(TOknoGlowne, StartUpSetsTheFieldsAndStartsTheMonitorLast) {
   EXPECT_EQ(okno.numer_lok, 0);
   EXPECT_EQ(okno.numer_odcz, 0);
   EXPECT_TRUE(okno.setdefpas);
-  EXPECT_EQ(okno.W_LabelPolacz, 30);
+  EXPECT_EQ(okno.W_LabelPolacz, TWynikProby::BrakPolaczenia);
   EXPECT_FALSE(okno.polaczony);
   EXPECT_FALSE(okno.Busy);
   EXPECT_FALSE(okno.NeedSave);

@@ -203,6 +203,11 @@ const std::vector<PlEn> PolskiAngielski = {
      "The USB cable is plugged in (%s), but the system does not let this user open it.\nAdd the user to the dialout group (sudo usermod -aG dialout $USER) and log in again, or install the udev rule that comes with the program."},
     {370, "Stan połączenia: Połączony       ", "Connection status: Connected     "},
     {371, "Stan połączenia: Rozłączony      ", "Connection status: Disconnected  "},
+    {380, "DEMO – panel symulowany, kabel nie jest używany", "DEMO – simulated panel, no cable in use"},
+    {381, "Nie można wyświetlić strony", "The page cannot be displayed"},
+    {382, "Nie udało się pobrać strony:", "The page could not be loaded:"},
+    {383, "Przyczyna:", "Reason:"},
+    {384, "Numer wewnętrzny karty, do 9 cyfr", "Internal card number, up to 9 digits"},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
 };
 
@@ -370,7 +375,7 @@ std::string NazwaJezyka(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, KatalogJezyk, ::testing::Range(0, LiczbaJezykow), NazwaJezyka);
 
-TEST_F(Katalog, CarriesTextsAtExactly173Numbers) {
+TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
   int niesione = 0;
   for (int n = 0; n < LiczbaKomunikatow; ++n) {
     int jezykiZTekstem = 0;
@@ -379,9 +384,9 @@ TEST_F(Katalog, CarriesTextsAtExactly173Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 173);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 173);
-  EXPECT_EQ(PolskiAngielski.size(), 173u);
+  EXPECT_EQ(niesione, 178);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 178);
+  EXPECT_EQ(PolskiAngielski.size(), 178u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());
