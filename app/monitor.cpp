@@ -2,7 +2,6 @@
 // station, tests the installer password in use, shows the result and closes
 // the link again. The monitor decides when the station's controls are usable.
 #include <QAction>
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include "app/accessibility.h"
 #include "app/main_window.h"
 #include "config/station_probe.h"
+#include "dialogs/panel_edycji.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -70,11 +70,13 @@ void UstawWynik(TMain& m, TWynikProby w) {
   ZglosStanPolaczenia(m);
 }
 
-// The end of every tick: the timer runs again (unless the memory page or a
-// dialog that stopped it is up meanwhile) and the link is free.
+// The end of every tick: the timer runs again and the link is free. The
+// memory page, the password dialog and the version check hold the monitor off
+// while they are up and start the timer themselves when they go; any other
+// dialog (a question of a write, About) lets the ticks go on.
 void KoniecTicku(TMain& m) {
-  if (m.PageControl2->currentWidget() == m.TabSheet10 && !QApplication::activeModalWidget())
-    m.TimerCheck->start();
+  const bool wstrzymany = Form_Panel_Edycji && Form_Panel_Edycji->isVisible();
+  if (m.PageControl2->currentWidget() == m.TabSheet10 && !wstrzymany) m.TimerCheck->start();
   m.ZwolnijLacze();
 }
 

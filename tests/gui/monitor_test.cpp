@@ -388,6 +388,39 @@ TEST_F(MonitorTest, TimerRunsAgainAfterEveryTick) {
   Main->TimerCheck->stop();
 }
 
+// A tick that ends while a message box of the user's is up (the question
+// before a write, About) sets the timer going again; only the password dialog,
+// the version check and the memory page hold the monitor off.
+TEST_F(MonitorTest, ATickEndingUnderAMessageBoxLeavesTheTimerRunning) {
+  ASSERT_FALSE(Main->TimerCheck->isActive());
+  Main->TimerCheckTimer();  // the probe is on its way to the link's thread
+  ASSERT_TRUE(Main->Busy);
+  bool konczylSiePodOknem = false;
+  NaDialog([&](QWidget* d) {
+    konczylSiePodOknem = QTest::qWaitFor([] { return !Main->Busy; }, 10000);
+    Nacisnij(d, QStringLiteral("OK"));
+  });
+  Main->MessageBox(QStringLiteral("text"), QString(), PrzyciskiOk, mtInformation);
+  EXPECT_TRUE(konczylSiePodOknem);
+  EXPECT_TRUE(Main->TimerCheck->isActive());
+  Main->TimerCheck->stop();
+}
+
+// ... while the version check keeps the timer off until it closes.
+TEST_F(MonitorTest, ATickEndingUnderTheVersionCheckLeavesTheTimerToIt) {
+  Main->TimerCheckTimer();
+  ASSERT_TRUE(Main->Busy);
+  bool zatrzymanyPodOknem = false;
+  NaDialog([&](QWidget* d) {
+    zatrzymanyPodOknem = QTest::qWaitFor([] { return !Main->Busy; }, 10000) && !Main->TimerCheck->isActive();
+    d->close();
+  });
+  Main->SprWersj1Click();
+  EXPECT_TRUE(zatrzymanyPodOknem);
+  EXPECT_TRUE(Main->TimerCheck->isActive());
+  Main->TimerCheck->stop();
+}
+
 // The password box of the main window never shows the password.
 TEST_F(MonitorTest, PasswordInUseStaysMasked) {
   Tyknij();
