@@ -271,6 +271,11 @@ void TMain::ZbudujUstawienia() {
   ButtonKasuj = Nazwany(new QPushButton(PanelButtons), "ButtonKasuj");
   ButtonKasuj->setGeometry(205, 12, 96, 25);
   connect(ButtonKasuj, &QPushButton::clicked, this, [this] { ButtonKasujClick(); });
+
+  // Enter on a focused button presses it, as Space does (outside a dialog Qt
+  // leaves Enter to the default button, and the window has none).
+  for (QPushButton* b : {Button_zmien_haslo, Button1, Button2, ButtonDodaj, ButtonKasuj})
+    b->setAutoDefault(true);
 }
 
 void TMain::ZbudujWlasciciela(int o) {

@@ -425,6 +425,22 @@ void Aktywuj(QLineEdit* box) {
 
 }  // namespace
 
+// Enter (either key) on a focused button of the window presses it, as Space does.
+TEST_F(TOknoGlowne, EnterPressesTheFocusedButton) {
+  Main->Modul_KRD->setEnabled(true);
+  Main->PanelButtons->setVisible(true);
+  for (QPushButton* b :
+       {Main->Button_zmien_haslo, Main->Button1, Main->Button2, Main->ButtonDodaj, Main->ButtonKasuj}) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // no exchange starts
+    QSignalSpy klikniecia(b, &QPushButton::clicked);
+    QTest::keyClick(b, Qt::Key_Return);
+    QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(b, Qt::Key_Space);
+    EXPECT_EQ(klikniecia.count(), 3);
+  }
+}
+
 TEST_F(TOknoGlowne, EnabledFileShortcutsReachTheMenuFromAnEditBox) {
   struct Przypadek {
     const char* action;
