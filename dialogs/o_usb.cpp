@@ -62,7 +62,9 @@ bool ZwyklyDialogDrukowania(QPrinter* printer, QWidget* parent) {
   dlg.setObjectName(QStringLiteral("PrintDialog1"));
   dlg.setMinMax(1, 1);
   dlg.setFromTo(1, 1);
-  dlg.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+  // One page range only; printing to a PDF file stays on offer (the only
+  // choice where no printer is set up).
+  dlg.setOptions(QAbstractPrintDialog::PrintToFile);
   return dlg.exec() == QDialog::Accepted;
 }
 

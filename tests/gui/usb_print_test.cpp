@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -116,6 +117,34 @@ TEST_F(UsbDruk, WithoutAPrinterTheDialogOffersAPdfFileNamedAfterTheWindow) {
     EXPECT_TRUE(QFile::exists(pdf));  // printed, and no error box came
     QFile::remove(pdf);
   }
+}
+
+// The platform's own print dialog on a machine without a printer offers
+// printing to the PDF file (its only choice there): the option is on and the
+// file is preset. Cancelled here, so nothing is printed.
+TEST_F(UsbDruk, WithoutAPrinterThePlatformsDialogOffersThePdfFile) {
+  TO_USB::JestDrukarka = [] { return false; };
+  Nr_Jezyka = 1;
+  bool oferujePlik = false;
+  QString plik;
+  NaDialog([](QWidget* d) {
+    QTimer::singleShot(0, d, [d] {
+      static_cast<TO_USB*>(d)->Button_drukuj->click();
+      Nacisnij(d, QStringLiteral("Button1"));
+    });
+  });
+  NaDialog([&](QWidget* d) {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(d)) {
+      oferujePlik = dialog->testOption(QAbstractPrintDialog::PrintToFile) &&
+                    dialog->printer()->outputFormat() == QPrinter::PdfFormat;
+      plik = dialog->printer()->outputFileName();
+    }
+    d->close();
+  });
+  Main->OUSB1->trigger();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_TRUE(oferujePlik);
+  EXPECT_EQ(QFileInfo(plik).fileName(), QStringLiteral("USB.pdf"));
 }
 
 TEST_F(UsbDruk, TheJobIsNamedAfterTheWindowAndTheMarginsAreAtLeastTenMillimetres) {
