@@ -48,7 +48,7 @@ TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
   // The monitor's outcome is the one of any failed open.
   EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
   EXPECT_FALSE(Main->polaczony);
-  QTRY_VERIFY_WITH_TIMEOUT(DialogiObsluzone(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return DialogiObsluzone(); }, 5000));
   ASSERT_EQ(pokazane.size(), 1);
   EXPECT_TRUE(pokazane[0].contains(QStringLiteral("/dev/ttyUSB0"))) << pokazane[0].toStdString();
   EXPECT_TRUE(pokazane[0].contains(QStringLiteral("dialout"))) << pokazane[0].toStdString();
@@ -89,7 +89,7 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
       Nacisnij(d, QStringLiteral("OK"));
     });
     Tyknij();
-    QTRY_VERIFY_WITH_TIMEOUT(DialogiObsluzone(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return DialogiObsluzone(); }, 5000));
     EXPECT_TRUE(tekst.startsWith(QString::fromUtf8(p.poczatek))) << tekst.toStdString();
   }
 
