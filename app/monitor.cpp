@@ -55,7 +55,9 @@ void UstawWynik(TMain& m, TWynikProby w) {
   }
   TMain::UstawKolorCzcionki(m.LabelPolacz, czcionka);
   m.LabelPolacz->setText(podpis);
-  m.LabelProgres->setText(postep);
+  // An exchange of the user's that waits for this tick to end has locked the
+  // controls and shows its progress text: the tick leaves both to it.
+  if (m.OczekujaceWymiany.empty()) m.LabelProgres->setText(postep);
   m.W_LabelPolacz = w;
 
   if (polaczono) {
@@ -142,8 +144,10 @@ void TMain::TimerCheckKoniec(const TProba& proba) {
     Edit_haslo->setText(proba.Haslo);
   }
   if (proba.HasloPrzyjete) {
-    Modul_KRD->setEnabled(true);
-    PanelButtons->setVisible(true);
+    if (OczekujaceWymiany.empty()) {
+      Modul_KRD->setEnabled(true);
+      PanelButtons->setVisible(true);
+    }
     KoniecTicku(*this);
     return;
   }

@@ -214,6 +214,8 @@ TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
   EXPECT_EQ(stan.tekst, Komunikat(192));
   EXPECT_TRUE(stan.busy);
   EXPECT_FALSE(stan.modulWlaczony);  // the tick's end did not release the controls under the read
+  EXPECT_FALSE(stan.przyciskiWidoczne);
+  EXPECT_EQ(stan.postep, Komunikat(196));  // nor cleared the read's progress text
   // The tick's identify and password test, then the read's twelve rows, with nothing between.
   const auto& f = panel_->Frames;
   ASSERT_EQ(f.size(), 14u);
