@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "link/clock.h"
 #include "link/virtual_panel.h"
+#include "tests/common/dialog_guard.h"
 
 class TOknoTest : public ::testing::Test {
  protected:
@@ -60,4 +61,25 @@ class TOknoTest : public ::testing::Test {
  private:
   struct Oczekujacy;
   std::shared_ptr<Oczekujacy> queue_;
+};
+
+// The same, for scenarios of the monitor and the password dialog: a dialog
+// left up unanswered fails the test, and a tick stops the timer again after
+// it so that no real tick interferes.
+class TOknoStrzezoneTest : public TOknoTest {
+ protected:
+  void SetUp() override {
+    TOknoTest::SetUp();
+    guard_.Start();
+  }
+  void TearDown() override {
+    guard_.Stop();
+    TOknoTest::TearDown();
+  }
+  void Tyknij() {
+    TOknoTest::Tyknij();
+    Main->TimerCheck->stop();
+  }
+
+  TStraznikDialogow guard_;
 };

@@ -9,30 +9,16 @@
 
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
-#include "tests/common/dialog_guard.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
 
-class CableRights : public TOknoTest {
+class CableRights : public TOknoStrzezoneTest {
  protected:
-  void SetUp() override {
-    TOknoTest::SetUp();
-    guard_.Start();
-  }
-  void TearDown() override {
-    guard_.Stop();
-    TOknoTest::TearDown();
-  }
-  void Tyknij() {
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
-  }
   static TOpisOtwarcia Odmowa() {
     return {QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
             QStringLiteral("Permission denied")};
   }
-  TStraznikDialogow guard_;
 };
 
 }  // namespace

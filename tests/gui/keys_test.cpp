@@ -16,7 +16,6 @@
 
 #include "dialogs/panel_edycji.h"
 #include "dialogs/web_view.h"
-#include "tests/common/dialog_guard.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
@@ -43,17 +42,12 @@ bool TabemDo(QWidget* from, QWidget* target) {
 
 }  // namespace
 
-class KlawiszeTest : public TOknoTest {
+class KlawiszeTest : public TOknoStrzezoneTest {
  protected:
   void SetUp() override {
-    TOknoTest::SetUp();
+    TOknoStrzezoneTest::SetUp();
     d_ = Form_Panel_Edycji;
     box_ = d_->D1_Edit_Parametry_Haslo_Instalatora;
-    guard_.Start();
-  }
-  void TearDown() override {
-    guard_.Stop();
-    TOknoTest::TearDown();
   }
 
   // A tick that finds the station and its password accepted.
@@ -65,7 +59,6 @@ class KlawiszeTest : public TOknoTest {
 
   TForm_Panel_Edycji* d_ = nullptr;
   QLineEdit* box_ = nullptr;
-  TStraznikDialogow guard_;
 };
 
 // ---------------------------------------------------------------------------

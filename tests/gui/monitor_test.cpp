@@ -15,7 +15,6 @@
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
-#include "tests/common/dialog_guard.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
@@ -41,26 +40,9 @@ QByteArray RamkaIdentyfikacji() {
 
 }  // namespace
 
-class MonitorTest : public TOknoTest {
- protected:
-  void SetUp() override {
-    TOknoTest::SetUp();
-    guard_.Start();
-  }
-  void TearDown() override {
-    guard_.Stop();
-    TOknoTest::TearDown();
-  }
-
-  // One tick, as the timer would run it; the timer is stopped again so that
-  // no real tick interferes with the scenario.
-  void Tyknij() {
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
-  }
-
-  TStraznikDialogow guard_;
-};
+// A tick (Tyknij) runs as the timer would run it; the timer is stopped again
+// after it.
+class MonitorTest : public TOknoStrzezoneTest {};
 
 // ---------------------------------------------------------------------------
 // the five outcomes

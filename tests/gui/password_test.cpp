@@ -17,7 +17,6 @@
 #include "dialogs/web_view.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
-#include "tests/common/dialog_guard.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
@@ -41,22 +40,12 @@ void Pisz(QWidget* w, const QString& text) {
 
 }  // namespace
 
-class PasswordTest : public TOknoTest {
+class PasswordTest : public TOknoStrzezoneTest {
  protected:
   void SetUp() override {
-    TOknoTest::SetUp();
+    TOknoStrzezoneTest::SetUp();
     d_ = Form_Panel_Edycji;
     box_ = d_->D1_Edit_Parametry_Haslo_Instalatora;
-    guard_.Start();
-  }
-  void TearDown() override {
-    guard_.Stop();
-    TOknoTest::TearDown();
-  }
-
-  void Tyknij() {
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
   }
 
   // Types `keys` into the password box and confirms in the dialog that opens.
@@ -77,7 +66,6 @@ class PasswordTest : public TOknoTest {
 
   TForm_Panel_Edycji* d_ = nullptr;
   QLineEdit* box_ = nullptr;
-  TStraznikDialogow guard_;
 };
 
 // ---------------------------------------------------------------------------
