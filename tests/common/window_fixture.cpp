@@ -1,9 +1,14 @@
 #include "tests/common/window_fixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -144,6 +149,18 @@ void TOknoTest::Nacisnij(QWidget* dialog, const QString& nameOrText) {
   }
   ADD_FAILURE() << "no button " << nameOrText.toStdString() << " in " << dialog->objectName().toStdString();
   dialog->close();
+}
+
+void TOknoTest::WybierzPlik(QWidget* dialog, const QString& path) {
+  auto* fd = qobject_cast<QFileDialog*>(dialog);
+  ASSERT_NE(fd, nullptr) << "not a file dialog: " << dialog->objectName().toStdString();
+  auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  fd->setDirectory(QFileInfo(path).absolutePath());
+  edit->setText(path);
+  for (QAbstractItemView* v : fd->findChildren<QAbstractItemView*>())
+    if (v->selectionModel()) v->selectionModel()->clearSelection();
+  static_cast<QDialog*>(fd)->accept();  // reaches the file dialog's own accept
 }
 
 QString TOknoTest::TekstDialogu(QWidget* dialog) {

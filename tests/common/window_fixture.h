@@ -50,6 +50,10 @@ class TOknoTest : public ::testing::Test {
 
   // Presses the button with this object name or this text in `dialog`.
   static void Nacisnij(QWidget* dialog, const QString& nameOrText);
+  // Answers a file dialog as a user does: the name typed in, then accepted.
+  // The dialog lives on between uses, so what it selected the last time is
+  // dropped first.
+  static void WybierzPlik(QWidget* dialog, const QString& path);
   // The text of a message box (empty for other dialogs).
   static QString TekstDialogu(QWidget* dialog);
 

@@ -50,19 +50,6 @@ void Wyjdz(QLineEdit* box, Qt::FocusReason reason = Qt::TabFocusReason) {
 // Runs the event loop until `f` holds, for at most a few seconds.
 bool Czekaj(const std::function<bool()>& f) { return QTest::qWaitFor(f, kCzekanieMs); }
 
-// Answers a file dialog with `path`, as a user who typed the name.
-void WybierzPlik(QWidget* d, const QString& path) {
-  auto* fd = qobject_cast<QFileDialog*>(d);
-  ASSERT_NE(fd, nullptr) << "not a file dialog: " << d->objectName().toStdString();
-  auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  ASSERT_NE(edit, nullptr);
-  fd->setDirectory(QFileInfo(path).absolutePath());
-  edit->setText(path);
-  for (QAbstractItemView* v : fd->findChildren<QAbstractItemView*>())
-    if (v->selectionModel()) v->selectionModel()->clearSelection();
-  static_cast<QDialog*>(fd)->accept();
-}
-
 // Every slot holding a card of its own: slot k holds 7000 + k.
 TKonfiguracja BezDuplikatow() {
   TKonfiguracja k = KonfiguracjaStartowa();

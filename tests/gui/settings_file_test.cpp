@@ -23,20 +23,6 @@
 
 namespace {
 
-// Answers a file dialog as a user does: the name typed in, then accepted. The
-// dialog lives on between uses, so what it selected the last time is dropped.
-void WybierzPlik(QWidget* d, const QString& path) {
-  auto* fd = qobject_cast<QFileDialog*>(d);
-  ASSERT_NE(fd, nullptr) << "not a file dialog: " << d->objectName().toStdString();
-  auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  ASSERT_NE(edit, nullptr);
-  fd->setDirectory(QFileInfo(path).absolutePath());
-  edit->setText(path);
-  for (QAbstractItemView* v : fd->findChildren<QAbstractItemView*>())
-    if (v->selectionModel()) v->selectionModel()->clearSelection();
-  static_cast<QDialog*>(fd)->accept();  // reaches the file dialog's own accept
-}
-
 // A configuration in which every value differs from the start configuration.
 TKonfiguracja Inna() {
   TKonfiguracja k = KonfiguracjaStartowa();
