@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 #include "app/main_window.h"
 #include "lang/catalogue.h"
@@ -58,35 +59,38 @@ void TMain::Button1Click() {
   });
 }
 
+namespace {
+
+// One of the station reads on the link's thread, starting from what the
+// controls hold: whether it succeeded, and the configuration it left.
+std::pair<bool, TKonfiguracja> OdczytajNaWatku(TMain& m,
+                                               bool (*odczyt)(TQAVFTDI&, const QString&, TKonfiguracja&)) {
+  return m.QAVFTDI->Wykonaj(
+      [odczyt, haslo = m.Edit_haslo->text(), k = m.Konfiguracja()](TQAVFTDI& link) mutable {
+        const bool ok = odczyt(link, haslo, k);
+        return std::make_pair(ok, k);
+      });
+}
+
+}  // namespace
+
 bool TMain::Odczytaj_Ustawienia_z_panelu() {
   if (!QAVFTDI) return false;
-  const QString haslo = Edit_haslo->text();
-  auto [ok, k] = QAVFTDI->Wykonaj([haslo, k = Konfiguracja()](TQAVFTDI& link) mutable {
-    const bool ok = OdczytajUstawienia(link, haslo, k);
-    return std::make_pair(ok, k);
-  });
+  auto [ok, k] = OdczytajNaWatku(*this, OdczytajUstawienia);
   if (ok) UstawKonfiguracje(k);
   return ok;
 }
 
 bool TMain::Odczytaj_Kody_z_panelu() {
   if (!QAVFTDI) return false;
-  const QString haslo = Edit_haslo->text();
-  auto [ok, k] = QAVFTDI->Wykonaj([haslo, k = Konfiguracja()](TQAVFTDI& link) mutable {
-    const bool ok = OdczytajKody(link, haslo, k);
-    return std::make_pair(ok, k);
-  });
+  auto [ok, k] = OdczytajNaWatku(*this, OdczytajKody);
   if (ok) UstawKonfiguracje(k);
   return ok;
 }
 
 bool TMain::Odczytaj_Karty_z_panelu() {
   if (!QAVFTDI) return false;
-  const QString haslo = Edit_haslo->text();
-  auto [ok, k] = QAVFTDI->Wykonaj([haslo, k = Konfiguracja()](TQAVFTDI& link) mutable {
-    const bool ok = OdczytajKarty(link, haslo, k);
-    return std::make_pair(ok, k);
-  });
+  auto [ok, k] = OdczytajNaWatku(*this, OdczytajKarty);
   // Also after a failure: the rows read before it show, the rest keep their texts.
   UstawKonfiguracje(k);
   return ok;
