@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
+#include <algorithm>
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
@@ -119,73 +119,67 @@ void TMain::ButtonDodajClick() {
 }
 
 void TMain::Edit00DblClick(QLineEdit* box) {
-  if (!box) return;
+  const auto it = std::find(EditKarty.begin(), EditKarty.end(), box);
+  if (it == EditKarty.end()) return;
+  const int k = static_cast<int>(it - EditKarty.begin());
+  // A box whose capture runs or waits (red and off) takes no second one.
+  if (KartaCzeka[static_cast<size_t>(k)]) return;
   if (!polaczony) {
     PokazKomunikat(this, Komunikat(kom::BrakPolaczenia));
     return;
   }
-  Modul_KRD->setEnabled(false);
-  PanelButtons->hide();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  UstawTlo(LabelProgres, kolory::Akwamaryna);
-  LabelProgres->setText(Komunikat(kom::ZblizKarte));
-  LabelProgres->repaint();
+  KartaCzeka[static_cast<size_t>(k)] = true;
+  ZablokujDoOperacji(kom::ZblizKarte);
   // The red box and the prompt are painted before the station is asked, so
-  // they show for the whole wait for a card.
+  // they show for the whole wait for a card; a capture asked for while
+  // another exchange holds the link shows so while it waits.
   UstawTlo(box, kolory::Czerwony);
   box->repaint();
   box->setEnabled(false);
 
   // Starts at once, or as soon as the exchange holding the link lets go (a
   // second capture asked for during one runs after it).
-  QPointer<QLineEdit> pole(box);
-  ZajmijLacze([this, pole] {
-    Modul_KRD->setEnabled(false);
-    PanelButtons->hide();
-    UstawTlo(LabelProgres, kolory::Akwamaryna);
-    LabelProgres->setText(Komunikat(kom::ZblizKarte));
-    LabelProgres->repaint();
-
+  ZajmijLacze([this, k] {
+    if (!QAVFTDI) return;
+    PokazOperacje(kom::ZblizKarte);
     struct TOdczyt {
       QString numer;
       bool poprawny = false;
     };
-    TOdczyt odczyt;
-    if (QAVFTDI) {
-      // The wait for a card runs on the link's thread; the window keeps painting.
-      odczyt = QAVFTDI->Wykonaj([haslo = Edit_haslo->text()](TQAVFTDI& link) {
-        TOdczyt o;
-        link.Open();
-        o.numer = link.OdczytajKarte(haslo, &o.poprawny);
-        return o;
-      });
-    }
-    // Only a reply the station gave is written into the box; after a failed
-    // send, a wait that ran out or a cable that went, the box keeps its card.
-    // A card another slot holds goes in only when the user moves it here.
-    if (pole && odczyt.poprawny && SprawdzDuplikatKarty(pole, odczyt.numer)) {
-      // A card with the top bit set reads as a negative number, which can be
-      // longer than a user may type; the box keeps it whole.
-      pole->setMaxLength(std::max(zasady::kCyfrKarty, static_cast<int>(odczyt.numer.size())));
-      pole->setText(odczyt.numer);
-    }
-    Zamknij_polaczenie();
-
-    if (pole) {
-      UstawTlo(pole, kolory::Bialy);
-      pole->repaint();
-      pole->setEnabled(true);
-    }
-    UstawTlo(LabelProgres, palette().color(QPalette::Button));
-    LabelProgres->setText(QString());
-    LabelProgres->repaint();
-    // Told before the link is let go, so no other exchange starts behind the box.
-    if (!odczyt.poprawny) PokazKomunikat(this, Komunikat(kom::BladOdczytuKarty));
-    ZwolnijLacze();
-    QApplication::restoreOverrideCursor();
-    Modul_KRD->setEnabled(true);
-    PanelButtons->show();
+    // The wait for a card runs on the link's thread; the window keeps going.
+    QAVFTDI->Zlec<TOdczyt>(
+        [haslo = Edit_haslo->text()](TQAVFTDI& link) {
+          TOdczyt o;
+          link.Open();
+          o.numer = link.OdczytajKarte(haslo, &o.poprawny);
+          link.Close();
+          return o;
+        },
+        [this, k](TOdczyt o) { PrzechwycenieKoniec(k, o.numer, o.poprawny); });
   });
+}
+
+void TMain::PrzechwycenieKoniec(int k, const QString& numer, bool poprawny) {
+  QLineEdit* pole = EditKarty[static_cast<size_t>(k)];
+  // Only a reply the station gave is written into the box; after a failed
+  // send, a wait that ran out or a cable that went, the box keeps its card.
+  // A card another slot holds goes in only when the user moves it here.
+  if (poprawny && SprawdzDuplikatKarty(pole, numer)) {
+    // A card with the top bit set reads as a negative number, which can be
+    // longer than a user may type; the box keeps it whole.
+    pole->setMaxLength(std::max(zasady::kCyfrKarty, static_cast<int>(numer.size())));
+    pole->setText(numer);
+  }
+  UstawTlo(pole, kolory::Bialy);
+  pole->repaint();
+  pole->setEnabled(true);
+  KartaCzeka[static_cast<size_t>(k)] = false;
+  // The prompt goes before a failure is told, unless another operation waits.
+  if (OperacjeUzytkownika <= 1) WyczyscPostep();
+  // Told before the link is let go, so no other exchange starts behind the box.
+  if (!poprawny) PokazKomunikat(this, Komunikat(kom::BladOdczytuKarty));
+  ZwolnijLacze();
+  OdblokujPoOperacji();
 }
 
 void TMain::Edit00Change(QLineEdit* box) {

@@ -8,8 +8,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,6 +25,7 @@
 #include "dialogs/panel_edycji.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
 
@@ -61,7 +65,9 @@ TMain::TMain(QWidget* parent, TZrodloLacza zrodlo) : QMainWindow(parent), zrodlo
 
 TMain::~TMain() {
   qApp->removeEventFilter(this);
-  QAVFTDI.reset();    // waits for an exchange still on the line
+  QAVFTDI.reset();  // waits for a job still on the line; drops those that wait
+  // Operations that never came to their end leave no hourglass behind.
+  while (Klepsydry > 0) KlepsydraWylacz();
   Kontrolki.reset();  // FormDestroy
 }
 
@@ -136,7 +142,7 @@ void TMain::UstawKolorCzcionki(QWidget* w, const QColor& colour) {
 QColor TMain::KolorCzcionki(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
 void TMain::ZajmijLacze(std::function<void()> start) {
-  if (WymianaTrwa()) {
+  if (WymianaTrwa() || QApplication::activeModalWidget()) {
     OczekujaceWymiany.push_back(std::move(start));
     return;
   }
@@ -146,19 +152,78 @@ void TMain::ZajmijLacze(std::function<void()> start) {
 
 void TMain::ZwolnijLacze() {
   Busy = false;
+  // Never from inside the operation that just ended: from the event loop.
+  if (!OczekujaceWymiany.empty() || ZamknijPoWymianie)
+    QMetaObject::invokeMethod(
+        this, [this] { UruchomOczekujace(); }, Qt::QueuedConnection);
+}
+
+void TMain::UruchomOczekujace() {
+  // A dialog of the window is up: what waits starts when it has closed (the
+  // event filter sees it go); a tick that took the link meanwhile hands it on.
+  if (Busy || QApplication::activeModalWidget()) return;
   if (!OczekujaceWymiany.empty()) {
-    // Busy stays taken for the next one, so no tick slips in between; it starts
-    // from the event loop, not from inside the exchange that just ended.
     Busy = true;
     std::function<void()> next = std::move(OczekujaceWymiany.front());
     OczekujaceWymiany.pop_front();
-    QTimer::singleShot(0, this, std::move(next));
+    next();
     return;
   }
   if (ZamknijPoWymianie) {
     ZamknijPoWymianie = false;
-    QTimer::singleShot(0, this, [this] { close(); });
+    close();
   }
+}
+
+void TMain::KlepsydraWlacz() {
+  ++Klepsydry;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TMain::KlepsydraWylacz() {
+  if (Klepsydry == 0) return;
+  --Klepsydry;
+  QApplication::restoreOverrideCursor();
+}
+
+void TMain::WyczyscPostep() {
+  UstawTlo(LabelProgres, palette().color(QPalette::Button));
+  LabelProgres->setText(QString());
+  LabelProgres->repaint();
+}
+
+void TMain::ZablokujDoOperacji(int tekst, bool klepsydra) {
+  if (klepsydra) KlepsydraWlacz();
+  if (OperacjeUzytkownika++ == 0) {
+    // Opening or saving a file and changing the language wait for the end:
+    // the entries show that they cannot be used now.
+    MenuPrzedOperacja = {Otwrz1->isEnabled(), Zapisz1->isEnabled(), Zapiszjako1->isEnabled()};
+    for (QAction* a : {Otwrz1, Zapisz1, Zapiszjako1}) a->setEnabled(false);
+    Jezyk->menuAction()->setEnabled(false);
+    for (QAction* a : JezykN) a->setEnabled(false);
+  }
+  PokazOperacje(tekst);
+}
+
+void TMain::PokazOperacje(int tekst) {
+  Modul_KRD->setEnabled(false);
+  PanelButtons->hide();
+  UstawTlo(LabelProgres, kolory::Akwamaryna);
+  LabelProgres->setText(Komunikat(tekst));
+  LabelProgres->repaint();
+}
+
+void TMain::OdblokujPoOperacji(bool klepsydra) {
+  if (klepsydra) KlepsydraWylacz();
+  if (OperacjeUzytkownika == 0 || --OperacjeUzytkownika > 0) return;
+  WyczyscPostep();
+  Otwrz1->setEnabled(MenuPrzedOperacja.Otworz);
+  Zapisz1->setEnabled(MenuPrzedOperacja.Zapisz);
+  Zapiszjako1->setEnabled(MenuPrzedOperacja.ZapiszJako);
+  Jezyk->menuAction()->setEnabled(true);
+  for (QAction* a : JezykN) a->setEnabled(true);
+  Modul_KRD->setEnabled(true);
+  PanelButtons->show();
 }
 
 TKonfiguracja TMain::Konfiguracja() const {
@@ -197,9 +262,9 @@ void TMain::UstawKonfiguracje(const TKonfiguracja& k) {
 void TMain::Wyjcie1Click() { close(); }
 
 void TMain::closeEvent(QCloseEvent* e) {
-  // While an exchange holds the link the window stays; it closes (with the
-  // close question) as soon as the exchange ends.
-  if (WymianaTrwa()) {
+  // While an operation holds the link or waits for it, the window stays; the
+  // close question comes when it and its result dialogs have ended.
+  if (WymianaTrwa() || OperacjaTrwa()) {
     ZamknijPoWymianie = true;
     e->ignore();
     return;
@@ -216,6 +281,7 @@ void TMain::closeEvent(QCloseEvent* e) {
 
 void TMain::FormClose() {
   TimerCheck->stop();  // no tick after the link is released
+  OczekujaceWymiany.clear();
   QAVFTDI.reset();
 }
 
@@ -227,6 +293,14 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
   // every event before the control it is meant for. Only key and mouse events
   // of this window's controls concern it.
   const QEvent::Type typ = e->type();
+  // A dialog of the window has gone: what waited for it may start now.
+  if (typ == QEvent::Hide && !Busy && (!OczekujaceWymiany.empty() || ZamknijPoWymianie)) {
+    auto* okno = qobject_cast<QWidget*>(watched);
+    if (okno && okno->isWindow() && okno != this)
+      QMetaObject::invokeMethod(
+          this, [this] { UruchomOczekujace(); }, Qt::QueuedConnection);
+    return false;
+  }
   if (typ != QEvent::ShortcutOverride && typ != QEvent::KeyPress && typ != QEvent::MouseButtonRelease &&
       typ != QEvent::MouseButtonDblClick && typ != QEvent::FocusOut)
     return false;

@@ -194,10 +194,27 @@ class TMain : public QMainWindow {
   // checked yet (the text No puts back).
   std::array<QString, 40> KartaPrzedZmiana{};
   bool PytanieODuplikacie = false;  // a duplicate question is open
-  // Exchanges asked for while another held the link, in the order asked.
+  // Operations asked for while another held the link, in the order asked.
+  // Each starts when the holder lets go and no dialog of the window is up.
   std::deque<std::function<void()>> OczekujaceWymiany;
-  // The window was asked to close while an exchange ran: it closes after it.
+  // The window was asked to close while an operation ran: after it and its
+  // result dialogs, the close question comes.
   bool ZamknijPoWymianie = false;
+  // The close question's "send changes" started a write: the close goes on
+  // when the write has succeeded (and stays off when it failed).
+  bool ZamknijPoZapisie = false;
+  // The close goes on after that write: the question about sending is answered.
+  bool PrzeslanieRozstrzygniete = false;
+  // Per card box: a capture into it runs or waits for the link.
+  std::array<bool, 40> KartaCzeka{};
+  // User-started operations (read, write, capture, password change) running
+  // or waiting for the link: while there are any, the controls stay locked;
+  // what they locked comes back when the last one ends.
+  int OperacjeUzytkownika = 0;
+  bool OperacjaTrwa() const { return OperacjeUzytkownika > 0; }
+  struct TStanMenu {
+    bool Otworz = false, Zapisz = false, ZapiszJako = false;
+  } MenuPrzedOperacja;
 
   // ---- construction, start-up, message box, closing (main_window.cpp) -------
   void FormCreate();
@@ -213,14 +230,38 @@ class TMain : public QMainWindow {
   static void UstawTlo(QWidget* w, const QColor& colour);
   static void UstawKolorCzcionki(QWidget* w, const QColor& colour);
   static QColor KolorCzcionki(const QWidget* w);
-  // The link for an exchange: taken at once when no other exchange holds
-  // Busy, else `start` runs as soon as the holder lets go (in the order asked).
-  // `start` begins with Busy set and must end with ZwolnijLacze().
+  // The link for an operation: taken at once when nothing holds Busy and no
+  // dialog of the window is up, else `start` runs as soon as the holder lets
+  // go and the dialog has closed (in the order asked). `start` begins with
+  // Busy set and must end, at once or from its job's completion, with
+  // ZwolnijLacze().
   void ZajmijLacze(std::function<void()> start);
-  // Clears Busy and hands the link to the next exchange asked for, if any.
+  // Clears Busy; the next operation asked for, or a close asked for meanwhile,
+  // follows from the event loop once no dialog of the window is up.
   void ZwolnijLacze();
-  // An exchange holds the link or waits for it.
+  // Starts what waits for the link, when nothing holds it and no dialog is up.
+  void UruchomOczekujace();
+  // An operation holds the link or waits for it.
   bool WymianaTrwa() const { return Busy || !OczekujaceWymiany.empty(); }
+  // A user-started operation is asked for: the station's controls locked, the
+  // file and language menus off, the progress text `tekst` shown on aqua, and
+  // the hourglass on while the window waits for the station (`klepsydra`; not
+  // for the password change, whose dialog waits for the user). When it ends,
+  // OdblokujPoOperacji (with the same `klepsydra`) puts everything back as it
+  // was, once no other such operation waits.
+  void ZablokujDoOperacji(int tekst, bool klepsydra = true);
+  void OdblokujPoOperacji(bool klepsydra = true);
+  // The locked face for the operation that now starts (a tick that ended
+  // meanwhile may have changed it).
+  void PokazOperacje(int tekst);
+  // The progress label's normal face: button colour, no text.
+  void WyczyscPostep();
+  // The hourglass over the whole screen while the window waits for the
+  // station; each Wlacz is ended by one Wylacz (the window ends those left
+  // when it goes).
+  void KlepsydraWlacz();
+  void KlepsydraWylacz();
+  int Klepsydry = 0;
 
   // ---- language (language.cpp) --------------------------------------------------
   void Odczytaj_Nr_Jezyka_z_INI();
@@ -232,8 +273,8 @@ class TMain : public QMainWindow {
   // ---- connection monitor (monitor.cpp) -------------------------------------------
   void TimerCheckTimer();
   void TimerCheckKoniec(const TProba& proba);  // the tick's end, once the probe is back
-  bool Otworz_polaczenie();
-  bool Zamknij_polaczenie();
+  // Ends a tick: the timer runs again unless a page or dialog holds the monitor off.
+  void KoniecTicku();
 
   // ---- a cable the system will not open (cable_rights.cpp) -----------------------
   // Called with the link's account of a failed open: when the device is there
@@ -246,20 +287,25 @@ class TMain : public QMainWindow {
   void Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu);
   void Button_zmien_hasloClick();           // entry mode
   void Button_zmien_i_zapisz_hasloClick();  // change mode
-  bool ZapiszHaslo(const QString& haslo);
   // The password dialog's confirm step: takes the password into use (entry
-  // mode) or writes it to the station and says so (change mode).
+  // mode) or hands the write of the new one to the link (change mode); the
+  // completion says so and closes the dialog.
   void HasloZatwierdzone(const QString& haslo);
+  void ZapisHaslaKoniec(const QString& haslo, bool ok);
 
   // ---- reading and writing the panel (panel_read_write.cpp) ------------------
   void Button1Click();
-  bool Odczytaj_Ustawienia_z_panelu();
-  bool Odczytaj_Kody_z_panelu();
-  bool Odczytaj_Karty_z_panelu();
-  void Button2Click();
-  bool Zapisz_Ustawienia_do_panelu();
-  bool Zapisz_Kody_do_panelu();
-  bool Zapisz_Karty_do_panelu();
+  // What the read brought: which parts arrived, and the configuration with them.
+  struct TWynikOdczytu {
+    bool Ustawienia = false;
+    bool Kody = false;
+    int WierszeKart = 0;  // card rows read (four cards each)
+    TKonfiguracja K;
+  };
+  void OdczytKoniec(const TWynikOdczytu& w);
+  // Asks, then hands the write to the link. false: the user said No.
+  bool Button2Click();
+  void ZapisKoniec(const TKonfiguracja& zapisana, bool ok);
 
   // ---- card and code editing (card_editing.cpp) --------------------------------
   void Radio_group_KartyClick(int owner);             // Radio_group_Karty0Click .. 3Click
@@ -268,6 +314,7 @@ class TMain : public QMainWindow {
   bool Edit00KeyDown(QLineEdit* box, QKeyEvent* e);   // true: the key is handled
   void Edit00Change(QLineEdit* box);                  // the user edited a card box
   void Edit00DblClick(QLineEdit* box);
+  void PrzechwycenieKoniec(int k, const QString& numer, bool poprawny);
   void ButtonDodajClick();
   void ButtonKasujClick();
   bool Edit_kod_lokalu_KeyDown(QLineEdit* box, QKeyEvent* e);  // true: the key is swallowed

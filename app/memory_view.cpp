@@ -52,43 +52,47 @@ void TMain::PageControl2Change() {
 
   if (PageControl2->currentWidget() != TabSheet11) return;
 
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  // The sixteen reads run on the link's thread, after a tick still in progress.
+  KlepsydraWlacz();
+  // The sixteen reads are one job on the link's thread, after a tick still in progress.
   ZajmijLacze([this] {
+    if (!QAVFTDI) return;
     struct TPamiec {
       bool otwarto = false;
       std::array<std::array<quint8, 16>, 16> wiersze{};
     };
-    TPamiec pamiec;
-    if (QAVFTDI) {
-      pamiec = QAVFTDI->Wykonaj([haslo = Edit_haslo->text()](TQAVFTDI& link) {
-        TPamiec p;
-        if (!link.Open()) return p;
-        p.otwarto = true;
-        for (int r = 0; r < 16; ++r) {
-          // A row that gets no reply shows the zeros of the cleared buffer.
-          link.ClearBufOut();
-          link.ReadRow(static_cast<quint8>(16 * r), haslo);
-          std::copy(link.buf_out + 1, link.buf_out + 17, p.wiersze[static_cast<size_t>(r)].begin());
-        }
-        link.Close();
-        return p;
-      });
-    }
-    // A link that did not open leaves the grid as it was.
-    if (pamiec.otwarto) {
-      for (int r = 0; r < 16; ++r) {
-        for (int c = 1; c <= 16; ++c) {
-          const quint8 bajt = pamiec.wiersze[static_cast<size_t>(r)][static_cast<size_t>(c - 1)];
-          const QString text = QStringLiteral("%1").arg(bajt, 2, 16, QLatin1Char('0')).toUpper();
-          if (QTableWidgetItem* item = StringGrid1->item(r + 1, c))
-            item->setText(text);
-          else
-            StringGrid1->setItem(r + 1, c, new QTableWidgetItem(text));
-        }
-      }
-    }
-    ZwolnijLacze();
-    QGuiApplication::restoreOverrideCursor();
+    QAVFTDI->Zlec<TPamiec>(
+        [haslo = Edit_haslo->text()](TQAVFTDI& link) {
+          TPamiec p;
+          if (!link.Open()) return p;
+          p.otwarto = true;
+          for (int r = 0; r < 16; ++r) {
+            // A row that gets no reply shows the zeros of the cleared buffer.
+            link.ClearBufOut();
+            link.ReadRow(static_cast<quint8>(16 * r), haslo);
+            std::copy(link.buf_out + 1, link.buf_out + 17, p.wiersze[static_cast<size_t>(r)].begin());
+          }
+          link.Close();
+          return p;
+        },
+        [this](TPamiec pamiec) {
+          // A link that did not open leaves the grid as it was.
+          if (pamiec.otwarto) {
+            // The 256 cells are painted once, when all hold their bytes.
+            StringGrid1->setUpdatesEnabled(false);
+            for (int r = 0; r < 16; ++r) {
+              for (int c = 1; c <= 16; ++c) {
+                const quint8 bajt = pamiec.wiersze[static_cast<size_t>(r)][static_cast<size_t>(c - 1)];
+                const QString text = QStringLiteral("%1").arg(bajt, 2, 16, QLatin1Char('0')).toUpper();
+                if (QTableWidgetItem* item = StringGrid1->item(r + 1, c))
+                  item->setText(text);
+                else
+                  StringGrid1->setItem(r + 1, c, new QTableWidgetItem(text));
+              }
+            }
+            StringGrid1->setUpdatesEnabled(true);
+          }
+          ZwolnijLacze();
+          KlepsydraWylacz();
+        });
   });
 }

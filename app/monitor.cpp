@@ -2,13 +2,13 @@
 // station, tests the installer password in use, shows the result and closes
 // the link again. The monitor decides when the station's controls are usable.
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <memory>
 
 #include "app/accessibility.h"
 #include "app/main_window.h"
@@ -55,9 +55,9 @@ void UstawWynik(TMain& m, TWynikProby w) {
   }
   TMain::UstawKolorCzcionki(m.LabelPolacz, czcionka);
   m.LabelPolacz->setText(podpis);
-  // An exchange of the user's that waits for this tick to end has locked the
+  // An operation of the user's that waits for this tick to end has locked the
   // controls and shows its progress text: the tick leaves both to it.
-  if (m.OczekujaceWymiany.empty()) m.LabelProgres->setText(postep);
+  if (!m.OperacjaTrwa()) m.LabelProgres->setText(postep);
   m.W_LabelPolacz = w;
 
   if (polaczono) {
@@ -72,50 +72,56 @@ void UstawWynik(TMain& m, TWynikProby w) {
   ZglosStanPolaczenia(m);
 }
 
+}  // namespace
+
 // The end of every tick: the timer runs again and the link is free. The
 // memory page, the password dialog and the version check hold the monitor off
 // while they are up and start the timer themselves when they go; any other
 // dialog (a question of a write, About) lets the ticks go on.
-void KoniecTicku(TMain& m) {
+void TMain::KoniecTicku() {
   const bool wstrzymany = Form_Panel_Edycji && Form_Panel_Edycji->isVisible();
-  if (m.PageControl2->currentWidget() == m.TabSheet10 && !wstrzymany) m.TimerCheck->start();
-  m.ZwolnijLacze();
+  if (PageControl2->currentWidget() == TabSheet10 && !wstrzymany) TimerCheck->start();
+  ZwolnijLacze();
 }
 
-}  // namespace
-
 void TMain::TimerCheckTimer() {
-  // Another exchange holds the link: this tick does nothing at all.
+  // Another operation holds the link: this tick does nothing at all.
   if (Busy || !QAVFTDI) return;
   Busy = true;
   TimerCheck->stop();
 
-  Otwrz1->setEnabled(true);
-  Zapiszjako1->setEnabled(true);
+  if (OperacjaTrwa()) {
+    // The file entries come back usable when the waiting operation ends.
+    MenuPrzedOperacja.Otworz = MenuPrzedOperacja.ZapiszJako = true;
+  } else {
+    Otwrz1->setEnabled(true);
+    Zapiszjako1->setEnabled(true);
+  }
 
-  // The probe runs on the link's thread; the window goes on meanwhile. A newly
-  // connected station is tested with the factory password of its generation.
+  // The probe is one job on the link's thread; the window goes on meanwhile.
+  // A newly connected station is tested with the factory password of its
+  // generation.
   std::optional<QString> haslo;
   if (!setdefpas) haslo = Edit_haslo->text();
   const QString nowe = preferences::DefaultPasswordNew();
   const QString stare = preferences::DefaultPasswordOld();
-  auto proba = std::make_shared<TProba>();
-  QAVFTDI->Zlec(
-      [proba, haslo, nowe, stare](TQAVFTDI& link) {
-        *proba = ProbujStacje(link, haslo, nowe, stare);
+  QAVFTDI->Zlec<TProba>(
+      [haslo, nowe, stare](TQAVFTDI& link) {
+        TProba proba = ProbujStacje(link, haslo, nowe, stare);
         // The cable answers but no station does: toggle its RTS line.
-        if (proba->Wynik == TWynikProby::BrakPanelu) {
+        if (proba.Wynik == TWynikProby::BrakPanelu) {
           link.Clock().SleepMs(kPrzerwaMs);
           if (link.RTS())
             link.ClrRTS();
           else
             link.SetRTS();
         }
-        // The link is never kept open between ticks; only the password dialog
-        // raised below keeps it open until it closes.
-        if (proba->Wynik != TWynikProby::Polaczono || proba->HasloPrzyjete) link.Close();
+        // The link is never kept open between ticks, nor while the password
+        // dialog asks for the password the station expects.
+        link.Close();
+        return proba;
       },
-      [this, proba] { TimerCheckKoniec(*proba); });
+      [this](TProba proba) { TimerCheckKoniec(proba); });
 }
 
 void TMain::TimerCheckKoniec(const TProba& proba) {
@@ -135,7 +141,7 @@ void TMain::TimerCheckKoniec(const TProba& proba) {
     Co_polaczono = TekstWersji(proba.B3, proba.B4, Komunikat(kom::Wersja));
   UstawWynik(*this, proba.Wynik);
   if (proba.Wynik != TWynikProby::Polaczono) {
-    KoniecTicku(*this);
+    KoniecTicku();
     return;
   }
 
@@ -144,25 +150,22 @@ void TMain::TimerCheckKoniec(const TProba& proba) {
     Edit_haslo->setText(proba.Haslo);
   }
   if (proba.HasloPrzyjete) {
-    if (OczekujaceWymiany.empty()) {
+    if (!OperacjaTrwa()) {
       Modul_KRD->setEnabled(true);
       PanelButtons->setVisible(true);
     }
-    KoniecTicku(*this);
+    KoniecTicku();
     return;
   }
   Modul_KRD->setEnabled(false);
   PanelButtons->setVisible(false);
-  // Asks for the password the station expects; the link stays open and Busy
-  // stays set while the dialog is up. Then the link is closed.
+  // Asks for the password the station expects, with Busy still set, but never
+  // over another dialog of the window (nor while the memory page is shown):
+  // then the next tick asks again.
+  if (QApplication::activeModalWidget() || PageControl2->currentWidget() != TabSheet10) {
+    KoniecTicku();
+    return;
+  }
   Button_zmien_hasloClick();
-  if (!QAVFTDI) return;
-  QAVFTDI->Zlec([](TQAVFTDI& link) { link.Close(); }, [this] { KoniecTicku(*this); });
-}
-
-bool TMain::Otworz_polaczenie() {
-  return QAVFTDI ? QAVFTDI->Wykonaj([](TQAVFTDI& link) { return link.Open(); }) : false;
-}
-bool TMain::Zamknij_polaczenie() {
-  return QAVFTDI ? QAVFTDI->Wykonaj([](TQAVFTDI& link) { return link.Close(); }) : false;
+  KoniecTicku();
 }

@@ -47,55 +47,60 @@ void TMain::Button_zmien_hasloClick() {
   Ustaw_Formatke_Panelow_Edycji(3);
   Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
   Form_Panel_Edycji->exec();
-  TimerCheck->start();
+  // The monitor goes on, unless the memory page holds it off.
+  if (PageControl2->currentWidget() == TabSheet10) TimerCheck->start();
 }
 
 void TMain::Button_zmien_i_zapisz_hasloClick() {
-  Modul_KRD->setEnabled(false);
-  PanelButtons->setVisible(false);
-  UstawTlo(LabelProgres, kolory::Akwamaryna);
-  LabelProgres->setText(Komunikat(kom::TrwaZmianaHasla));
-  LabelProgres->repaint();
-
+  ZablokujDoOperacji(kom::TrwaZmianaHasla, false);
   // Starts at once, or right after a tick in progress; then holds the link for
-  // the whole dialog, so no tick opens, uses or closes it meanwhile.
+  // the whole dialog, so no tick runs meanwhile. The write of the new password
+  // is one job, handed over from the dialog's confirm step.
   ZajmijLacze([this] {
-    Modul_KRD->setEnabled(false);
-    PanelButtons->setVisible(false);
-    Otworz_polaczenie();
+    PokazOperacje(kom::TrwaZmianaHasla);
     Haslo_bez_zapisu = false;
     Ustaw_Formatke_Panelow_Edycji(3);
     Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
-    Form_Panel_Edycji->exec();
-    Zamknij_polaczenie();
-
-    UstawTlo(LabelProgres, palette().color(QPalette::Button));
-    LabelProgres->setText(QString());
-    LabelProgres->repaint();
-
+    Form_Panel_Edycji->exec();  // the user's dialog; it closes after the write's outcome
     ZwolnijLacze();
-    Modul_KRD->setEnabled(true);
-    PanelButtons->setVisible(true);
+    OdblokujPoOperacji(false);
   });
 }
 
 void TMain::HasloZatwierdzone(const QString& haslo) {
   if (Haslo_bez_zapisu) {
     Edit_haslo->setText(haslo);
+    Form_Panel_Edycji->Zakoncz();
     return;
   }
-  if (!ZapiszHaslo(haslo)) return;  // refused or not sent: nothing is said
-  Edit_haslo->setText(haslo);
-  // The platform's simple box, over the dialog, which stays open behind it.
-  QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(kom::HasloZapisane), QMessageBox::Ok,
-                  Form_Panel_Edycji);
-  box.setObjectName(QStringLiteral("ProstyKomunikat"));
-  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
-  box.exec();
+  if (!QAVFTDI) {
+    Form_Panel_Edycji->Zakoncz();
+    return;
+  }
+  // The dialog waits, its buttons off, until the station has been asked.
+  Form_Panel_Edycji->Czekaj(true);
+  QAVFTDI->Zlec<bool>(
+      [stare = Edit_haslo->text(), haslo](TQAVFTDI& link) {
+        link.Open();
+        const bool ok = link.ZapiszHaslo(stare, haslo);
+        link.Close();
+        return ok;
+      },
+      [this, haslo](bool ok) { ZapisHaslaKoniec(haslo, ok); });
 }
 
-bool TMain::ZapiszHaslo(const QString& haslo) {
-  if (!QAVFTDI) return false;
-  return QAVFTDI->Wykonaj(
-      [stare = Edit_haslo->text(), haslo](TQAVFTDI& link) { return link.ZapiszHaslo(stare, haslo); });
+void TMain::ZapisHaslaKoniec(const QString& haslo, bool ok) {
+  Form_Panel_Edycji->Czekaj(false);
+  // Refused or not sent: nothing is said.
+  if (ok) {
+    Edit_haslo->setText(haslo);
+    // The platform's simple box, over the dialog, which stays open behind it.
+    QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(kom::HasloZapisane), QMessageBox::Ok,
+                    Form_Panel_Edycji);
+    box.setObjectName(QStringLiteral("ProstyKomunikat"));
+    if (QAbstractButton* przycisk = box.button(QMessageBox::Ok))
+      przycisk->setObjectName(QStringLiteral("OK"));
+    box.exec();
+  }
+  Form_Panel_Edycji->Zakoncz();
 }

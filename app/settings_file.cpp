@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
@@ -115,21 +116,30 @@ void TMain::Zapiszjako1Click() { ZapiszJako(); }
 
 void TMain::FormCloseQuery(bool& CanClose) {
   CanClose = true;
-  // While an exchange with the station runs (it lets window messages through),
-  // the window and its link stay: closing now would pull the link from under it.
-  if (Busy) {
+  // While an operation with the station runs or waits, the window and its
+  // link stay: the close comes after it.
+  if (WymianaTrwa() || OperacjaTrwa()) {
     CanClose = false;
     return;
   }
   SprawdzWpisaneKarty();  // a card number still being typed is checked first
 
-  // Edited since the station last held this window's configuration?
+  // Edited since the station last held this window's configuration? Asked
+  // once: a close that goes on after the write it started does not ask again.
   NeedSave = StanStacji.has_value() && *StanStacji != Konfiguracja();
-  if (polaczony && NeedSave) {
+  const bool rozstrzygniete = std::exchange(PrzeslanieRozstrzygniete, false);
+  if (polaczony && NeedSave && !rozstrzygniete) {
     switch (MessageBox(Komunikat(kom::CzyPrzeslacZmiany), Komunikat(kom::WyjscieZProgramu),
                        PrzyciskiTakNieAnuluj, mtConfirmation)) {
       case OdpowiedzTak:
-        Button2Click();  // the write, with its own confirmation
+        // The write, with its own confirmation. Once confirmed it runs to its
+        // end (after a tick in flight) and shows its outcome; the close goes
+        // on from there when it succeeded.
+        if (Button2Click()) {
+          ZamknijPoZapisie = true;
+          CanClose = false;
+          return;
+        }
         break;
       case OdpowiedzNie: break;
       default: CanClose = false; return;

@@ -10,8 +10,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +29,7 @@
 
 #include "app/main_window.h"
 #include "ini/preferences.h"
+#include "lang/catalogue.h"
 #include "link/ftdi_driver.h"
 #include "link/virtual_panel.h"
 
@@ -70,6 +75,9 @@ class TSonda {
   std::thread watek_;
 };
 
+// The texts of the message boxes answered in the situation being measured.
+QStringList teksty;
+
 // Answers every message box that comes up with the first button of the list
 // `wybor` gives at that moment.
 class TOdpowiadacz {
@@ -79,6 +87,10 @@ class TOdpowiadacz {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
       if (!w) return;
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box != ostatni_) {
+        ostatni_ = box;
+        teksty << box->text();
+      }
       for (const QString& nazwa : wybor_()) {
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
           if (b->objectName() == nazwa && b->isVisible()) {
@@ -94,13 +106,14 @@ class TOdpowiadacz {
  private:
   std::function<std::vector<QString>()> wybor_;
   QTimer timer_;
+  QPointer<QWidget> ostatni_;
 };
 
-// Runs the event loop until no exchange holds the link.
+// Runs the event loop until no exchange holds the link or waits for it.
 void CzekajNaKoniec() {
   QElapsedTimer t;
   t.start();
-  while (Main->Busy && t.elapsed() < 30000)
+  while ((Main->WymianaTrwa() || Main->OperacjaTrwa()) && t.elapsed() < 30000)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   QCoreApplication::processEvents();
 }
@@ -115,7 +128,15 @@ struct TSytuacja {
   const char* nazwa;
   std::function<void(TVirtualPanel&)> przygotuj;  // before the window is made
   std::function<void()> wykonaj;                  // the situation itself
+  // What the user was shown at the end; false when it is not the outcome the
+  // situation is meant to measure (a read that never connected is no read).
+  std::function<bool(QString&)> wynik;
 };
+
+bool Powiedziano(int komunikat, const char* opis, QString& wynik) {
+  wynik = QString::fromLatin1(opis);
+  return teksty.size() == 1 && teksty.first() == Komunikat(komunikat);
+}
 
 }  // namespace
 
@@ -133,14 +154,23 @@ int main(int argc, char** argv) {
   preferences::SetPathOverride(ini);
 
   const std::vector<TSytuacja> sytuacje = {
-      {"monitor tick, station connected", [](TVirtualPanel&) {}, [] { Tyknij(); }},
-      {"monitor tick, station silent", [](TVirtualPanel& p) { p.Station.Answers = false; }, [] { Tyknij(); }},
+      {"monitor tick, station connected", [](TVirtualPanel&) {}, [] { Tyknij(); },
+       [](QString& w) {
+         w = QStringLiteral("connected");
+         return Main->polaczony && Main->Modul_KRD->isEnabled();
+       }},
+      {"monitor tick, station silent", [](TVirtualPanel& p) { p.Station.Answers = false; }, [] { Tyknij(); },
+       [](QString& w) {
+         w = QStringLiteral("no station");
+         return !Main->polaczony && !Main->Modul_KRD->isEnabled();
+       }},
       {"Read settings", [](TVirtualPanel&) {},
        [] {
          TOdpowiadacz ok([] { return std::vector<QString>{QStringLiteral("OK")}; });
          Main->Button1Click();
          CzekajNaKoniec();
-       }},
+       },
+       [](QString& w) { return Powiedziano(192, "read", w); }},
       {"Write settings", [](TVirtualPanel&) {},
        [] {
          // The confirmation is answered Yes; the offer of a copy afterwards No.
@@ -150,13 +180,19 @@ int main(int argc, char** argv) {
          });
          Main->Button2Click();
          CzekajNaKoniec();
+       },
+       [](QString& w) {
+         // The confirmation is asked before the job: the outcome is the second box.
+         w = QStringLiteral("written");
+         return teksty.size() == 2 && teksty.last() == Komunikat(193);
        }},
       {"card capture, no card held", [](TVirtualPanel& p) { p.Station.CardAtReader.reset(); },
        [] {
          TOdpowiadacz ok([] { return std::vector<QString>{QStringLiteral("OK")}; });
          Main->Edit00DblClick(Main->EditKarty[0]);
          CzekajNaKoniec();
-       }},
+       },
+       [](QString& w) { return Powiedziano(171, "no card", w); }},
       {"memory view (16 reads)", [](TVirtualPanel&) {},
        [] {
          Main->PageControl2->setCurrentWidget(Main->TabSheet11);
@@ -164,12 +200,18 @@ int main(int argc, char** argv) {
          Main->PageControl2->setCurrentWidget(Main->TabSheet10);
          Main->TimerCheck->stop();
          CzekajNaKoniec();
+       },
+       [](QString& w) {
+         // Memory 0x00 of a factory station holds 0xA5.
+         w = QStringLiteral("grid filled");
+         const QTableWidgetItem* item = Main->StringGrid1->item(1, 1);
+         return item && item->text() == QStringLiteral("A5");
        }},
   };
 
   std::printf("longest time the window's thread stands still, %d runs per situation\n", powtorzenia);
   std::printf("(virtual station, 9600-baud line timing, system clock; goal <= %.0f ms)\n", kKlatkaMs);
-  std::printf("%-34s %14s %10s\n", "situation", "longest ms", "goal met");
+  std::printf("%-34s %-12s %14s %10s\n", "situation", "outcome", "longest ms", "goal met");
   TSonda sonda;
   bool wszystkie = true;
   for (const TSytuacja& s : sytuacje) {
@@ -185,15 +227,26 @@ int main(int argc, char** argv) {
     Tyknij();
 
     double najdluzej = 0.0;
+    bool wynikDobry = true;
+    QString wynik;
     for (int i = 0; i < powtorzenia; ++i) {
       sonda.Zeruj();
+      teksty.clear();
       s.wykonaj();
       najdluzej = std::max(najdluzej, sonda.NajdluzejMs());
+      wynikDobry = s.wynik(wynik) && wynikDobry;
     }
     ZwolnijOkna();
+    // A situation that did not end as it should gives no figure.
+    if (!wynikDobry) {
+      wszystkie = false;
+      std::printf("%-34s %-12s %14s %10s\n", s.nazwa, "WRONG", "-", "-");
+      std::fflush(stdout);
+      continue;
+    }
     const bool dobrze = najdluzej <= kKlatkaMs;
     wszystkie = wszystkie && dobrze;
-    std::printf("%-34s %14.1f %10s\n", s.nazwa, najdluzej, dobrze ? "yes" : "NO");
+    std::printf("%-34s %-12s %14.1f %10s\n", s.nazwa, qPrintable(wynik), najdluzej, dobrze ? "yes" : "NO");
     std::fflush(stdout);
   }
   SetDriverSource({});

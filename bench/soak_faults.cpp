@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -56,8 +57,15 @@ class TKaprysnyPanel : public TVirtualPanel {
     QByteArray lastRead;  // the bytes the last read delivered
   } run;
 
+  // A second capture asked for during the first: what the first did, as it
+  // stood when the second began.
+  bool ZapamietajPierwszy = false;
+  std::optional<Przebieg> Pierwszy;
+
   void NowaOperacja() {
     run = Przebieg{};
+    ZapamietajPierwszy = false;
+    Pierwszy.reset();
     Plugged = true;
     PullCableAfterFrames = -1;
     Fault = ReplyFault::None;
@@ -67,6 +75,7 @@ class TKaprysnyPanel : public TVirtualPanel {
   }
 
   FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override {
+    if (ZapamietajPierwszy && run.opens == 1 && !Pierwszy) Pierwszy = run;
     ++run.opens;
     return Track(Maybe("FT_OpenEx", [&] { return TVirtualPanel::FT_OpenEx(arg, flags, handle); }));
   }
@@ -266,6 +275,7 @@ class TSoak {
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         const QString text = box->text();
         texts_.append(text);
+        textOpens_.append(panel_->run.opens);
         // A card that another slot holds is not moved (No).
         const QString want = text == Komunikat(201)                      ? QStringLiteral("Yes")
                              : text == Komunikat(193)                    ? QStringLiteral("No")
@@ -291,6 +301,7 @@ class TSoak {
   void Operacja(TWyniki& r) {
     panel_->NowaOperacja();
     texts_.clear();
+    textOpens_.clear();
     const TKonfiguracja before = Main->Konfiguracja();
     const auto memBefore = panel_->Station.Memory;
     const int kind = std::uniform_int_distribution<int>(0, 9)(rng_);
@@ -340,11 +351,14 @@ class TSoak {
       } else {
         MeanwhileSomething();
       }
+      panel_->ZapamietajPierwszy = twice;
       Main->Edit00DblClick(box);
-      // The first capture has ended; one asked for during it has not started yet.
-      const TKaprysnyPanel::Przebieg first = panel_->run;
-      const QStringList firstTexts = texts_;
       CzekajNaKoniec();
+      // What the first capture did and said: everything before a second one began.
+      const TKaprysnyPanel::Przebieg first = panel_->Pierwszy ? *panel_->Pierwszy : panel_->run;
+      QStringList firstTexts;
+      for (qsizetype i = 0; i < texts_.size(); ++i)
+        if (!panel_->Pierwszy || textOpens_[i] <= 1) firstTexts << texts_[i];
       panel_->Station.CardAtReader.reset();
       CheckCapture(r, box, old, connected, card, first, firstTexts);
       if (twice) CheckSecondCapture(r, second, oldSecond, card);
@@ -531,6 +545,7 @@ class TSoak {
   std::mt19937_64 uiRng_;  // for what the window's thread does meanwhile (rng_ serves the link's thread)
   QTimer answer_;
   QStringList texts_;
+  QList<int> textOpens_;  // per text: the cable opens of the operation so far
 };
 
 }  // namespace

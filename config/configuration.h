@@ -41,7 +41,8 @@ bool MoznaZapisac(const TKonfiguracja& k, QString* powod = nullptr);
 // Each step stops at the first failure and keeps in `k` what was read before it.
 bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);  // row 0x00
 bool OdczytajKody(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);        // row 0x20
-bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);       // rows 0x30..0xC0
+// rows 0x30..0xC0; `wiersze` (if given) gets how many of the ten rows were read
+bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k, int* wiersze = nullptr);
 bool ZapiszUstawienia(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
 bool ZapiszKody(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
 bool ZapiszKarty(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);

@@ -32,13 +32,15 @@ bool OdczytajKody(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
   return true;
 }
 
-bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
+bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k, int* wiersze) {
+  if (wiersze) *wiersze = 0;
   // The rows follow the memory, not the owners: row j holds cards 4j .. 4j+3.
   for (int j = 0; j < LiczbaKart / kKartWWierszu; ++j) {
     const auto adres = static_cast<quint8>(kAdresKart + 16 * j);
     QString t[kKartWWierszu];
     if (!link.Read4Cards(adres, pass, t[0], t[1], t[2], t[3])) return false;
     for (int i = 0; i < kKartWWierszu; ++i) k.Karty[static_cast<size_t>(kKartWWierszu * j + i)] = t[i];
+    if (wiersze) *wiersze = j + 1;
   }
   return true;
 }

@@ -2,10 +2,12 @@
 // update page), laid out in code; one of them is shown at a time.
 #include "dialogs/panel_edycji.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <algorithm>
@@ -145,9 +147,37 @@ bool TForm_Panel_Edycji::D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* 
 void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {
   const QString P = UzupelnijZerami(D1_Edit_Parametry_Haslo_Instalatora->text());
   D1_Edit_Parametry_Haslo_Instalatora->setText(P);
-  // The window does the rest while this dialog is still open behind any box it shows.
-  emit Zatwierdzono(P);
-  done(QDialog::Accepted);
+  if (czeka_) return;  // the previous confirmation is still with the station
+  // The window does the rest while this dialog is still open behind any box
+  // it shows, and closes the dialog when it is done.
+  if (isSignalConnected(QMetaMethod::fromSignal(&TForm_Panel_Edycji::Zatwierdzono)))
+    emit Zatwierdzono(P);
+  else
+    Zakoncz();
+}
+
+void TForm_Panel_Edycji::Czekaj(bool czeka) {
+  czeka_ = czeka;
+  GroupBox3->setEnabled(!czeka);
+}
+
+void TForm_Panel_Edycji::Zakoncz() {
+  czeka_ = false;
+  GroupBox3->setEnabled(true);
+  if (isVisible()) done(QDialog::Accepted);
+}
+
+void TForm_Panel_Edycji::reject() {
+  if (czeka_) return;  // the station is being asked: the outcome comes first
+  QDialog::reject();
+}
+
+void TForm_Panel_Edycji::closeEvent(QCloseEvent* e) {
+  if (czeka_) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
 }
 
 void TForm_Panel_Edycji::showEvent(QShowEvent* e) {

@@ -41,17 +41,33 @@ class TForm_Panel_Edycji : public QDialog {
   // The address of the update page for the current language.
   static QString AdresSprawdzeniaWersji();
 
+  // While the window has the confirmed password written to the station: the
+  // panel's controls are off and the dialog cannot be closed.
+  void Czekaj(bool czeka);
+  bool Czeka() const { return czeka_; }
+  // Closes the dialog after its confirm step (the window calls it when it has
+  // done what the confirmation asked for).
+  void Zakoncz();
+
   // The password box's text with leading zeros to four digits.
   static QString UzupelnijZerami(const QString& text);
 
  signals:
   // The confirm step of the password panel: the entered password, padded to
   // four digits. The window takes it into use or writes it to the station
-  // (and says so) before the dialog closes.
+  // (and says so), then closes the dialog with Zakoncz(); with no one
+  // listening the dialog closes at once.
   void Zatwierdzono(const QString& haslo);
 
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ public:
+  void reject() override;
+
+ private:
+  bool czeka_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 
@@ -154,12 +155,18 @@ void TVirtualPanel::PullCable() {
 
 FT_STATUS TVirtualPanel::Enter(const char* name, FT_HANDLE handle, bool needsHandle) {
   Calls.append(QString::fromLatin1(name));
+  callThreads_.insert(QThread::currentThread());
   if (PullCableAfterFrames == 0) PullCable();
   if (MissingEntryPoints.contains(QString::fromLatin1(name))) return FT_OTHER_ERROR;
   if (FailingEntryPoints.contains(QString::fromLatin1(name))) return FT_IO_ERROR;
   if (!Plugged) return needsHandle ? FT_IO_ERROR : FT_DEVICE_NOT_FOUND;
   if (needsHandle && (!open_ || handle != handle_)) return FT_INVALID_HANDLE;
   return FT_OK;
+}
+
+QSet<const QThread*> TVirtualPanel::CallThreads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return callThreads_;
 }
 
 std::optional<quint32> TVirtualPanel::Version() const {

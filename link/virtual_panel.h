@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class QThread;
+
 #include "link/ftdi_driver.h"
 
 // The station: 256 bytes of memory, its identity and firmware bytes, the card
@@ -105,6 +107,9 @@ class TVirtualPanel : public TFtdiDriver {
   int RtsChanges = 0;
   // Every entry point called, by name, in order (also the failing ones).
   QStringList Calls;
+  // The threads the entry points were called from (to tell that the program
+  // never talks to the station from its window's thread).
+  QSet<const QThread*> CallThreads() const;
   quint32 BaudRate = 0;  // the last rate set
 
   // Memory persistence for the demo mode: 256 bytes as hexadecimal text
@@ -158,6 +163,7 @@ class TVirtualPanel : public TFtdiDriver {
   qint64 rxFreeUs_ = 0;        // the station-to-computer wire is busy until then
   quint32 readTimeoutMs_ = 0;
   quint32 writeTimeoutMs_ = 0;
+  QSet<const QThread*> callThreads_;
 };
 
 // Serves a station over a pseudo-terminal, so that the serial layer can be

@@ -1,17 +1,24 @@
 #include "tests/common/window_fixture.h"
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 
 #include "ini/preferences.h"
@@ -42,7 +49,8 @@ void TOknoTest::SetUp() {
   iniPath_ = dir_.filePath(QStringLiteral("vestino-pro.ini"));
   preferences::SetPathOverride(iniPath_);
   SetLinkClock(&clock_);
-  panel_ = std::make_shared<TVirtualPanel>();
+  wstrzymywany_ = std::make_shared<TPanelWstrzymywany>();
+  panel_ = wstrzymywany_;
   auto panel = panel_;
   SetDriverSource([panel] { return panel; });
   queue_ = std::make_shared<Oczekujacy>();
@@ -113,7 +121,11 @@ void TOknoTest::TearDown() {
     w->close();
     QCoreApplication::processEvents();
   }
+  if (wstrzymywany_->Wstrzymuj) Pusc();
   ZwolnijOkna();
+  // The window talks to the station only from the link's thread.
+  EXPECT_FALSE(panel_->CallThreads().contains(QThread::currentThread()))
+      << "an exchange ran on the window's thread";
   SetDriverSource({});
   SetLinkClock(nullptr);
   preferences::SetPathOverride(QString());
@@ -161,6 +173,55 @@ void TOknoTest::WybierzPlik(QWidget* dialog, const QString& path) {
   for (QAbstractItemView* v : fd->findChildren<QAbstractItemView*>())
     if (v->selectionModel()) v->selectionModel()->clearSelection();
   static_cast<QDialog*>(fd)->accept();  // reaches the file dialog's own accept
+}
+
+namespace {
+
+using TKolejkaOkien = QWindowSystemInterface;
+using Asynchronicznie = QWindowSystemInterface::AsynchronousDelivery;
+
+void WyslijMysz(QWidget* w, QEvent::Type typ, Qt::MouseButton przycisk, Qt::MouseButtons wcisniete) {
+  QWidget* okno = w->window();
+  QWindow* uchwyt = okno->windowHandle();
+  ASSERT_NE(uchwyt, nullptr) << "the window is not shown";
+  const QPointF srodek = QRectF(w->rect()).center();
+  TKolejkaOkien::handleMouseEvent<Asynchronicznie>(uchwyt, w->mapTo(okno, srodek), w->mapToGlobal(srodek),
+                                                   wcisniete, przycisk, typ);
+}
+
+}  // namespace
+
+void TOknoTest::KliknijPrzezOkno(QWidget* w) {
+  WyslijMysz(w, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  WyslijMysz(w, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+}
+
+void TOknoTest::KliknijDwukrotniePrzezOkno(QWidget* w) {
+  // The second press, quick and in the same place, makes the double click.
+  KliknijPrzezOkno(w);
+  KliknijPrzezOkno(w);
+}
+
+void TOknoTest::PiszPrzezOkno(QWidget* okno, const QString& tekst) {
+  QWindow* uchwyt = okno->window()->windowHandle();
+  ASSERT_NE(uchwyt, nullptr) << "the window is not shown";
+  for (QChar c : tekst) {
+    const int klawisz = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+    TKolejkaOkien::handleKeyEvent<Asynchronicznie>(uchwyt, QEvent::KeyPress, klawisz, Qt::NoModifier,
+                                                   QString(c));
+    TKolejkaOkien::handleKeyEvent<Asynchronicznie>(uchwyt, QEvent::KeyRelease, klawisz, Qt::NoModifier,
+                                                   QString(c));
+  }
+}
+
+void TOknoTest::ZamknijPrzezOkno(QWidget* okno) {
+  QWindow* uchwyt = okno->window()->windowHandle();
+  ASSERT_NE(uchwyt, nullptr) << "the window is not shown";
+  TKolejkaOkien::handleCloseEvent<Asynchronicznie>(uchwyt);
+}
+
+void TOknoTest::Dostarcz() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 QString TOknoTest::TekstDialogu(QWidget* dialog) {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,24 @@
 #include "link/clock.h"
 #include "link/virtual_panel.h"
 #include "tests/common/dialog_guard.h"
+
+// The virtual panel with a gate: while Wstrzymuj is set, every request frame
+// stops on the link's thread before it reaches the station, so a test can act
+// while a job is in flight.
+class TPanelWstrzymywany : public TVirtualPanel {
+ public:
+  std::atomic<bool> Wstrzymuj{false};
+  QSemaphore Zatrzymany;  // released when a frame has stopped
+  QSemaphore Dalej;       // lets one stopped frame go on
+  FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
+                     quint32* bytesWritten) override {
+    if (Wstrzymuj) {
+      Zatrzymany.release();
+      Dalej.acquire();
+    }
+    return TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
+  }
+};
 
 class TOknoTest : public ::testing::Test {
  protected:
@@ -48,6 +68,27 @@ class TOknoTest : public ::testing::Test {
   // (through the driver source) and the manual clock.
   TZrodloLacza Zrodlo();
 
+  // ---- a job held in flight, and input given meanwhile as a user gives it ----
+  // The next request frame stops on the link's thread; Zatrzymane() waits
+  // (blocking this thread) until one has, Pusc() lets it and every later one go.
+  void Wstrzymaj() { wstrzymywany_->Wstrzymuj = true; }
+  bool Zatrzymane(int limitMs = 10000) { return wstrzymywany_->Zatrzymany.tryAcquire(1, limitMs); }
+  void Pusc() {
+    wstrzymywany_->Wstrzymuj = false;
+    wstrzymywany_->Dalej.release();
+  }
+  // Input through the window system's queue, as a user's comes: delivered
+  // when the event loop next runs, and dropped for a window that a modal
+  // dialog blocks.
+  static void KliknijPrzezOkno(QWidget* w);
+  static void KliknijDwukrotniePrzezOkno(QWidget* w);
+  static void PiszPrzezOkno(QWidget* okno, const QString& tekst);
+  static void ZamknijPrzezOkno(QWidget* okno);
+  // Lets the event loop deliver what is queued (a few rounds).
+  static void Dostarcz();
+
+  // ---- helpers usable outside a test's body too ----
+ public:
   // Presses the button with this object name or this text in `dialog`.
   static void Nacisnij(QWidget* dialog, const QString& nameOrText);
   // Answers a file dialog as a user does: the name typed in, then accepted.
@@ -57,9 +98,11 @@ class TOknoTest : public ::testing::Test {
   // The text of a message box (empty for other dialogs).
   static QString TekstDialogu(QWidget* dialog);
 
+ protected:
   QTemporaryDir dir_;
   QString iniPath_;
   std::shared_ptr<TVirtualPanel> panel_;
+  std::shared_ptr<TPanelWstrzymywany> wstrzymywany_;  // panel_ as made by SetUp
   TManualClock clock_;
 
  private:

@@ -231,6 +231,7 @@ class TDostepnoscSiatki : public TOknoTest {
     for (int i = 0; i < 256; ++i) panel_->Station.Memory[size_t(i)] = quint8(255 - i);
     panel_->Station.SetPassword(Main->Edit_haslo->text());
     Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+    CzekajNaWymiane();
   }
 };
 

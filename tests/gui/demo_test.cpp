@@ -86,6 +86,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("Yes")); });  // write everything?
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("No")); });   // save a copy? no
   Main->Button2Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(QFileInfo::exists(preferences::SciezkaPamieciDemo()));
 
@@ -96,6 +97,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   EXPECT_NE(Main->Konfiguracja(), k);
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });  // reading succeeded
   Main->Button1Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(Main->Konfiguracja(), k);
 }

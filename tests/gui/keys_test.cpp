@@ -92,8 +92,9 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
       // The dialog may be found before the platform has made it the active
       // window; the keys go to the focus, so wait for that first.
       d_->activateWindow();
-      (void)QTest::qWaitForWindowActive(d_, 2000);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(d_, 5000));
       box_->setFocus();
+      EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == box_; }, 5000));
       box_->clear();
       QTest::keyClicks(box_, QStringLiteral("4321"));
       QWidget* cel = p.cel == TCel::Anuluj ? static_cast<QWidget*>(d_->D1_Button_Anuluj_zmiane_Parametrow)

@@ -28,7 +28,11 @@ class PamiecTest : public TOknoTest {
     Main->Edit_haslo->setText(QStringLiteral("8396"));
   }
 
-  void NaStronePamieci() { Main->PageControl2->setCurrentWidget(Main->TabSheet11); }
+  // The page's sixteen reads are one job; the grid shows its outcome when it is back.
+  void NaStronePamieci() {
+    Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+    CzekajNaWymiane();
+  }
   void NaStroneUstawien() { Main->PageControl2->setCurrentWidget(Main->TabSheet10); }
 
   QString Komorka(int row, int col) const {

@@ -287,10 +287,11 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
     });
     Tyknij();
     EXPECT_TRUE(DialogiObsluzone());
-    // While the dialog is up: the tick holds Busy and the open link, the timer is off.
+    // While the dialog is up: the tick holds Busy, the timer is off; the
+    // tick's job has closed the link (the dialog only asks the user).
     EXPECT_TRUE(s.busy);
     EXPECT_FALSE(s.timer);
-    EXPECT_TRUE(s.open);
+    EXPECT_FALSE(s.open);
     EXPECT_FALSE(s.modul);
     EXPECT_TRUE(s.lime);
     EXPECT_TRUE(s.visible);

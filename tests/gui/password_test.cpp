@@ -304,9 +304,10 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
   Main->Button_zmien_haslo->click();
   EXPECT_TRUE(DialogiObsluzone());
 
-  // During the change.
+  // During the change: the operation holds Busy for the whole dialog; the
+  // link is open only for the write's own job.
   EXPECT_TRUE(s.busy);
-  EXPECT_TRUE(s.open);
+  EXPECT_FALSE(s.open);
   EXPECT_FALSE(s.modul);
   EXPECT_FALSE(s.przyciski);
   EXPECT_TRUE(s.aqua);

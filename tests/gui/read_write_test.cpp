@@ -115,12 +115,13 @@ TEST_F(OdczytZapisTest, AReadFillsEveryControl) {
   Stan stan;
   Odpowiedz(stan, QStringLiteral("OK"));
   Main->Button1Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
 
   EXPECT_EQ(stan.tekst, Komunikat(192));
   EXPECT_EQ(stan.podpis, Komunikat(190));
   EXPECT_TRUE(stan.busy);
-  EXPECT_TRUE(stan.laczeOtwarte);
+  EXPECT_FALSE(stan.laczeOtwarte);  // the job has closed the link before its outcome is shown
   EXPECT_FALSE(stan.modulWlaczony);
   EXPECT_FALSE(stan.przyciskiWidoczne);
   EXPECT_TRUE(stan.klepsydra);
@@ -169,6 +170,7 @@ TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
     Stan stan;
     Odpowiedz(stan, QStringLiteral("OK"));
     Main->Button1Click();
+    CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(stan.tekst, Komunikat(194));
     EXPECT_EQ(stan.podpis, Komunikat(190));
@@ -248,6 +250,7 @@ TEST_F(OdczytZapisTest, AWriteSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
   Main->Button2Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
 
   EXPECT_EQ(pytanie.tekst, Komunikat(201));
@@ -257,7 +260,7 @@ TEST_F(OdczytZapisTest, AWriteSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes
   EXPECT_EQ(wynik.tekst, Komunikat(193));
   EXPECT_EQ(wynik.podpis, Komunikat(191));
   EXPECT_TRUE(wynik.busy);
-  EXPECT_TRUE(wynik.laczeOtwarte);
+  EXPECT_FALSE(wynik.laczeOtwarte);
   EXPECT_FALSE(wynik.modulWlaczony);
   EXPECT_FALSE(wynik.przyciskiWidoczne);
   EXPECT_TRUE(wynik.klepsydra);
@@ -288,10 +291,11 @@ TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("OK"));
   Main->Button2Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(wynik.tekst, Komunikat(195));
   EXPECT_EQ(wynik.podpis, Komunikat(191));
-  EXPECT_TRUE(wynik.laczeOtwarte);
+  EXPECT_FALSE(wynik.laczeOtwarte);
   ASSERT_EQ(panel_->Frames.size(), 1u);
   EXPECT_EQ(quint8(panel_->Frames[0][1]), 0x35);
   EXPECT_EQ(panel_->Station.Memory, przed);
@@ -306,6 +310,7 @@ TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {
   Stan pytanie;
   Odpowiedz(pytanie, QStringLiteral("No"));
   Main->Button2Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(pytanie.tekst, Komunikat(201));
   EXPECT_TRUE(panel_->Frames.empty());
@@ -342,6 +347,7 @@ TEST_F(OdczytZapisTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     Odpowiedz(pytanie, QStringLiteral("Yes"));
     Odpowiedz(wynik, QStringLiteral("OK"));
     Main->Button2Click();
+    CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(wynik.tekst, Komunikat(195));
     EXPECT_TRUE(panel_->Frames.empty());
@@ -365,6 +371,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   Stan odczyt, pytanie, wynik;
   Odpowiedz(odczyt, QStringLiteral("OK"));
   Main->Button1Click();
+  CzekajNaWymiane();
   ASSERT_EQ(odczyt.tekst, Komunikat(192));
   EXPECT_EQ(Main->Edit_kod_lokalu[0]->text(), "FFFF");
   EXPECT_EQ(Main->EditKarty[1]->text(), "-2147483647");
@@ -372,6 +379,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
   Main->Button2Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_EQ(wynik.tekst, Komunikat(193));
   for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(int(m[i]), int(przed[i])) << "address " << i;
@@ -394,6 +402,7 @@ TEST_F(OdczytZapisTest, YesAfterASuccessfulWriteOpensSaveAsWithTheWindowUnlocked
     if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
   });
   Main->Button2Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(wynik.tekst, Komunikat(193));
   EXPECT_EQ(dialog, "SaveDialog1");

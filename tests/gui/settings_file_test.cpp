@@ -2,6 +2,7 @@
 // the menu, the snapshot, and the questions asked when the window closes.
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -76,7 +77,20 @@ class SettingsFile : public TOknoTest {
         Nacisnij(d, answer(TekstDialogu(d)));
       });
     }
-    const bool closed = Main->close();
+    // Closed means the window let its link go (these tests do not show it).
+    bool closed = Main->close();
+    if (!closed) {
+      // A write the close question started runs to its end, shows its outcome
+      // and only then lets the close go on.
+      EXPECT_TRUE(QTest::qWaitFor(
+          [] {
+            return !Main->QAVFTDI ||
+                   (!Main->ZamknijPoZapisie && !Main->ZamknijPoWymianie && !Main->WymianaTrwa() &&
+                    !Main->OperacjaTrwa() && !QApplication::activeModalWidget());
+          },
+          20000));
+      closed = !Main->QAVFTDI;
+    }
     PorzucDialogi();  // the answers not needed must not meet a later dialog
     return closed;
   }
@@ -517,13 +531,28 @@ TEST_F(SettingsFile, SendQuestionYesRunsTheWriteThenAsksForACopy) {
   EXPECT_EQ(asked.back(), Komunikat(203));
 }
 
-TEST_F(SettingsFile, NoClosingWhileAnExchangeRuns) {
-  ZmienKarte();
-  Main->Busy = true;
+TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
+  Main->Edit_haslo->setText(panel_->Station.Password());
+  Main->polaczony = true;
   std::vector<QString> asked;
-  EXPECT_FALSE(Zamknij(kOdpowiedzNie, &asked));
+  for (const char* answer : {"OK", "No"}) {
+    NaDialog([&asked, answer](QWidget* d) {
+      asked.push_back(TekstDialogu(d));
+      Nacisnij(d, QString::fromLatin1(answer));
+    });
+  }
+  Wstrzymaj();
+  Main->Button1Click();
+  ASSERT_TRUE(Zatrzymane());
+  // While the read is on the line the window stays and asks nothing.
+  EXPECT_FALSE(Main->close());
   EXPECT_TRUE(asked.empty());
-  Main->Busy = false;
+  EXPECT_TRUE(Main->QAVFTDI != nullptr);
+  Pusc();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Main->QAVFTDI; }, 20000));
+  // The read's outcome first, then the close question (the read changed the boxes).
+  const std::vector<QString> expected{Komunikat(192), Komunikat(203)};
+  EXPECT_EQ(asked, expected);
 }
 
 // The whole road: read from the station, edit, close; the send question writes
@@ -534,6 +563,7 @@ TEST_F(SettingsFile, ReadEditCloseSendsTheEditAndSavesACopy) {
   Main->polaczony = true;
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
   Main->Button1Click();
+  CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_TRUE(Main->StanStacji.has_value());
 

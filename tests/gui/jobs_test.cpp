@@ -1,0 +1,529 @@
+// Each user operation is one job on the link's thread: what the window does
+// with input a user gives while a job is in flight (a close request, Read, a
+// double click on a card box), the close that sends changes first, the
+// password dialog a tick may raise, and shutting down with jobs left.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <thread>
+
+#include "app/startup.h"
+#include "dialogs/panel_edycji.h"
+#include "lang/catalogue.h"
+#include "link/ftdi.h"
+#include "link/serial_driver.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+QColor Tlo(const QWidget* w) { return w->palette().color(QPalette::Window); }
+
+int Ramki(const TVirtualPanel& p, quint8 polecenie) {
+  int n = 0;
+  for (const QByteArray& f : p.Frames) n += quint8(f[1]) == polecenie;
+  return n;
+}
+
+// Notes a dialog that comes up while another dialog of the window is up
+// (other than its own parent: the password dialog's "saved" box stands over it).
+class TStraznikZagniezdzen : public QObject {
+ public:
+  TStraznikZagniezdzen() { qApp->installEventFilter(this); }
+  ~TStraznikZagniezdzen() override { qApp->removeEventFilter(this); }
+  QStringList Naruszenia;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show) return false;
+    auto* d = qobject_cast<QDialog*>(o);
+    if (!d || !d->isWindow()) return false;
+    QWidget* wyzej = QApplication::activeModalWidget();
+    if (wyzej && wyzej != d && wyzej != d->parentWidget())
+      Naruszenia << d->objectName() + QStringLiteral(" inside ") + wyzej->objectName();
+    return false;
+  }
+};
+
+// Answers every dialog as an installer would, for the whole test, and keeps
+// the texts of the message boxes in the order they came.
+class TOdpowiadacz {
+ public:
+  explicit TOdpowiadacz(std::function<void()> poZatwierdzeniuHasla = {},
+                        std::function<void(const QString&)> przedOdpowiedzia = {})
+      : poHasle_(std::move(poZatwierdzeniuHasla)), przed_(std::move(przedOdpowiedzia)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || !w->isVisible() || w == ostatni_) return;
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        ostatni_ = w;
+        const QString t = box->text();
+        Teksty << t;
+        if (przed_) przed_(t);
+        // Yes to the write's confirmation, No to the offer of a copy and to
+        // the close question's copy, OK to the rest.
+        // A card another slot holds moves (Yes).
+        const QString chce = t == Komunikat(201) || t.startsWith(Komunikat(172).trimmed())
+                                 ? QStringLiteral("Yes")
+                             : t == Komunikat(130)                        ? OdpowiedzNaPrzeslanie
+                             : t == Komunikat(193) || t == Komunikat(203) ? QStringLiteral("No")
+                                                                          : QStringLiteral("OK");
+        TOknoTest::Nacisnij(w, chce);
+        return;
+      }
+      if (auto* f = qobject_cast<TForm_Panel_Edycji*>(w)) {
+        if (!f->GroupBox3->isVisible() || f->Czeka()) return;
+        ostatni_ = w;
+        Teksty << QStringLiteral("password dialog");
+        f->D1_Edit_Parametry_Haslo_Instalatora->setText(QStringLiteral("1234"));
+        f->D1_Button_Zatwierdz_zmiane_Parametrow->click();
+        if (poHasle_) QTimer::singleShot(0, poHasle_);
+        return;
+      }
+      if (auto* fd = qobject_cast<QFileDialog*>(w)) {
+        ostatni_ = w;
+        Teksty << QStringLiteral("file dialog");
+        fd->reject();
+      }
+    });
+    // A dialog shown again later is a new showing.
+    QObject::connect(&czysc_, &QTimer::timeout, [this] {
+      if (ostatni_ && !ostatni_->isVisible()) ostatni_ = nullptr;
+    });
+    czysc_.start(1);
+    timer_.start();
+  }
+  int Ile(int komunikat) const { return static_cast<int>(Teksty.count(Komunikat(komunikat))); }
+
+  QStringList Teksty;
+  QString OdpowiedzNaPrzeslanie = QStringLiteral("Yes");
+
+ private:
+  std::function<void()> poHasle_;
+  std::function<void(const QString&)> przed_;
+  QTimer timer_, czysc_;
+  QPointer<QWidget> ostatni_;
+};
+
+class ZadaniaTest : public TOknoTest {
+ protected:
+  void SetUp() override {
+    TOknoTest::SetUp();
+    // The memory page is in reach, so its job can be tried too.
+    ZapiszPreferencje(QStringLiteral("[Ves-Pro]\r\nmemstate=1\r\n"));
+    UtworzOknaPonownie();
+    Main->show();
+    Polacz();
+  }
+  void Polacz() {
+    Tyknij();
+    Main->TimerCheck->stop();
+    ASSERT_TRUE(Main->polaczony);
+    ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+    panel_->Frames.clear();
+  }
+  // While the job in flight stands on the link's thread: `wejscie` gives the
+  // user's input through the window's queue, the window takes it, then the
+  // job goes on.
+  void WTrakcie(std::function<void()> wejscie) {
+    ASSERT_TRUE(Zatrzymane()) << "the job never reached the station";
+    wejscie();
+    Dostarcz();
+    Pusc();
+  }
+  // Runs the event loop until the window has closed or its operations ended.
+  void CzekajNaKoniec() {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+          return !Main->isVisible() ||
+                 (!Main->WymianaTrwa() && !Main->OperacjaTrwa() && !Main->ZamknijPoWymianie &&
+                  !Main->ZamknijPoZapisie && !QApplication::activeModalWidget() &&
+                  (!Main->QAVFTDI || Main->QAVFTDI->Oczekujace() == 0));
+        },
+        20000));
+  }
+};
+
+// ---------------------------------------------------------------------------
+// input during each kind of job
+
+enum class TZadanie { Tyk, Odczyt, Zapis, Przechwycenie, ZmianaHasla, Pamiec };
+enum class TWejscie { Zamkniecie, Odczyt, DwaKlikniecia };
+
+const char* Nazwa(TZadanie z) {
+  switch (z) {
+    case TZadanie::Tyk: return "tick";
+    case TZadanie::Odczyt: return "read";
+    case TZadanie::Zapis: return "write";
+    case TZadanie::Przechwycenie: return "capture";
+    case TZadanie::ZmianaHasla: return "password change";
+    case TZadanie::Pamiec: return "memory view";
+  }
+  return "";
+}
+
+TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) {
+  struct Przypadek {
+    TZadanie zadanie;
+    TWejscie wejscie;
+    bool zamkniete;  // the window has closed in the end
+    int odczyty;     // "Reading succeeded" boxes
+    int przechwycenia;
+  };
+  // A close is remembered and comes after the job and its dialogs. Read
+  // during a tick waits for the tick; during the user's own jobs its button
+  // is off. A double click on another box queues a capture (red meanwhile),
+  // except where the box is out of reach (the memory page). The password
+  // change's job runs under its dialog, which the user is answering: the
+  // main window takes no input then, a close request included, as under
+  // every modal dialog.
+  const Przypadek cases[] = {
+      {TZadanie::Tyk, TWejscie::Zamkniecie, true, 0, 0},
+      {TZadanie::Tyk, TWejscie::Odczyt, false, 1, 0},
+      {TZadanie::Tyk, TWejscie::DwaKlikniecia, false, 0, 1},
+      {TZadanie::Odczyt, TWejscie::Zamkniecie, true, 1, 0},
+      {TZadanie::Odczyt, TWejscie::Odczyt, false, 1, 0},
+      {TZadanie::Odczyt, TWejscie::DwaKlikniecia, false, 1, 1},
+      {TZadanie::Zapis, TWejscie::Zamkniecie, true, 0, 0},
+      {TZadanie::Zapis, TWejscie::Odczyt, false, 0, 0},
+      {TZadanie::Zapis, TWejscie::DwaKlikniecia, false, 0, 1},
+      {TZadanie::Przechwycenie, TWejscie::Zamkniecie, true, 0, 1},
+      {TZadanie::Przechwycenie, TWejscie::Odczyt, false, 0, 1},
+      {TZadanie::Przechwycenie, TWejscie::DwaKlikniecia, false, 0, 2},
+      {TZadanie::ZmianaHasla, TWejscie::Zamkniecie, false, 0, 0},
+      {TZadanie::ZmianaHasla, TWejscie::Odczyt, false, 0, 0},
+      {TZadanie::ZmianaHasla, TWejscie::DwaKlikniecia, false, 0, 0},
+      {TZadanie::Pamiec, TWejscie::Zamkniecie, true, 0, 0},
+      {TZadanie::Pamiec, TWejscie::Odczyt, false, 0, 0},
+      {TZadanie::Pamiec, TWejscie::DwaKlikniecia, false, 0, 0},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(testing::Message() << Nazwa(c.zadanie) << " x input " << static_cast<int>(c.wejscie));
+    panel_->Station = TVirtualStation();  // the password change of a case before is undone
+    UtworzOknaPonownie();
+    Main->show();
+    Polacz();
+    panel_->Station.CardAtReader = 4242u;
+    TStraznikZagniezdzen straznik;
+
+    auto wejscie = [&] {
+      switch (c.wejscie) {
+        case TWejscie::Zamkniecie: ZamknijPrzezOkno(Main); break;
+        case TWejscie::Odczyt: KliknijPrzezOkno(Main->Button1); break;
+        case TWejscie::DwaKlikniecia: KliknijDwukrotniePrzezOkno(Main->EditKarty[5]); break;
+      }
+    };
+    TOdpowiadacz odpowiedzi([&] {
+      // The password change's job starts from the dialog's confirm step.
+      if (c.zadanie == TZadanie::ZmianaHasla) WTrakcie(wejscie);
+    });
+
+    Wstrzymaj();
+    switch (c.zadanie) {
+      case TZadanie::Tyk: Main->TimerCheckTimer(); break;
+      case TZadanie::Odczyt: Main->Button1Click(); break;
+      case TZadanie::Zapis: Main->Button2Click(); break;  // its question is answered Yes
+      case TZadanie::Przechwycenie: Main->Edit00DblClick(Main->EditKarty[0]); break;
+      case TZadanie::ZmianaHasla:
+        Main->Button_zmien_i_zapisz_hasloClick();
+        break;  // returns after the dialog
+      case TZadanie::Pamiec: Main->PageControl2->setCurrentWidget(Main->TabSheet11); break;
+    }
+    if (c.zadanie != TZadanie::ZmianaHasla) WTrakcie(wejscie);
+    // A job that the input queued stops at the gate no more.
+    CzekajNaKoniec();
+
+    EXPECT_EQ(!Main->isVisible(), c.zamkniete);
+    EXPECT_EQ(odpowiedzi.Ile(192), c.odczyty) << odpowiedzi.Teksty.join(" | ").toStdString();
+    EXPECT_EQ(Ramki(*panel_, 0x34), c.przechwycenia);
+    if (c.przechwycenia == 2 || (c.przechwycenia == 1 && c.zadanie != TZadanie::Przechwycenie))
+      EXPECT_EQ(Main->EditKarty[5]->text(), QStringLiteral("4242"));
+    EXPECT_TRUE(straznik.Naruszenia.isEmpty()) << straznik.Naruszenia.join(", ").toStdString();
+    // The job's own outcome came once.
+    if (c.zadanie == TZadanie::Zapis) EXPECT_EQ(odpowiedzi.Ile(193), 1);
+    if (c.zadanie == TZadanie::ZmianaHasla) EXPECT_EQ(odpowiedzi.Ile(167), 1);
+    // A close question never came before the job's own outcome.
+    const int pytanie = static_cast<int>(odpowiedzi.Teksty.indexOf(Komunikat(203)));
+    if (pytanie >= 0 && c.zadanie == TZadanie::Odczyt)
+      EXPECT_LT(odpowiedzi.Teksty.indexOf(Komunikat(192)), pytanie);
+    if (Main->isVisible()) {
+      EXPECT_FALSE(Main->Busy);
+      EXPECT_FALSE(Main->OperacjaTrwa());
+      EXPECT_TRUE(Main->Jezyk->menuAction()->isEnabled());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// what stays usable while a job runs
+
+TEST_F(ZadaniaTest, WhileAUserJobRunsFilesLanguageAndTheStationControlsAreOffThenBack) {
+  TOdpowiadacz odpowiedzi;
+  ASSERT_TRUE(Main->Otwrz1->isEnabled());
+  ASSERT_TRUE(Main->Zapiszjako1->isEnabled());
+  Wstrzymaj();
+  Main->Button1Click();
+  ASSERT_TRUE(Zatrzymane());
+  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Main->PanelButtons->isHidden());
+  EXPECT_FALSE(Main->Otwrz1->isEnabled());
+  EXPECT_FALSE(Main->Zapisz1->isEnabled());
+  EXPECT_FALSE(Main->Zapiszjako1->isEnabled());
+  EXPECT_FALSE(Main->Jezyk->menuAction()->isEnabled());
+  EXPECT_EQ(Main->LabelProgres->text(), Komunikat(196));
+  // The close entry stays: a close is remembered, not refused.
+  EXPECT_TRUE(Main->Wyjcie1->isEnabled());
+  Pusc();
+  CzekajNaKoniec();
+  EXPECT_EQ(odpowiedzi.Ile(192), 1);
+  EXPECT_TRUE(Main->Otwrz1->isEnabled());
+  EXPECT_TRUE(Main->Zapiszjako1->isEnabled());
+  EXPECT_FALSE(Main->Zapisz1->isEnabled());
+  EXPECT_TRUE(Main->Jezyk->menuAction()->isEnabled());
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+}
+
+TEST_F(ZadaniaTest, KeysTypedIntoAnotherBoxDuringACaptureAreKept) {
+  TOdpowiadacz odpowiedzi;
+  panel_->Station.CardAtReader = 777u;
+  Main->EditKarty[12]->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->EditKarty[12]->hasFocus(); }, 5000));
+  Wstrzymaj();
+  Main->Edit00DblClick(Main->EditKarty[3]);
+  WTrakcie([] { PiszPrzezOkno(Main, QStringLiteral("58")); });
+  CzekajNaKoniec();
+  EXPECT_EQ(Main->EditKarty[12]->text(), QStringLiteral("58"));
+  EXPECT_EQ(Main->EditKarty[3]->text(), QStringLiteral("777"));
+}
+
+TEST_F(ZadaniaTest, ARedBoxWhoseCaptureRunsTakesNoSecondCapture) {
+  TOdpowiadacz odpowiedzi;
+  panel_->Station.CardAtReader = 99u;
+  Wstrzymaj();
+  Main->Edit00DblClick(Main->EditKarty[7]);
+  WTrakcie([] {
+    EXPECT_FALSE(Main->EditKarty[7]->isEnabled());
+    EXPECT_EQ(Tlo(Main->EditKarty[7]), kolory::Czerwony);
+    KliknijDwukrotniePrzezOkno(Main->EditKarty[7]);
+    Main->Edit00DblClick(Main->EditKarty[7]);  // also straight, as the filter passes it on
+  });
+  CzekajNaKoniec();
+  EXPECT_EQ(Ramki(*panel_, 0x34), 1);
+  EXPECT_EQ(Main->EditKarty[7]->text(), QStringLiteral("99"));
+  EXPECT_TRUE(Main->EditKarty[7]->isEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// closing
+
+TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
+  {
+    TOdpowiadacz odczyt;
+    Main->Button1Click();
+    CzekajNaKoniec();
+    ASSERT_EQ(odczyt.Ile(192), 1);
+  }
+  Main->EditKarty[3]->setText(QStringLiteral("42"));
+  Main->Edit_kod_lokalu[1]->setText(QStringLiteral("9876"));
+  // The close question is up when a tick starts and holds the link; it is
+  // answered Yes while the tick is still on the line.
+  bool tykTrwal = false;
+  std::thread zwolnij;
+  TOdpowiadacz odpowiedzi({}, [&](const QString& t) {
+    if (t != Komunikat(130)) return;
+    Wstrzymaj();
+    Main->TimerCheckTimer();
+    tykTrwal = Main->Busy;
+    zwolnij = std::thread([this] {
+      if (Zatrzymane()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Pusc();
+      }
+    });
+  });
+  ZamknijPrzezOkno(Main);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 20000));
+  if (zwolnij.joinable()) zwolnij.join();
+  EXPECT_TRUE(tykTrwal);
+  EXPECT_EQ(odpowiedzi.Ile(130), 1);
+  EXPECT_EQ(odpowiedzi.Ile(193), 1);
+  // The write came after the tick, then the question about a copy.
+  ASSERT_GE(odpowiedzi.Teksty.size(), 3);
+  EXPECT_LT(odpowiedzi.Teksty.indexOf(Komunikat(193)), odpowiedzi.Teksty.indexOf(Komunikat(203)));
+  // After the window has gone, the station holds what it was sent (read
+  // from a copy of it, so the window's own station sees no call from here).
+  TKonfiguracja k;
+  int wiersze = 0;
+  {
+    auto kopia = std::make_shared<TVirtualPanel>();
+    kopia->Station = panel_->Station;
+    TManualClock zegar;
+    TQAVFTDI lacze(kopia, zegar);
+    ASSERT_TRUE(lacze.Open());
+    ASSERT_TRUE(OdczytajKody(lacze, QStringLiteral("8396"), k));
+    ASSERT_TRUE(OdczytajKarty(lacze, QStringLiteral("8396"), k, &wiersze));
+    lacze.Close();
+  }
+  EXPECT_EQ(k.Karty[3], QStringLiteral("42"));
+  EXPECT_EQ(k.Kody[1], QStringLiteral("9876"));
+  panel_->Frames.clear();
+}
+
+TEST_F(ZadaniaTest, AWriteAtCloseThatFailsKeepsTheWindowAndTheValues) {
+  {
+    TOdpowiadacz odczyt;
+    Main->Button1Click();
+    CzekajNaKoniec();
+  }
+  Main->EditKarty[3]->setText(QStringLiteral("42"));
+  const TKonfiguracja wpisana = Main->Konfiguracja();
+  panel_->Station.SetPassword(QStringLiteral("1111"));  // the write's password test fails
+  TOdpowiadacz odpowiedzi;
+  ZamknijPrzezOkno(Main);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return odpowiedzi.Ile(195) == 1; }, 20000));
+  CzekajNaKoniec();
+  EXPECT_TRUE(Main->isVisible());
+  EXPECT_EQ(Main->Konfiguracja(), wpisana);
+  EXPECT_EQ(odpowiedzi.Ile(203), 0);  // the close stopped at the failed write
+  EXPECT_EQ(Ramki(*panel_, 0x36), 0);
+}
+
+// ---------------------------------------------------------------------------
+// the password dialog a tick raises
+
+TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
+  panel_->Station.SetPassword(QStringLiteral("1111"));
+  // Over About: the tick ends without asking; the next one, free, asks.
+  bool podOknem = true;
+  NaDialog([&](QWidget* d) {
+    Main->TimerCheckTimer();
+    podOknem = QTest::qWaitFor([] { return !Main->Busy; }, 10000);
+    EXPECT_EQ(QApplication::activeModalWidget(), d);
+    EXPECT_FALSE(Form_Panel_Edycji->isVisible());
+    static_cast<QDialog*>(d)->reject();
+  });
+  Main->About1Click();
+  EXPECT_TRUE(podOknem);
+  ASSERT_TRUE(DialogiObsluzone());
+
+  // With the memory page shown: no dialog, and the monitor stays off.
+  Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+  CzekajNaWymiane();
+  Main->TimerCheckTimer();
+  CzekajNaWymiane();
+  EXPECT_FALSE(Form_Panel_Edycji->isVisible());
+  EXPECT_FALSE(Main->TimerCheck->isActive());
+  Main->PageControl2->setCurrentWidget(Main->TabSheet10);
+  Main->TimerCheck->stop();
+
+  // On the settings page with nothing else up: the dialog comes.
+  bool zapytano = false;
+  NaDialog([&](QWidget* d) {
+    zapytano = d == Form_Panel_Edycji;
+    Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
+  });
+  Tyknij();
+  Main->TimerCheck->stop();
+  EXPECT_TRUE(zapytano);
+}
+
+TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
+  panel_->Station.SetPassword(QStringLiteral("1111"));
+  Wstrzymaj();
+  Main->TimerCheckTimer();
+  ASSERT_TRUE(Zatrzymane());
+  bool sprawdzone = false;
+  NaDialog([&](QWidget* d) {
+    // The tick ends while the version check is up.
+    Pusc();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->Busy; }, 10000));
+    EXPECT_EQ(QApplication::activeModalWidget(), d);
+    EXPECT_TRUE(Form_Panel_Edycji->GroupBox5->isVisible());
+    EXPECT_FALSE(Main->TimerCheck->isActive());
+    sprawdzone = true;
+    Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
+  });
+  Main->SprWersj1Click();
+  EXPECT_TRUE(sprawdzone);
+  Main->TimerCheck->stop();
+}
+
+// ---------------------------------------------------------------------------
+// shutting down
+
+TEST_F(ZadaniaTest, DestroyingTheWindowDuringAJobWaitsForItAndDropsWhatWaits) {
+  panel_->Station.CardAtReader = 31u;
+  Wstrzymaj();
+  Main->Edit00DblClick(Main->EditKarty[2]);
+  ASSERT_TRUE(Zatrzymane());
+  Main->Button1Click();  // waits behind the capture
+  ASSERT_FALSE(Main->OczekujaceWymiany.empty());
+  std::thread zwolnij([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Pusc();
+  });
+  ZwolnijOkna();  // waits for the capture on the line; the read never starts
+  zwolnij.join();
+  QCoreApplication::processEvents();  // no completion reaches the window that is gone
+  EXPECT_EQ(Ramki(*panel_, 0x34), 1);
+  EXPECT_EQ(Ramki(*panel_, 0x35), 0);
+  EXPECT_FALSE(panel_->IsOpen());
+}
+
+// ---------------------------------------------------------------------------
+// the serial layer on the link's thread
+
+TEST_F(ZadaniaTest, ThroughAPseudoTerminalTheWindowConnectsAndReads) {
+  auto stacja = std::make_shared<TVirtualStation>();
+  stacja->Memory[0x30 + 4 * 6 + 3] = 0x2A;  // card 6 holds 42
+  stacja->Memory[0x30 + 4 * 6] = stacja->Memory[0x30 + 4 * 6 + 1] = stacja->Memory[0x30 + 4 * 6 + 2] = 0;
+  TPtyPanel serwer(stacja);
+  ASSERT_TRUE(serwer.Start());
+  // The program's own start: the cable named by the "port" preference.
+  ZapiszPreferencje(QStringLiteral("[Ves-Pro]\r\nport=%1\r\n").arg(serwer.DevicePath()));
+  ASSERT_FALSE(PrzygotujSterownik(false));
+  // Warnings of a serial port used from a thread that does not own it fail the test.
+  static QStringList ostrzezenia;
+  ostrzezenia.clear();
+  const QtMessageHandler poprzedni =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QStringLiteral("thread"), Qt::CaseInsensitive)) ostrzezenia << m;
+      });
+  ZwolnijOkna();
+  TZrodloLacza zrodlo;
+  zrodlo.Zegar = &SystemLinkClock();
+  UtworzOkna(zrodlo);
+  Main->TimerCheck->stop();
+  Main->show();
+  Tyknij();
+  Main->TimerCheck->stop();
+  EXPECT_TRUE(Main->polaczony);
+  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  TOdpowiadacz odpowiedzi;
+  Main->Button1Click();
+  CzekajNaKoniec();
+  EXPECT_EQ(odpowiedzi.Ile(192), 1);
+  EXPECT_EQ(Main->EditKarty[6]->text(), QStringLiteral("42"));
+  ZwolnijOkna();
+  qInstallMessageHandler(poprzedni);
+  EXPECT_TRUE(ostrzezenia.isEmpty()) << ostrzezenia.join("\n").toStdString();
+  EXPECT_GE(serwer.Frames().size(), 14u);  // identify, password test, twelve rows
+  auto p = panel_;
+  SetDriverSource([p] { return p; });
+  UtworzOkna(Zrodlo());
+  Main->TimerCheck->stop();
+}
+
+}  // namespace
