@@ -399,6 +399,7 @@ QString Uzycie() {
       "  --demo          use the simulated station instead of the cable\n"
       "  --debug         show every frame sent and received (password masked)\n"
       "  --show-password show the stored installer password in the dump\n"
+      "  -h, --help      show this help and exit (alone on the command line)\n"
       "\n"
       "Exit codes: 0 success, 1 differences found, 2 usage, 3 no cable or no station,\n"
       "4 password refused, 5 exchange failed, 6 file error.\n");
