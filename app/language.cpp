@@ -46,6 +46,7 @@ void TMain::Ustaw_WJ_na_komponentach() {
   Otwrz1->setText(w(kom::Otworz));
   Zapisz1->setText(w(kom::Zapisz));
   Zapiszjako1->setText(w(kom::ZapiszJako));
+  KopieStacji1->setText(w(kom::KopieStacji));
   Wyjcie1->setText(w(kom::Zamknij));
   PageControl2->setTabText(0, w(kom::Ustawienia));
   PageControl2->setTabText(1, w(kom::StanPamieci));

@@ -197,8 +197,9 @@ void TMain::ZablokujDoOperacji(int tekst, bool klepsydra) {
   if (OperacjeUzytkownika++ == 0) {
     // Opening or saving a file and changing the language wait for the end:
     // the entries show that they cannot be used now.
-    MenuPrzedOperacja = {Otwrz1->isEnabled(), Zapisz1->isEnabled(), Zapiszjako1->isEnabled()};
-    for (QAction* a : {Otwrz1, Zapisz1, Zapiszjako1}) a->setEnabled(false);
+    MenuPrzedOperacja = {Otwrz1->isEnabled(), Zapisz1->isEnabled(), Zapiszjako1->isEnabled(),
+                         KopieStacji1->isEnabled()};
+    for (QAction* a : {Otwrz1, Zapisz1, Zapiszjako1, KopieStacji1}) a->setEnabled(false);
     Jezyk->menuAction()->setEnabled(false);
     for (QAction* a : JezykN) a->setEnabled(false);
   }
@@ -220,6 +221,7 @@ void TMain::OdblokujPoOperacji(bool klepsydra) {
   Otwrz1->setEnabled(MenuPrzedOperacja.Otworz);
   Zapisz1->setEnabled(MenuPrzedOperacja.Zapisz);
   Zapiszjako1->setEnabled(MenuPrzedOperacja.ZapiszJako);
+  KopieStacji1->setEnabled(MenuPrzedOperacja.Kopie);
   Jezyk->menuAction()->setEnabled(true);
   for (QAction* a : JezykN) a->setEnabled(true);
   Modul_KRD->setEnabled(true);

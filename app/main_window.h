@@ -159,6 +159,7 @@ class TMain : public QMainWindow {
   QAction* Otwrz1 = nullptr;
   QAction* Zapisz1 = nullptr;
   QAction* Zapiszjako1 = nullptr;
+  QAction* KopieStacji1 = nullptr;  // "Station backups...": Open, in the folder of the copies
   QAction* MenuKreska1 = nullptr;
   QAction* Wyjcie1 = nullptr;
   QMenu* Jezyk = nullptr;
@@ -213,7 +214,7 @@ class TMain : public QMainWindow {
   int OperacjeUzytkownika = 0;
   bool OperacjaTrwa() const { return OperacjeUzytkownika > 0; }
   struct TStanMenu {
-    bool Otworz = false, Zapisz = false, ZapiszJako = false;
+    bool Otworz = false, Zapisz = false, ZapiszJako = false, Kopie = false;
   } MenuPrzedOperacja;
 
   // ---- construction, start-up, message box, closing (main_window.cpp) -------
@@ -305,7 +306,17 @@ class TMain : public QMainWindow {
   void OdczytKoniec(const TWynikOdczytu& w);
   // Asks, then hands the write to the link. false: the user said No.
   bool Button2Click();
-  void ZapisKoniec(const TKonfiguracja& zapisana, bool ok);
+  // What the write brought. Before it writes, the job keeps what the station
+  // held as a copy (unless the user chose to go on without one).
+  struct TWynikZapisuStacji {
+    enum class TKopia { Bez, Zachowana, NieOdczytana, NieZapisana };
+    TKopia Kopia = TKopia::Bez;
+    QString SciezkaKopii;  // Zachowana: where the copy is
+    QString BladKopii;     // NieZapisana: why not
+    bool Zapisano = false;
+  };
+  void ZlecZapis(const TKonfiguracja& k, bool zKopia);
+  void ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji& w);
 
   // ---- card and code editing (card_editing.cpp) --------------------------------
   void Radio_group_KartyClick(int owner);             // Radio_group_Karty0Click .. 3Click
@@ -342,6 +353,8 @@ class TMain : public QMainWindow {
   void Otwrz1Click();
   void Zapisz1Click();
   void Zapiszjako1Click();
+  // Open, starting in the folder of the copies kept before each write.
+  void KopieStacji1Click();
   bool Zapisz_Ustawienia_do_pliku();  // false when the file could not be written
   void Odczytaj_Ustawienia_z_pliku();
   void FormCloseQuery(bool& CanClose);

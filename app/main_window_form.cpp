@@ -133,6 +133,10 @@ void TMain::ZbudujMenu() {
       Nazwany(Plik1->addAction(ikona("document-save-as", QStyle::SP_DriveFDIcon), QString()), "Zapiszjako1");
   Zapiszjako1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   Zapiszjako1->setEnabled(false);
+  // The copies kept of what stations held before each write.
+  KopieStacji1 = Nazwany(Plik1->addAction(ikona("document-open-recent", QStyle::SP_DirOpenIcon), QString()),
+                         "KopieStacji1");
+  KopieStacji1->setEnabled(false);
   MenuKreska1 = Nazwany(Plik1->addSeparator(), "MenuKreska1");
   Wyjcie1 = Nazwany(Plik1->addAction(ikona("application-exit", QStyle::SP_DialogCloseButton), QString()),
                     "Wyjcie1");
@@ -141,6 +145,7 @@ void TMain::ZbudujMenu() {
   connect(Otwrz1, &QAction::triggered, this, [this] { Otwrz1Click(); });
   connect(Zapisz1, &QAction::triggered, this, [this] { Zapisz1Click(); });
   connect(Zapiszjako1, &QAction::triggered, this, [this] { Zapiszjako1Click(); });
+  connect(KopieStacji1, &QAction::triggered, this, [this] { KopieStacji1Click(); });
   connect(Wyjcie1, &QAction::triggered, this, [this] { Wyjcie1Click(); });
 
   Jezyk = Nazwany(bar->addMenu(QString()), "Jezyk");

@@ -92,10 +92,11 @@ void TMain::TimerCheckTimer() {
 
   if (OperacjaTrwa()) {
     // The file entries come back usable when the waiting operation ends.
-    MenuPrzedOperacja.Otworz = MenuPrzedOperacja.ZapiszJako = true;
+    MenuPrzedOperacja.Otworz = MenuPrzedOperacja.ZapiszJako = MenuPrzedOperacja.Kopie = true;
   } else {
     Otwrz1->setEnabled(true);
     Zapiszjako1->setEnabled(true);
+    KopieStacji1->setEnabled(true);
   }
 
   // The probe is one job on the link's thread; the window goes on meanwhile.

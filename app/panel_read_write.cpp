@@ -2,10 +2,13 @@
 // writing the controls back into the station. Each is one job on the link's
 // thread (open, every exchange, close); its completion shows the outcome.
 #include <QAction>
+#include <QDateTime>
 #include <QLineEdit>
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "config/station_backup.h"
+#include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 #include "link/ftdi.h"
@@ -73,24 +76,69 @@ bool TMain::Button2Click() {
     if (!QAVFTDI) return;
     PokazOperacje(kom::TrwaZapis);
     // What the station gets is what the boxes hold when the write begins.
-    const TKonfiguracja k = Konfiguracja();
-    QAVFTDI->Zlec<bool>(
-        [haslo = Edit_haslo->text(), k](TQAVFTDI& link) {
-          // A configuration that cannot be written whole is not begun: no
-          // frame goes out, so the station is never left with only part of it.
-          if (!MoznaZapisac(k)) return false;
-          link.Open();
-          const bool ok =
-              ZapiszUstawienia(link, haslo, k) && ZapiszKody(link, haslo, k) && ZapiszKarty(link, haslo, k);
-          link.Close();
-          return ok;
-        },
-        [this, k](bool ok) { ZapisKoniec(k, ok); });
+    ZlecZapis(Konfiguracja(), true);
   });
   return true;
 }
 
-void TMain::ZapisKoniec(const TKonfiguracja& zapisana, bool ok) {
+void TMain::ZlecZapis(const TKonfiguracja& k, bool zKopia) {
+  // The copy's folder and time are taken here; the job reads, keeps and writes.
+  const QString folder = zKopia ? preferences::FolderKopiiStacji() : QString();
+  const QDateTime teraz = QDateTime::currentDateTime();
+  QAVFTDI->Zlec<TWynikZapisuStacji>(
+      [haslo = Edit_haslo->text(), k, zKopia, folder, teraz](TQAVFTDI& link) {
+        TWynikZapisuStacji w;
+        // A configuration that cannot be written whole is not begun: no
+        // frame goes out, so the station is never left with only part of it.
+        if (!MoznaZapisac(k)) return w;
+        link.Open();
+        if (zKopia) {
+          // What the station holds now is kept first; the write starts only
+          // once that copy is safely on disk.
+          TKonfiguracja byla = KonfiguracjaStartowa();
+          if (!OdczytajUstawienia(link, haslo, byla) || !OdczytajKody(link, haslo, byla) ||
+              !OdczytajKarty(link, haslo, byla)) {
+            link.Close();
+            w.Kopia = TWynikZapisuStacji::TKopia::NieOdczytana;
+            return w;
+          }
+          w.SciezkaKopii = ZachowajKopieStacji(folder, byla, teraz, &w.BladKopii);
+          if (w.SciezkaKopii.isEmpty()) {
+            link.Close();
+            w.Kopia = TWynikZapisuStacji::TKopia::NieZapisana;
+            return w;
+          }
+          w.Kopia = TWynikZapisuStacji::TKopia::Zachowana;
+        }
+        w.Zapisano =
+            ZapiszUstawienia(link, haslo, k) && ZapiszKody(link, haslo, k) && ZapiszKarty(link, haslo, k);
+        link.Close();
+        return w;
+      },
+      [this, k](TWynikZapisuStacji w) { ZapisKoniec(k, w); });
+}
+
+void TMain::ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji& w) {
+  if (w.Kopia == TWynikZapisuStacji::TKopia::NieOdczytana ||
+      w.Kopia == TWynikZapisuStacji::TKopia::NieZapisana) {
+    // Nothing was written. The user says whether to go on without the copy.
+    const QString powod = w.Kopia == TWynikZapisuStacji::TKopia::NieOdczytana
+                              ? Komunikat(kom::OdczytDoKopiiNieUdany)
+                              : w.BladKopii;
+    QString tekst = Komunikat(kom::KopiaNieZachowana);
+    tekst.replace(QStringLiteral("%s"), powod);
+    if (MessageBox(tekst, Komunikat(kom::ZapisDoPanelu), PrzyciskiTakNie, mtWarning) == OdpowiedzTak &&
+        QAVFTDI) {
+      ZlecZapis(zapisana, false);  // the same operation goes on: Busy stays taken
+      return;
+    }
+    ZwolnijLacze();
+    OdblokujPoOperacji();
+    if (ZamknijPoZapisie) ZamknijPoZapisie = false;  // nothing was sent: the window stays
+    return;
+  }
+
+  const bool ok = w.Zapisano;
   int odpowiedz = OdpowiedzNie;
   if (ok) {
     StanStacji = zapisana;

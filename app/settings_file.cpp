@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 
@@ -110,6 +111,13 @@ TMain::TWynikZapisu TMain::ZapiszJako() {
 }
 
 void TMain::Zapiszjako1Click() { ZapiszJako(); }
+
+void TMain::KopieStacji1Click() {
+  // A copy opened here and then written restores that station's former content.
+  const QString folder = preferences::FolderKopiiStacji();
+  if (!folder.isEmpty() && QDir().mkpath(folder)) OpenDialog1->setDirectory(folder);
+  Otwrz1Click();
+}
 
 // ---------------------------------------------------------------------------
 // closing

@@ -1,7 +1,9 @@
 // The link's speed against the virtual station with the 9600-baud line model on
 // and the system clock: a full configuration read (12 row reads) and a full
 // configuration write (1 read + 22 writes), each as a ratio to the protocol's
-// own minimum measured in the same terms.
+// own minimum measured in the same terms; and, beside them, the write as the
+// window and vestino-cli make it: the station's configuration read and kept as
+// a settings file first, then the write.
 //
 // The minimum: a row read cannot end before its 18 request bytes and its 18
 // reply bytes have crossed the wire, nor before the 20 ms pause before the
@@ -10,6 +12,8 @@
 // which its 18 bytes cross the wire: max(50 ms, 18 byte times). The sum of the
 // wire time and every pause, counted one after the other, is printed as well.
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "config/configuration.h"
+#include "config/station_backup.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
 #include "link/virtual_panel.h"
@@ -54,6 +60,16 @@ bool FullWrite(TQAVFTDI& link, const QString& pass) {
                           QString::number(200000 + k)) &&
          ok;
   return ok;
+}
+
+// The copy kept before a write: the whole configuration read and saved as a
+// settings file, then the write.
+bool WriteWithBackup(TQAVFTDI& link, const QString& pass, const QString& folder) {
+  TKonfiguracja k = KonfiguracjaStartowa();
+  if (!OdczytajUstawienia(link, pass, k) || !OdczytajKody(link, pass, k) || !OdczytajKarty(link, pass, k))
+    return false;
+  if (ZachowajKopieStacji(folder, k, QDateTime::currentDateTime()).isEmpty()) return false;
+  return FullWrite(link, pass);
 }
 
 struct Result {
@@ -97,6 +113,9 @@ int main(int argc, char** argv) {
   const Result write = Measure([&] { return FullWrite(link, pass); }, rounds);
   const double writeMin = ReadMinimumMs() + 22 * WriteMinimumMs();
   const double writeSum = ReadSumMs() + 22 * WriteSumMs();
+  QTemporaryDir folder;
+  const Result backup = Measure([&] { return WriteWithBackup(link, pass, folder.path()); }, rounds);
+  const double backupMin = 12 * ReadMinimumMs() + writeMin;
   link.Close();
 
   std::printf("link at 9600 baud, %d rounds each (best / median)\n", rounds);
@@ -104,6 +123,10 @@ int main(int argc, char** argv) {
               read.best, read.median, readMin, read.best / readMin, read.median / readMin);
   std::printf("full write (1 read + 22 writes): %7.1f / %7.1f ms  minimum %7.1f ms  ratio %.3f / %.3f\n",
               write.best, write.median, writeMin, write.best / writeMin, write.median / writeMin);
+  std::printf("write with its backup (12 + 1 reads, a file, 22 writes): %7.1f / %7.1f ms  minimum %7.1f ms  "
+              "ratio %.3f / %.3f  (the copy adds %.1f ms)\n",
+              backup.best, backup.median, backupMin, backup.best / backupMin, backup.median / backupMin,
+              backup.median - write.median);
   std::printf("against wire time and pauses added in series: read %.1f ms (%.3f), write %.1f ms (%.3f)\n",
               readSum, read.median / readSum, writeSum, write.median / writeSum);
   std::printf("goal: ratio <= 1.05\n");

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
 #include "config/rules.h"
+#include "config/station_backup.h"
 #include "config/station_probe.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
@@ -28,15 +30,15 @@ constexpr int kAdresHasla = 0x01;  // the stored installer password: memory 0x01
 QString T(int n) { return Komunikat(n, kAngielski).trimmed(); }
 
 const QStringList& Polecenia() {
-  static const QStringList p{QStringLiteral("status"),  QStringLiteral("read"), QStringLiteral("write"),
-                             QStringLiteral("compare"), QStringLiteral("dump"), QStringLiteral("password"),
-                             QStringLiteral("cards")};
+  static const QStringList p{QStringLiteral("status"),  QStringLiteral("read"),   QStringLiteral("write"),
+                             QStringLiteral("compare"), QStringLiteral("dump"),   QStringLiteral("password"),
+                             QStringLiteral("cards"),   QStringLiteral("backups")};
   return p;
 }
 
 bool PotrzebujeArgumentu(const QString& polecenie) {
   return polecenie != QLatin1String("status") && polecenie != QLatin1String("dump") &&
-         polecenie != QLatin1String("cards");
+         polecenie != QLatin1String("cards") && polecenie != QLatin1String("backups");
 }
 
 // cards lists the station's cards, or with a FILE the file's.
@@ -169,6 +171,7 @@ class TSesja {
   int Wykonaj() {
     const QString& c = o_.Polecenie;
     if (c == QLatin1String("status")) return Status();
+    if (c == QLatin1String("backups")) return Kopie();
     if (c == QLatin1String("cards") && !o_.Argument.isEmpty()) return KartyZPliku();
     // Files are checked before the station is touched.
     if (c == QLatin1String("write") || c == QLatin1String("compare")) {
@@ -266,6 +269,19 @@ class TSesja {
       err_ << "Nothing was written: " << powod << ".\n";
       return kBladPliku;
     }
+    // What the station holds now is kept as a settings file before anything
+    // is written (the read above is the one the write needs anyway).
+    if (!o_.BezKopii) {
+      QString blad;
+      const QString kopia =
+          ZachowajKopieStacji(preferences::FolderKopiiStacji(), stacja, QDateTime::currentDateTime(), &blad);
+      if (kopia.isEmpty()) {
+        err_ << "Nothing was written: the station's configuration could not be kept as a copy (" << blad
+             << "). --no-backup writes without one.\n";
+        return kBladPliku;
+      }
+      err_ << "The station's former configuration is kept in " << QDir::toNativeSeparators(kopia) << ".\n";
+    }
     const auto zmiany = Roznice(stacja, k);
     for (const TRoznica& r : zmiany)
       err_ << r.Pole << " (" << r.Okno << "): " << r.Stacja << " -> " << r.Plik << '\n';
@@ -326,6 +342,17 @@ class TSesja {
     return kSukces;
   }
 
+  // backups: the copies kept before each write, newest first; the station is not touched.
+  int Kopie() {
+    const QString folder = preferences::FolderKopiiStacji();
+    const std::vector<TKopiaStacji> kopie = KopieStacji(folder);
+    for (const TKopiaStacji& k : kopie)
+      out_ << k.Kiedy.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
+           << QDir::toNativeSeparators(k.Sciezka) << '\n';
+    if (kopie.empty()) err_ << "No station backups in " << QDir::toNativeSeparators(folder) << ".\n";
+    return kSukces;
+  }
+
   // cards FILE: the file's cards; the station is not touched.
   int KartyZPliku() {
     TKonfiguracja k = KonfiguracjaStartowa();
@@ -381,7 +408,9 @@ class TSesja {
 
 QString Uzycie() {
   return QStringLiteral(
-      "Usage: vestino-cli [--port DEVICE] [--password PIN] [--demo] [--debug] [--show-password] COMMAND\n"
+      "Usage: vestino-cli [--port DEVICE] [--password PIN] [--demo] [--debug] [--show-password] "
+      "[--no-backup] "
+      "COMMAND\n"
       "\n"
       "Commands:\n"
       "  status          cable, station kind, firmware version, password accepted\n"
@@ -392,6 +421,7 @@ QString Uzycie() {
       "                  (the stored installer password masked)\n"
       "  password NEW    change the installer password (four digits)\n"
       "  cards [FILE]    every card with its slot, tab-separated: the station's, or FILE's\n"
+      "  backups         the copies write keeps of what a station held, newest first\n"
       "\n"
       "Options:\n"
       "  --port DEVICE   the serial device (default: the cable found by its name)\n"
@@ -399,6 +429,7 @@ QString Uzycie() {
       "  --demo          use the simulated station instead of the cable\n"
       "  --debug         show every frame sent and received (password masked)\n"
       "  --show-password show the stored installer password in the dump\n"
+      "  --no-backup     write keeps no copy of the station's former configuration\n"
       "  -h, --help      show this help and exit (alone on the command line)\n"
       "\n"
       "Exit codes: 0 success, 1 differences found, 2 usage, 3 no cable or no station,\n"
@@ -441,6 +472,8 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
       o.Debug = true;
     } else if (a == QLatin1String("--show-password") && !maWartosc) {
       o.PokazHaslo = true;
+    } else if (a == QLatin1String("--no-backup") && !maWartosc) {
+      o.BezKopii = true;
     } else if (a.startsWith(QLatin1String("--")) || (a.startsWith(QLatin1Char('-')) && a.size() > 1)) {
       return zle(QStringLiteral("unknown option %1").arg(args[i]));
     } else {

@@ -39,7 +39,8 @@ struct TOpcje {
   bool Demo = false;
   bool Debug = false;
   bool PokazHaslo = false;  // --show-password: the dump shows the stored password
-  QString Polecenie;        // status, read, write, compare, dump, password, cards
+  bool BezKopii = false;    // --no-backup: write keeps no copy of what the station held
+  QString Polecenie;        // status, read, write, compare, dump, password, cards, backups
   QString Argument;         // FILE or NEW
 };
 

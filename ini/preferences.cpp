@@ -169,4 +169,17 @@ QString SciezkaPamieciDemo() {
   return QFileInfo(Path()).absolutePath() + QStringLiteral("/vestino-pro-demo.txt");
 }
 
+QString FolderKopiiStacji() {
+  const QString prefs = Path();
+  if (prefs.isEmpty()) return QString();
+  const QString dir = QFileInfo(prefs).absolutePath();
+  const QString konfiguracja = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const bool zainstalowany =
+      !konfiguracja.isEmpty() &&
+      QDir::cleanPath(dir) == QDir::cleanPath(QDir(konfiguracja).filePath(QStringLiteral("vestino-pro")));
+  if (!zainstalowany) return QDir(dir).filePath(QStringLiteral("station-backups"));
+  const QString dane = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return dane.isEmpty() ? QString() : QDir(dane).filePath(QStringLiteral("vestino-pro/station-backups"));
+}
+
 }  // namespace preferences

@@ -50,4 +50,11 @@ bool DemoMode();               // key "demo"
 // folder for an installed one).
 QString SciezkaPamieciDemo();
 
+// The folder of the copies of a station's configuration kept before each
+// write: "station-backups" beside the preferences file, unless that file is
+// in the user's configuration folder (an installed copy), then the user's
+// data folder, "<XDG_DATA_HOME>/vestino-pro/station-backups". Empty when
+// there is none.
+QString FolderKopiiStacji();
+
 }  // namespace preferences

@@ -192,6 +192,9 @@ constexpr TWpis Teksty[] = {
     {382, {"Nie udało się pobrać strony:", "The page could not be loaded:", "Die Seite konnte nicht geladen werden:", "?382", "?382", "?382"}},
     {383, {"Przyczyna:", "Reason:", "Grund:", "?383", "?383", "?383"}},
     {384, {"Numer wewnętrzny karty, do 9 cyfr", "Internal card number, up to 9 digits", "Interne Kartennummer, bis zu 9 Ziffern", "?384", "?384", "?384"}},
+    {385, {"Kopie ustawień panelu...", "Station backups...", "Sicherungen der Türstation...", "?385", "?385", "?385"}},
+    {386, {"Nie udało się zachować kopii obecnych ustawień panelu:\n%s\nCzy mimo to zapisać ustawienia do panelu?", "The panel's current settings could not be kept as a copy:\n%s\nWrite the settings to the panel anyway?", "Die aktuellen Einstellungen der Türstation konnten nicht als Kopie gesichert werden:\n%s\nTrotzdem in die Türstation schreiben?", "?386", "?386", "?386"}},
+    {387, {"odczyt z panelu nie powiódł się", "reading from the panel failed", "das Lesen aus der Türstation ist fehlgeschlagen", "?387", "?387", "?387"}},
     {395, {"Drukowanie nie powiodło się:", "Printing failed:", "Drucken fehlgeschlagen:", "?395", "?395", "?395"}},
 };
 // clang-format on

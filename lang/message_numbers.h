@@ -103,6 +103,10 @@ constexpr int TrybDemo = 380;                 // "DEMO – simulated panel, no c
 constexpr int StronaNiedostepna = 381;        // "The page cannot be displayed"
 constexpr int NieUdaloSiePobracStrony = 382;  // "The page could not be loaded:"
 constexpr int Przyczyna = 383;
+// Before each write the station's former configuration is kept as a copy.
+constexpr int KopieStacji = 385;        // "Station backups..." (the File menu's entry)
+constexpr int KopiaNieZachowana = 386;  // "The panel's current settings could not be kept as a copy: %s ..."
+constexpr int OdczytDoKopiiNieUdany = 387;  // "reading from the panel failed" (the reason in 386)
 constexpr int OpisPolaKarty =
     384;  // "Internal card number, up to 9 digits" (what a screen reader says of a card box) // "Reason:"
 

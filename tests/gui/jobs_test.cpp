@@ -75,11 +75,12 @@ class TOdpowiadacz {
         // Yes to the write's confirmation, No to the offer of a copy and to
         // the close question's copy, OK to the rest.
         // A card another slot holds moves (Yes).
-        const QString chce = t == Komunikat(201) || t.startsWith(Komunikat(172).trimmed())
-                                 ? QStringLiteral("Yes")
-                             : t == Komunikat(130)                        ? OdpowiedzNaPrzeslanie
-                             : t == Komunikat(193) || t == Komunikat(203) ? QStringLiteral("No")
-                                                                          : QStringLiteral("OK");
+        const QString chce =
+            t == Komunikat(201) || t.startsWith(Komunikat(172).trimmed())  ? QStringLiteral("Yes")
+            : t == Komunikat(130)                                          ? OdpowiedzNaPrzeslanie
+            : t.startsWith(Komunikat(386).section(QLatin1Char('%'), 0, 0)) ? OdpowiedzBezKopii
+            : t == Komunikat(193) || t == Komunikat(203)                   ? QStringLiteral("No")
+                                                                           : QStringLiteral("OK");
         TOknoTest::Nacisnij(w, chce);
         return;
       }
@@ -109,6 +110,7 @@ class TOdpowiadacz {
 
   QStringList Teksty;
   QString OdpowiedzNaPrzeslanie = QStringLiteral("Yes");
+  QString OdpowiedzBezKopii = QStringLiteral("No");  // write although no copy could be kept?
 
  private:
   std::function<void()> poHasle_;
@@ -391,6 +393,8 @@ TEST_F(ZadaniaTest, AWriteAtCloseThatFailsKeepsTheWindowAndTheValues) {
   const TKonfiguracja wpisana = Main->Konfiguracja();
   panel_->Station.SetPassword(QStringLiteral("1111"));  // the write's password test fails
   TOdpowiadacz odpowiedzi;
+  odpowiedzi.OdpowiedzBezKopii =
+      QStringLiteral("Yes");  // on, without the copy the refused read could not make
   ZamknijPrzezOkno(Main);
   ASSERT_TRUE(QTest::qWaitFor([&] { return odpowiedzi.Ile(195) == 1; }, 20000));
   CzekajNaKoniec();

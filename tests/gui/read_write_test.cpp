@@ -268,12 +268,15 @@ TEST_F(OdczytZapisTest, AWriteSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes
   EXPECT_EQ(wynik.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
 
-  std::vector<QByteArray> expected{
-      Ramka(0x35, 0x00),
-      Ramka(0x36, 0x00, {m[0], m[1], m[2], 0xE7, 0x03, 0xFF, 0xFF, 0xFF}),
-      Ramka(0x36, 0x20, {0x21, 0x43, 0x65, 0x87, 0x09, 0x21, 0x43, 0x65}),
-      Ramka(0x36, 0x30, {0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}),
-  };
+  // First the station's whole configuration is read and kept as a copy.
+  std::vector<QByteArray> expected{Ramka(0x35, 0x00), Ramka(0x35, 0x20)};
+  for (int j = 0; j < 10; ++j) expected.push_back(Ramka(0x35, static_cast<quint8>(0x30 + 16 * j)));
+  expected.insert(expected.end(), {
+                                      Ramka(0x35, 0x00),
+                                      Ramka(0x36, 0x00, {m[0], m[1], m[2], 0xE7, 0x03, 0xFF, 0xFF, 0xFF}),
+                                      Ramka(0x36, 0x20, {0x21, 0x43, 0x65, 0x87, 0x09, 0x21, 0x43, 0x65}),
+                                      Ramka(0x36, 0x30, {0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}),
+                                  });
   for (int j = 1; j < 20; ++j)
     expected.push_back(
         Ramka(0x36, static_cast<quint8>(0x30 + 8 * j), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
@@ -287,20 +290,32 @@ TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
   panel_->Station.SetPassword(QStringLiteral("1111"));
   panel_->Frames.clear();
   const auto przed = panel_->Station.Memory;
-  Stan pytanie, wynik;
-  Odpowiedz(pytanie, QStringLiteral("Yes"));
-  Odpowiedz(wynik, QStringLiteral("OK"));
-  Main->Button2Click();
-  CzekajNaWymiane();
-  ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_EQ(wynik.tekst, Komunikat(195));
-  EXPECT_EQ(wynik.podpis, Komunikat(191));
-  EXPECT_FALSE(wynik.laczeOtwarte);
-  ASSERT_EQ(panel_->Frames.size(), 1u);
-  EXPECT_EQ(quint8(panel_->Frames[0][1]), 0x35);
-  EXPECT_EQ(panel_->Station.Memory, przed);
-  EXPECT_FALSE(Main->StanStacji.has_value());
-  OczekujZwolnienia();
+  // The copy's read is refused: the user is asked, and either answer writes nothing.
+  for (const char* dalej : {"No", "Yes"}) {
+    SCOPED_TRACE(dalej);
+    panel_->Frames.clear();
+    Stan pytanie, kopia, wynik;
+    Odpowiedz(pytanie, QStringLiteral("Yes"));
+    Odpowiedz(kopia, QString::fromLatin1(dalej));
+    const bool dalejZapis = QByteArray(dalej) == "Yes";
+    if (dalejZapis) Odpowiedz(wynik, QStringLiteral("OK"));
+    Main->Button2Click();
+    CzekajNaWymiane();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(kopia.tekst, Komunikat(386).replace(QStringLiteral("%s"), Komunikat(387)));
+    EXPECT_EQ(kopia.podpis, Komunikat(191));
+    if (dalejZapis) {
+      // Without a copy the write's own password test refuses it.
+      EXPECT_EQ(wynik.tekst, Komunikat(195));
+      EXPECT_EQ(wynik.podpis, Komunikat(191));
+      EXPECT_FALSE(wynik.laczeOtwarte);
+    }
+    for (const QByteArray& f : panel_->Frames) EXPECT_EQ(quint8(f[1]), 0x35);
+    EXPECT_EQ(static_cast<int>(panel_->Frames.size()), dalejZapis ? 2 : 1);
+    EXPECT_EQ(panel_->Station.Memory, przed);
+    EXPECT_FALSE(Main->StanStacji.has_value());
+    OczekujZwolnienia();
+  }
 }
 
 TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {

@@ -293,7 +293,8 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
 
   QStringList plik;
   for (QAction* a : Main->Plik1->actions()) plik << a->objectName();
-  EXPECT_EQ(plik, (QStringList{"Otwrz1", "Zapisz1", "Zapiszjako1", "MenuKreska1", "Wyjcie1"}));
+  EXPECT_EQ(plik,
+            (QStringList{"Otwrz1", "Zapisz1", "Zapiszjako1", "KopieStacji1", "MenuKreska1", "Wyjcie1"}));
   EXPECT_TRUE(Pozycja("MenuKreska1")->isSeparator());
 
   struct Wpis {
@@ -305,6 +306,7 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
       {"Otwrz1", QKeySequence(QStringLiteral("Ctrl+O")), false},
       {"Zapisz1", QKeySequence(QStringLiteral("Ctrl+S")), false},
       {"Zapiszjako1", QKeySequence(QStringLiteral("Ctrl+Z")), false},
+      {"KopieStacji1", QKeySequence(), false},
       {"Wyjcie1", QKeySequence(QStringLiteral("Ctrl+X")), true},
   };
   for (const Wpis& w : wpisy) {

@@ -208,6 +208,10 @@ const std::vector<PlEn> PolskiAngielski = {
     {382, "Nie udało się pobrać strony:", "The page could not be loaded:"},
     {383, "Przyczyna:", "Reason:"},
     {384, "Numer wewnętrzny karty, do 9 cyfr", "Internal card number, up to 9 digits"},
+    {385, "Kopie ustawień panelu...", "Station backups..."},
+    {386, "Nie udało się zachować kopii obecnych ustawień panelu:\n%s\nCzy mimo to zapisać ustawienia do panelu?",
+     "The panel's current settings could not be kept as a copy:\n%s\nWrite the settings to the panel anyway?"},
+    {387, "odczyt z panelu nie powiódł się", "reading from the panel failed"},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
 };
 
@@ -384,9 +388,9 @@ TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 178);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 178);
-  EXPECT_EQ(PolskiAngielski.size(), 178u);
+  EXPECT_EQ(niesione, 181);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 181);
+  EXPECT_EQ(PolskiAngielski.size(), 181u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());

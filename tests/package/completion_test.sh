@@ -76,16 +76,16 @@ while IFS='|' read -r expected line; do
   fi
 done <<'CASES'
 cards compare|vestino-cli c
-cards compare dump password read status write|vestino-cli ''
+backups cards compare dump password read status write|vestino-cli ''
 password|vestino-cli pa
 cards compare|vestino-cli --password 1234 c
 cards compare|vestino-cli --port = /dev/ttyUSB0 c
 cards compare|vestino-cli --port=/dev/ttyUSB0 c
 --password --port|vestino-cli --p
---debug --demo --help --password --port --show-password -h|vestino-cli -
---debug --password --show-password|vestino-cli --demo --
---debug --password --show-password|vestino-cli --port /dev/ttyUSB0 --
---debug --demo --password --port --show-password|vestino-cli status --
+--debug --demo --help --no-backup --password --port --show-password -h|vestino-cli -
+--debug --no-backup --password --show-password|vestino-cli --demo --
+--debug --no-backup --password --show-password|vestino-cli --port /dev/ttyUSB0 --
+--debug --demo --no-backup --password --port --show-password|vestino-cli status --
 DEV/serial/by-id/usb-FTDI_VEZORO_A1B2C3-if00-port0 DEV/ttyUSB0 DEV/ttyUSB1 DEV/vestino-cable|vestino-cli --port ''
 DEV/ttyUSB0 DEV/ttyUSB1|vestino-cli --port DEV/ttyU
 DEV/serial/by-id/usb-FTDI_VEZORO_A1B2C3-if00-port0 DEV/ttyUSB0 DEV/ttyUSB1 DEV/vestino-cable|vestino-cli --port =

@@ -1,0 +1,142 @@
+// Before every write the window keeps what the station held as a settings
+// file; File / Station backups... finds the copies, and one opened and
+// written gives the station its former content back.
+#include "config/station_backup.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "ini/preferences.h"
+#include "lang/catalogue.h"
+#include "tests/common/window_fixture.h"
+
+namespace {
+
+int Polecenia(const TVirtualPanel& p, quint8 polecenie) {
+  int n = 0;
+  for (const QByteArray& f : p.Frames) n += quint8(f[1]) == polecenie;
+  return n;
+}
+
+class KopieOknaTest : public TOknoTest {
+ protected:
+  void SetUp() override {
+    TOknoTest::SetUp();
+    Tyknij();
+    Main->TimerCheck->stop();
+    ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+    panel_->Frames.clear();
+  }
+  QString Folder() const { return dir_.filePath(QStringLiteral("station-backups")); }
+  // A write from the window: Yes to its question, then `poKopii` to the
+  // question about a copy that could not be kept (if one comes), No to the copy offer.
+  QStringList Zapisz(const QString& poKopii = QStringLiteral("No")) {
+    QStringList teksty;
+    for (int i = 0; i < 3; ++i)
+      NaDialog([&teksty, poKopii](QWidget* d) {
+        const QString t = TekstDialogu(d);
+        teksty << t;
+        Nacisnij(d, t == Komunikat(201)                               ? QStringLiteral("Yes")
+                    : t.startsWith(Komunikat(386).section('%', 0, 0)) ? poKopii
+                    : t == Komunikat(195)                             ? QStringLiteral("OK")
+                                                                      : QStringLiteral("No"));
+      });
+    Main->Button2Click();
+    CzekajNaWymiane();
+    PorzucDialogi();
+    return teksty;
+  }
+};
+
+TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestoresIt) {
+  // The station holds a configuration of its own.
+  auto& m = panel_->Station.Memory;
+  m[0x03] = 0xD7;
+  m[0x04] = 12;
+  m[0x22] = 0x21;
+  m[0x23] = 0x43;
+  m[0x30 + 4 * 17] = 0x00;
+  m[0x30 + 4 * 17 + 1] = 0x00;
+  m[0x30 + 4 * 17 + 2] = 0x30;
+  m[0x30 + 4 * 17 + 3] = 0x39;  // card 17 holds 12345
+  const auto byla = m;
+
+  // The window holds something else, and writes it.
+  Main->EditKarty[17]->setText(QStringLiteral("99"));
+  Main->EditKarty[3]->setText(QStringLiteral("4242"));
+  const QStringList teksty = Zapisz();
+  ASSERT_TRUE(teksty.contains(Komunikat(193))) << teksty.join(" | ").toStdString();
+  ASSERT_NE(m, byla);
+  // The copy was read first: twelve rows before the first write frame.
+  ASSERT_GE(panel_->Frames.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << i;
+
+  const std::vector<TKopiaStacji> kopie = KopieStacji(Folder());
+  ASSERT_EQ(kopie.size(), 1u);
+  TKonfiguracja k = Main->Konfiguracja();
+  WczytajPlikUstawien(kopie[0].Sciezka, k);
+  EXPECT_EQ(k.Karty[17], QStringLiteral("12345"));
+  EXPECT_EQ(k.Karty[3], QString());
+  EXPECT_EQ(k.Kody[1], QStringLiteral("1234"));
+  EXPECT_EQ(k.Otwieranie, 7);
+  EXPECT_EQ(k.Opoznienie, 12);
+  EXPECT_TRUE(k.Blokada);
+
+  // File / Station backups... opens in the copies' folder; the copy opened and written restores the station.
+  ASSERT_TRUE(Main->KopieStacji1->isEnabled());
+  QString katalog;
+  NaDialog([&](QWidget* d) {
+    auto* fd = qobject_cast<QFileDialog*>(d);
+    ASSERT_NE(fd, nullptr);
+    katalog = fd->directory().absolutePath();
+    WybierzPlik(d, kopie[0].Sciezka);
+  });
+  Main->KopieStacji1->trigger();
+  EXPECT_EQ(katalog, QDir(Folder()).absolutePath());
+  EXPECT_EQ(Main->EditKarty[17]->text(), QStringLiteral("12345"));
+  Zapisz();
+  EXPECT_EQ(m, byla);
+  EXPECT_EQ(KopieStacji(Folder()).size(), 2u);  // that write kept a copy of its own
+}
+
+TEST_F(KopieOknaTest, WithoutACopyTheUserChoosesWhetherToWrite) {
+  // A file where the folder should be: no copy can be written there.
+  QFile zawada(Folder());
+  ASSERT_TRUE(zawada.open(QIODevice::WriteOnly));
+  zawada.close();
+  Main->EditKarty[5]->setText(QStringLiteral("555"));
+  const auto przed = panel_->Station.Memory;
+
+  const QStringList stop = Zapisz(QStringLiteral("No"));
+  ASSERT_EQ(stop.size(), 2) << stop.join(" | ").toStdString();
+  EXPECT_TRUE(stop[1].contains(QDir::toNativeSeparators(Folder()))) << stop[1].toStdString();
+  EXPECT_EQ(Polecenia(*panel_, 0x36), 0);
+  EXPECT_EQ(panel_->Station.Memory, przed);
+  EXPECT_FALSE(Main->StanStacji.has_value());
+  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_FALSE(Main->Busy);
+
+  panel_->Frames.clear();
+  const QStringList dalej = Zapisz(QStringLiteral("Yes"));
+  EXPECT_TRUE(dalej.contains(Komunikat(193))) << dalej.join(" | ").toStdString();
+  EXPECT_GT(Polecenia(*panel_, 0x36), 0);
+  EXPECT_NE(panel_->Station.Memory, przed);
+}
+
+TEST_F(KopieOknaTest, TheMenuEntryFollowsTheLanguageAndTheCopyFolderFollowsThePreferences) {
+  EXPECT_EQ(preferences::FolderKopiiStacji(), Folder());
+  const char* oczekiwane[] = {"Kopie ustawień panelu...", "Station backups...",
+                              "Sicherungen der Türstation..."};
+  for (int j : {0, 1, 2}) {
+    Main->JezykN[static_cast<size_t>(j)]->trigger();
+    EXPECT_EQ(Main->KopieStacji1->text(), QString::fromUtf8(oczekiwane[j]));
+  }
+  Main->JezykN[1]->trigger();
+}
+
+}  // namespace
