@@ -13,6 +13,10 @@ using namespace zasady;
 
 namespace {
 
+const QByteArray kZnacznikUtf8 = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kZnacznikUtf16LE = QByteArrayLiteral("\xFF\xFE");
+const QByteArray kZnacznikUtf16BE = QByteArrayLiteral("\xFE\xFF");
+
 // The five settings: key, largest value, and the field each one sets.
 struct TUstawienie {
   QLatin1String klucz;
@@ -46,7 +50,9 @@ bool ZnanyWpis(const QString& section, const QString& key) {
 }
 
 // Bytes a text file does not hold: NUL and the control characters other than
-// tab, line feed, vertical tab, form feed and carriage return.
+// tab, line feed, vertical tab, form feed and carriage return. A file read
+// from UTF-16 is judged by its decoded text (these characters are the same
+// bytes in UTF-8, and no other character's UTF-8 holds such a byte).
 bool Tekstowe(const QByteArray& bytes) {
   for (char c : bytes) {
     const auto u = static_cast<unsigned char>(c);
@@ -56,11 +62,46 @@ bool Tekstowe(const QByteArray& bytes) {
   return true;
 }
 
-}  // namespace
+// A settings file's text as the INI rules read it: UTF-8 (or ASCII).
+struct TTekstPliku {
+  QByteArray Utf8;
+  // false: a UTF-16 file with an odd number of bytes after its byte-order
+  // mark; `Utf8` then holds its whole code units, the lone last byte dropped.
+  bool Caly = true;
+};
 
-bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad) {
-  TIniFile ini(path);
-  ini.Load();  // a missing file starts empty; an unreadable one is refused by Save()
+bool ZnacznikUtf16(const QByteArray& bytes) {
+  return bytes.startsWith(kZnacznikUtf16LE) || bytes.startsWith(kZnacznikUtf16BE);
+}
+
+// A file that starts with a UTF-16 byte-order mark (Windows Notepad's
+// "Unicode", little-endian, and "Unicode big endian") is decoded from UTF-16
+// into UTF-8, with UTF-8's byte-order mark in place of UTF-16's. Any other
+// file is taken as its bytes stand: UTF-8 with or without its byte-order
+// mark, ASCII, or whatever else it holds (the text test judges it).
+TTekstPliku TekstPliku(const QByteArray& bytes) {
+  if (!ZnacznikUtf16(bytes)) return {bytes, true};
+  const bool malejacy = bytes.startsWith(kZnacznikUtf16LE);  // little-endian
+  const qsizetype dlugosc = bytes.size() - kZnacznikUtf16LE.size();
+  const qsizetype jednostki = dlugosc / 2;
+  const auto* b = reinterpret_cast<const uchar*>(bytes.constData()) + kZnacznikUtf16LE.size();
+  QString tekst(jednostki, Qt::Uninitialized);
+  QChar* z = tekst.data();
+  for (qsizetype i = 0; i < jednostki; ++i) {
+    const uchar p = b[2 * i], d = b[2 * i + 1];
+    z[i] = QChar(static_cast<char16_t>(malejacy ? (d << 8 | p) : (p << 8 | d)));
+  }
+  // An unpaired surrogate becomes "?" in UTF-8; like bytes that are not
+  // UTF-8 in a UTF-8 file, it does not make the file binary.
+  return {kZnacznikUtf8 + tekst.toUtf8(), dlugosc % 2 == 0};
+}
+
+// Puts the 49 entries of `k` into the document of a settings file. A document
+// read from UTF-16 is first made UTF-8 as a whole, so that the lines the
+// entries replace or add never stand in another encoding than the rest.
+void UzupelnijDokument(TIniFile& ini, const TKonfiguracja& k) {
+  const QByteArray dotychczasowe = ini.ToBytes();
+  if (ZnacznikUtf16(dotychczasowe)) ini.FromBytes(TekstPliku(dotychczasowe).Utf8);
 
   for (const TUstawienie& u : kUstawienia) {
     if (u.pole)
@@ -75,25 +116,53 @@ bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* bl
       ini.WriteString(SekcjaWlasciciela(o), KluczKarty(s),
                       k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)]);
   }
+}
+
+}  // namespace
+
+bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad) {
+  TIniFile ini(path);
+  ini.Load();  // a missing file starts empty; an unreadable one is refused by Save()
+  UzupelnijDokument(ini, k);
   return ini.Save(blad);
 }
 
+QByteArray BajtyPlikuUstawien(const QByteArray& dotychczasowe, const TKonfiguracja& k) {
+  TIniFile ini{QString()};
+  ini.FromBytes(dotychczasowe);
+  UzupelnijDokument(ini, k);
+  return ini.ToBytes();
+}
+
 TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k) {
-  TWynikWczytania w;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {  // missing or unreadable: nothing changes
+    TWynikWczytania w;
     w.Powod = f.errorString();
     return w;
   }
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
+    TWynikWczytania w;
     w.Powod = f.errorString();
     return w;
   }
+  return WczytajUstawieniaZBajtow(bytes, k);
+}
+
+TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja& k) {
+  TWynikWczytania w;
   w.Otwarty = true;
-  w.Tekstowy = Tekstowe(bytes);
-  TIniFile ini(path);
-  ini.FromBytes(bytes);
+  const TTekstPliku tekst = TekstPliku(bytes);
+  // A UTF-16 file cut in the middle of a character is not text, and nothing
+  // of it is taken: the value it ends in may be cut short as well.
+  if (!tekst.Caly) {
+    w.Tekstowy = false;
+    return w;
+  }
+  w.Tekstowy = Tekstowe(tekst.Utf8);
+  TIniFile ini{QString()};
+  ini.FromBytes(tekst.Utf8);
 
   // Each value on its own: taken when it passes its test, else the field stays.
   auto wpis = [&](const QString& sekcja, const QString& klucz, auto&& przyjmij) {
