@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 #include "config/configuration.h"
@@ -32,21 +33,30 @@ const TUstawienie kUstawienia[] = {
 };
 
 bool TaSamaNazwa(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool TaSamaNazwa(const QString& a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Whether the format names `key` in `section`.
-bool ZnanyWpis(const QString& section, const QString& key) {
+// The entries of the format, numbered in the order loading takes them: the
+// five settings, the four codes, then the cards owner by owner.
+constexpr int kPierwszyKod = 5;
+constexpr int kPierwszaKarta = kPierwszyKod + LiczbaWlascicieli;
+constexpr int kLiczbaWpisow = kPierwszaKarta + LiczbaKart;  // 49
+static_assert(std::size(kUstawienia) == kPierwszyKod);
+
+// The number of the entry `key` in `section`, or -1 when the format does not name it.
+int NumerWpisu(const QString& section, const QString& key) {
   if (TaSamaNazwa(section, kSekcjaParam)) {
-    for (const TUstawienie& u : kUstawienia)
-      if (TaSamaNazwa(key, u.klucz)) return true;
-    return false;
+    for (int i = 0; i < kPierwszyKod; ++i)
+      if (TaSamaNazwa(key, kUstawienia[i].klucz)) return i;
+    return -1;
   }
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     if (!TaSamaNazwa(section, SekcjaWlasciciela(o))) continue;
-    if (TaSamaNazwa(key, kKluczKod)) return true;
+    if (TaSamaNazwa(key, kKluczKod)) return kPierwszyKod + o;
     for (int s = 0; s < LiczbaSlotow; ++s)
-      if (TaSamaNazwa(key, KluczKarty(s))) return true;
+      if (TaSamaNazwa(key, KluczKarty(s))) return kPierwszaKarta + LiczbaSlotow * o + s;
+    return -1;
   }
-  return false;
+  return -1;
 }
 
 // Bytes a text file does not hold: NUL and the control characters other than
@@ -164,18 +174,30 @@ TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja&
   TIniFile ini{QString()};
   ini.FromBytes(tekst.Utf8);
 
+  // One pass over the entries: the first occurrence of each entry is the one
+  // a reader takes (as TIniFile::Value finds it), the format does not name the rest.
+  std::array<std::optional<QString>, kLiczbaWpisow> wartosci;
+  for (TIniFile::Entry& e : ini.Entries()) {
+    const int n = NumerWpisu(e.section, e.key);
+    if (n < 0)
+      w.Nieznane.push_back({std::move(e.section), std::move(e.key), std::move(e.value)});
+    else if (!wartosci[static_cast<size_t>(n)])
+      wartosci[static_cast<size_t>(n)] = std::move(e.value);
+  }
+
   // Each value on its own: taken when it passes its test, else the field stays.
-  auto wpis = [&](const QString& sekcja, const QString& klucz, auto&& przyjmij) {
-    const std::optional<QString> v = ini.Value(sekcja, klucz);
+  auto wpis = [&](int n, const auto& sekcja, const auto& klucz, auto&& przyjmij) {
+    const std::optional<QString>& v = wartosci[static_cast<size_t>(n)];
     if (!v) return;
     if (przyjmij(*v))
       ++w.Przyjete;
     else
-      w.Odrzucone.push_back({sekcja, klucz, *v});
+      w.Odrzucone.push_back({QString(sekcja), QString(klucz), *v});
   };
 
-  for (const TUstawienie& u : kUstawienia) {
-    wpis(kSekcjaParam, u.klucz, [&](const QString& t) {
+  for (int i = 0; i < kPierwszyKod; ++i) {
+    const TUstawienie& u = kUstawienia[i];
+    wpis(i, kSekcjaParam, u.klucz, [&](const QString& t) {
       const std::optional<int> v = ParseIniInteger(t);
       if (!v || !WZakresie(*v, u.maks)) return false;
       if (u.pole)
@@ -186,7 +208,7 @@ TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja&
     });
   }
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    wpis(SekcjaWlasciciela(o), kKluczKod, [&](const QString& t) {
+    wpis(kPierwszyKod + o, SekcjaWlasciciela(o), kKluczKod, [&](const QString& t) {
       if (!KodWPliku(t)) return false;
       k.Kody[static_cast<size_t>(o)] = t;
       return true;
@@ -195,15 +217,13 @@ TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja&
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     for (int s = 0; s < LiczbaSlotow; ++s) {
       // An empty value is a free slot; a missing key leaves the box as it was.
-      wpis(SekcjaWlasciciela(o), KluczKarty(s), [&](const QString& t) {
+      const int c = LiczbaSlotow * o + s;
+      wpis(kPierwszaKarta + c, SekcjaWlasciciela(o), KluczKarty(s), [&](const QString& t) {
         if (!KartaWPliku(t)) return false;
-        k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)] = t;
+        k.Karty[static_cast<size_t>(c)] = t;
         return true;
       });
     }
   }
-
-  for (const TIniFile::Entry& e : ini.Entries())
-    if (!ZnanyWpis(e.section, e.key)) w.Nieznane.push_back({e.section, e.key, e.value});
   return w;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -59,8 +60,21 @@ class TIniFile {
   struct Line {
     QByteArray raw;  // the line as it stands, without its line end
     QByteArray eol;  // "\r\n", "\n", "\r" or empty for a last line without one
+    // What the line means to a reader, worked out whenever `raw` is set, so
+    // that finding an entry does not read every line again.
+    enum Kind : unsigned char { kOther, kSection, kEntry } kind = kOther;
+    // Where in `raw` the section name or key and the entry value stand,
+    // blanks removed.
+    qsizetype name_from = 0, name_size = 0, value_from = 0, value_size = 0;
+    QByteArrayView Name() const { return QByteArrayView(raw).sliced(name_from, name_size); }
+    QByteArrayView Value() const { return QByteArrayView(raw).sliced(value_from, value_size); }
   };
+  // Sets the meaning of lines_[i] from its raw text.
+  void Parse(size_t i);
   QString path_;
+  // The bytes of the last FromBytes(): the lines read from them refer to
+  // them instead of holding copies (a line that is written holds its own).
+  QByteArray read_;
   std::vector<Line> lines_;
   bool unreadable_ = false;  // the last Load() found the file but could not read it
 };
