@@ -113,18 +113,20 @@ void UzupelnijDokument(TIniFile& ini, const TKonfiguracja& k) {
   const QByteArray dotychczasowe = ini.ToBytes();
   if (ZnacznikUtf16(dotychczasowe)) ini.FromBytes(TekstPliku(dotychczasowe).Utf8);
 
+  // One section at a time, each in one pass over the document.
+  std::vector<std::pair<QString, QString>> wpisy;
   for (const TUstawienie& u : kUstawienia) {
-    if (u.pole)
-      ini.WriteInteger(kSekcjaParam, u.klucz, k.*u.pole);
-    else
-      ini.WriteString(kSekcjaParam, u.klucz, k.Blokada ? QStringLiteral("1") : QStringLiteral("0"));
+    const int v = u.pole ? k.*u.pole : (k.Blokada ? 1 : 0);
+    wpisy.emplace_back(u.klucz, QString::number(v));
   }
+  ini.WriteStrings(kSekcjaParam, wpisy);
   for (int o = 0; o < LiczbaWlascicieli; ++o)
-    ini.WriteString(SekcjaWlasciciela(o), kKluczKod, k.Kody[static_cast<size_t>(o)]);
+    ini.WriteStrings(SekcjaWlasciciela(o), {{QString(kKluczKod), k.Kody[static_cast<size_t>(o)]}});
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
+    wpisy.clear();
     for (int s = 0; s < LiczbaSlotow; ++s)
-      ini.WriteString(SekcjaWlasciciela(o), KluczKarty(s),
-                      k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)]);
+      wpisy.emplace_back(KluczKarty(s), k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)]);
+    ini.WriteStrings(SekcjaWlasciciela(o), wpisy);
   }
 }
 

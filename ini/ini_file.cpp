@@ -246,6 +246,81 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   Parse(static_cast<size_t>(last + 1));
 }
 
+void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& entries) {
+  const size_t n = entries.size();
+  std::vector<QString> keys;
+  keys.reserve(n);
+  for (const auto& e : entries) {
+    const QString k = e.first.trimmed();
+    // The same key twice: the second write sees the first one's line, so
+    // the writes are done one by one.
+    for (const QString& earlier : keys) {
+      if (earlier.compare(k, Qt::CaseInsensitive) == 0) {
+        for (const auto& [key, value] : entries) WriteString(section, key, value);
+        return;
+      }
+    }
+    keys.push_back(k);
+  }
+  const QString s = section.trimmed();
+
+  // As WriteString finds them, for every key at once: the entry a reader
+  // finds, and the first occurrence of the section with its last entry.
+  std::vector<qsizetype> found(n, -1);
+  bool in_section = false;
+  bool in_first = false;
+  qsizetype last = -1;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    if (l.kind == Line::kSection) {
+      in_section = SameName(l.Name(), s);
+      in_first = in_section && last < 0;
+      if (in_first) last = static_cast<qsizetype>(i);
+      continue;
+    }
+    if (l.kind != Line::kEntry || !in_section) continue;
+    for (size_t j = 0; j < n; ++j)
+      if (found[j] < 0 && SameName(l.Name(), keys[j])) found[j] = static_cast<qsizetype>(i);
+    if (in_first) last = static_cast<qsizetype>(i);
+  }
+
+  // Entries there are replaced in place (as WriteString does), the others
+  // follow one another after the section's last entry or in a new section
+  // at the end of the file.
+  std::vector<Line> added;
+  for (size_t j = 0; j < n; ++j) {
+    const QByteArray new_value = OneLine(entries[j].second);
+    if (found[j] < 0) {
+      QByteArray text = keys[j].toUtf8();
+      text += '=';
+      text += new_value;
+      added.push_back(Line{std::move(text), kCrLf});
+      continue;
+    }
+    const auto i = static_cast<size_t>(found[j]);
+    Line& l = lines_[i];
+    if (l.Value() == TrimBlanks(QByteArrayView(new_value))) continue;  // already holds it
+    const QByteArray bom = (i == 0 && l.raw.startsWith(kUtf8Bom)) ? kUtf8Bom : QByteArray();
+    l.raw = bom + l.Name().toByteArray() + '=' + new_value;
+    Parse(i);
+  }
+  if (added.empty()) return;
+  size_t at;
+  if (last < 0) {
+    if (!lines_.empty() && lines_.back().eol.isEmpty()) lines_.back().eol = kCrLf;
+    lines_.push_back(Line{'[' + s.toUtf8() + ']', kCrLf});
+    Parse(lines_.size() - 1);
+    at = lines_.size();
+  } else {
+    Line& before = lines_[static_cast<size_t>(last)];
+    if (before.eol.isEmpty()) before.eol = kCrLf;
+    at = static_cast<size_t>(last) + 1;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
+  for (size_t i = at; i < at + added.size(); ++i) Parse(i);
+}
+
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
   WriteString(section, key, QString::number(value));
 }

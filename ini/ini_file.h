@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -46,6 +47,9 @@ class TIniFile {
   // Changes the document in memory; nothing reaches the disk before Save().
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, int value);
+  // The same as WriteString for each (key, value) of `entries` in turn, in one
+  // pass over the document instead of one for each entry.
+  void WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& entries);
 
   // Writes the whole document (temporary file, then rename). On failure the
   // old file is untouched and `error` (when given) says why.
