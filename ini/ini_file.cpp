@@ -154,6 +154,8 @@ QByteArray TIniFile::ToBytes() const {
 
 std::vector<TIniFile::Entry> TIniFile::Entries() const {
   std::vector<Entry> out;
+  out.reserve(static_cast<size_t>(
+      std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.kind == Line::kEntry; })));
   QString section;
   for (const Line& l : lines_) {
     if (l.kind == Line::kSection)
@@ -288,6 +290,7 @@ void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<
   // follow one another after the section's last entry or in a new section
   // at the end of the file.
   std::vector<Line> added;
+  added.reserve(n);
   for (size_t j = 0; j < n; ++j) {
     const QByteArray new_value = OneLine(entries[j].second);
     if (found[j] < 0) {
