@@ -91,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
 
   // The configuration before the load: the start one, or a writable one with
-  // some fuzzer-chosen values.
+  // some fuzzer-chosen values. These choices are taken from the end of the
+  // input, the file's bytes from its front: a seed is a file with one NUL
+  // byte added at its end (the start configuration), so that a UTF-16 seed
+  // keeps its even length.
   TKonfiguracja start = KonfiguracjaStartowa();
   if (fdp.ConsumeBool()) {
     start.Wyjscie = fdp.ConsumeIntegralInRange<int>(0, 1);
