@@ -1,5 +1,7 @@
 #include "config/rules.h"
 
+#include <array>
+
 namespace zasady {
 
 namespace {
@@ -55,10 +57,23 @@ bool KodWPliku(QStringView t) { return Cztery(t, WielkaSzesnastkowa); }
 
 bool KartaWPliku(QStringView t) { return KartaStacji(t); }
 
+// The names are made once: loading and saving a file ask for them for every
+// entry, and a copy of a made string costs no allocation.
 QString SekcjaWlasciciela(int o) {
-  return o < 3 ? QStringLiteral("Lokal%1").arg(o + 1) : QStringLiteral("Admin");
+  static const std::array<QString, 4> kSekcje = {QStringLiteral("Lokal1"), QStringLiteral("Lokal2"),
+                                                 QStringLiteral("Lokal3"), QStringLiteral("Admin")};
+  if (o >= 0 && o < 4) return kSekcje[static_cast<size_t>(o)];
+  return o < 3 ? QStringLiteral("Lokal%1").arg(o + 1) : kSekcje[3];
 }
 
-QString KluczKarty(int slot) { return QStringLiteral("Karta%1").arg(slot); }
+QString KluczKarty(int slot) {
+  static const std::array<QString, 10> kKlucze = [] {
+    std::array<QString, 10> k;
+    for (int s = 0; s < 10; ++s) k[static_cast<size_t>(s)] = QStringLiteral("Karta%1").arg(s);
+    return k;
+  }();
+  if (slot >= 0 && slot < 10) return kKlucze[static_cast<size_t>(slot)];
+  return QStringLiteral("Karta%1").arg(slot);
+}
 
 }  // namespace zasady

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 #include "config/configuration.h"
@@ -12,6 +13,10 @@
 using namespace zasady;
 
 namespace {
+
+const QByteArray kZnacznikUtf8 = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kZnacznikUtf16LE = QByteArrayLiteral("\xFF\xFE");
+const QByteArray kZnacznikUtf16BE = QByteArrayLiteral("\xFE\xFF");
 
 // The five settings: key, largest value, and the field each one sets.
 struct TUstawienie {
@@ -28,25 +33,36 @@ const TUstawienie kUstawienia[] = {
 };
 
 bool TaSamaNazwa(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool TaSamaNazwa(const QString& a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Whether the format names `key` in `section`.
-bool ZnanyWpis(const QString& section, const QString& key) {
+// The entries of the format, numbered in the order loading takes them: the
+// five settings, the four codes, then the cards owner by owner.
+constexpr int kPierwszyKod = 5;
+constexpr int kPierwszaKarta = kPierwszyKod + LiczbaWlascicieli;
+constexpr int kLiczbaWpisow = kPierwszaKarta + LiczbaKart;  // 49
+static_assert(std::size(kUstawienia) == kPierwszyKod);
+
+// The number of the entry `key` in `section`, or -1 when the format does not name it.
+int NumerWpisu(const QString& section, const QString& key) {
   if (TaSamaNazwa(section, kSekcjaParam)) {
-    for (const TUstawienie& u : kUstawienia)
-      if (TaSamaNazwa(key, u.klucz)) return true;
-    return false;
+    for (int i = 0; i < kPierwszyKod; ++i)
+      if (TaSamaNazwa(key, kUstawienia[i].klucz)) return i;
+    return -1;
   }
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     if (!TaSamaNazwa(section, SekcjaWlasciciela(o))) continue;
-    if (TaSamaNazwa(key, kKluczKod)) return true;
+    if (TaSamaNazwa(key, kKluczKod)) return kPierwszyKod + o;
     for (int s = 0; s < LiczbaSlotow; ++s)
-      if (TaSamaNazwa(key, KluczKarty(s))) return true;
+      if (TaSamaNazwa(key, KluczKarty(s))) return kPierwszaKarta + LiczbaSlotow * o + s;
+    return -1;
   }
-  return false;
+  return -1;
 }
 
 // Bytes a text file does not hold: NUL and the control characters other than
-// tab, line feed, vertical tab, form feed and carriage return.
+// tab, line feed, vertical tab, form feed and carriage return. A file read
+// from UTF-16 is judged by its decoded text (these characters are the same
+// bytes in UTF-8, and no other character's UTF-8 holds such a byte).
 bool Tekstowe(const QByteArray& bytes) {
   for (char c : bytes) {
     const auto u = static_cast<unsigned char>(c);
@@ -56,57 +72,134 @@ bool Tekstowe(const QByteArray& bytes) {
   return true;
 }
 
+// A settings file's text as the INI rules read it: UTF-8 (or ASCII).
+struct TTekstPliku {
+  QByteArray Utf8;
+  // false: a UTF-16 file with an odd number of bytes after its byte-order
+  // mark; `Utf8` then holds its whole code units, the lone last byte dropped.
+  bool Caly = true;
+};
+
+bool ZnacznikUtf16(const QByteArray& bytes) {
+  return bytes.startsWith(kZnacznikUtf16LE) || bytes.startsWith(kZnacznikUtf16BE);
+}
+
+// A file that starts with a UTF-16 byte-order mark (Windows Notepad's
+// "Unicode", little-endian, and "Unicode big endian") is decoded from UTF-16
+// into UTF-8, with UTF-8's byte-order mark in place of UTF-16's. Any other
+// file is taken as its bytes stand: UTF-8 with or without its byte-order
+// mark, ASCII, or whatever else it holds (the text test judges it).
+TTekstPliku TekstPliku(const QByteArray& bytes) {
+  if (!ZnacznikUtf16(bytes)) return {bytes, true};
+  const bool malejacy = bytes.startsWith(kZnacznikUtf16LE);  // little-endian
+  const qsizetype dlugosc = bytes.size() - kZnacznikUtf16LE.size();
+  const qsizetype jednostki = dlugosc / 2;
+  const auto* b = reinterpret_cast<const uchar*>(bytes.constData()) + kZnacznikUtf16LE.size();
+  QString tekst(jednostki, Qt::Uninitialized);
+  QChar* z = tekst.data();
+  for (qsizetype i = 0; i < jednostki; ++i) {
+    const uchar p = b[2 * i], d = b[2 * i + 1];
+    z[i] = QChar(static_cast<char16_t>(malejacy ? (d << 8 | p) : (p << 8 | d)));
+  }
+  // An unpaired surrogate becomes "?" in UTF-8; like bytes that are not
+  // UTF-8 in a UTF-8 file, it does not make the file binary.
+  return {kZnacznikUtf8 + tekst.toUtf8(), dlugosc % 2 == 0};
+}
+
+// Puts the 49 entries of `k` into the document of a settings file. A document
+// read from UTF-16 is first made UTF-8 as a whole, so that the lines the
+// entries replace or add never stand in another encoding than the rest.
+void UzupelnijDokument(TIniFile& ini, const TKonfiguracja& k) {
+  const QByteArray dotychczasowe = ini.ToBytes();
+  if (ZnacznikUtf16(dotychczasowe)) ini.FromBytes(TekstPliku(dotychczasowe).Utf8);
+
+  // One section at a time, each in one pass over the document.
+  std::vector<std::pair<QString, QString>> wpisy;
+  for (const TUstawienie& u : kUstawienia) {
+    const int v = u.pole ? k.*u.pole : (k.Blokada ? 1 : 0);
+    wpisy.emplace_back(u.klucz, QString::number(v));
+  }
+  ini.WriteStrings(kSekcjaParam, wpisy);
+  for (int o = 0; o < LiczbaWlascicieli; ++o)
+    ini.WriteStrings(SekcjaWlasciciela(o), {{QString(kKluczKod), k.Kody[static_cast<size_t>(o)]}});
+  for (int o = 0; o < LiczbaWlascicieli; ++o) {
+    wpisy.clear();
+    for (int s = 0; s < LiczbaSlotow; ++s)
+      wpisy.emplace_back(KluczKarty(s), k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)]);
+    ini.WriteStrings(SekcjaWlasciciela(o), wpisy);
+  }
+}
+
 }  // namespace
 
 bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad) {
   TIniFile ini(path);
   ini.Load();  // a missing file starts empty; an unreadable one is refused by Save()
-
-  for (const TUstawienie& u : kUstawienia) {
-    if (u.pole)
-      ini.WriteInteger(kSekcjaParam, u.klucz, k.*u.pole);
-    else
-      ini.WriteString(kSekcjaParam, u.klucz, k.Blokada ? QStringLiteral("1") : QStringLiteral("0"));
-  }
-  for (int o = 0; o < LiczbaWlascicieli; ++o)
-    ini.WriteString(SekcjaWlasciciela(o), kKluczKod, k.Kody[static_cast<size_t>(o)]);
-  for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    for (int s = 0; s < LiczbaSlotow; ++s)
-      ini.WriteString(SekcjaWlasciciela(o), KluczKarty(s),
-                      k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)]);
-  }
+  UzupelnijDokument(ini, k);
   return ini.Save(blad);
 }
 
+QByteArray BajtyPlikuUstawien(const QByteArray& dotychczasowe, const TKonfiguracja& k) {
+  TIniFile ini{QString()};
+  ini.FromBytes(dotychczasowe);
+  UzupelnijDokument(ini, k);
+  return ini.ToBytes();
+}
+
 TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k) {
-  TWynikWczytania w;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {  // missing or unreadable: nothing changes
+    TWynikWczytania w;
     w.Powod = f.errorString();
     return w;
   }
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
+    TWynikWczytania w;
     w.Powod = f.errorString();
     return w;
   }
+  return WczytajUstawieniaZBajtow(bytes, k);
+}
+
+TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja& k) {
+  TWynikWczytania w;
   w.Otwarty = true;
-  w.Tekstowy = Tekstowe(bytes);
-  TIniFile ini(path);
-  ini.FromBytes(bytes);
+  const TTekstPliku tekst = TekstPliku(bytes);
+  // A UTF-16 file cut in the middle of a character is not text, and nothing
+  // of it is taken: the value it ends in may be cut short as well.
+  if (!tekst.Caly) {
+    w.Tekstowy = false;
+    return w;
+  }
+  w.Tekstowy = Tekstowe(tekst.Utf8);
+  TIniFile ini{QString()};
+  ini.FromBytes(tekst.Utf8);
+
+  // One pass over the entries: the first occurrence of each entry is the one
+  // a reader takes (as TIniFile::Value finds it), the format does not name the rest.
+  std::array<std::optional<QString>, kLiczbaWpisow> wartosci;
+  for (TIniFile::Entry& e : ini.Entries()) {
+    const int n = NumerWpisu(e.section, e.key);
+    if (n < 0)
+      w.Nieznane.push_back({std::move(e.section), std::move(e.key), std::move(e.value)});
+    else if (!wartosci[static_cast<size_t>(n)])
+      wartosci[static_cast<size_t>(n)] = std::move(e.value);
+  }
 
   // Each value on its own: taken when it passes its test, else the field stays.
-  auto wpis = [&](const QString& sekcja, const QString& klucz, auto&& przyjmij) {
-    const std::optional<QString> v = ini.Value(sekcja, klucz);
+  auto wpis = [&](int n, const auto& sekcja, const auto& klucz, auto&& przyjmij) {
+    const std::optional<QString>& v = wartosci[static_cast<size_t>(n)];
     if (!v) return;
     if (przyjmij(*v))
       ++w.Przyjete;
     else
-      w.Odrzucone.push_back({sekcja, klucz, *v});
+      w.Odrzucone.push_back({QString(sekcja), QString(klucz), *v});
   };
 
-  for (const TUstawienie& u : kUstawienia) {
-    wpis(kSekcjaParam, u.klucz, [&](const QString& t) {
+  for (int i = 0; i < kPierwszyKod; ++i) {
+    const TUstawienie& u = kUstawienia[i];
+    wpis(i, kSekcjaParam, u.klucz, [&](const QString& t) {
       const std::optional<int> v = ParseIniInteger(t);
       if (!v || !WZakresie(*v, u.maks)) return false;
       if (u.pole)
@@ -117,7 +210,7 @@ TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k) {
     });
   }
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    wpis(SekcjaWlasciciela(o), kKluczKod, [&](const QString& t) {
+    wpis(kPierwszyKod + o, SekcjaWlasciciela(o), kKluczKod, [&](const QString& t) {
       if (!KodWPliku(t)) return false;
       k.Kody[static_cast<size_t>(o)] = t;
       return true;
@@ -126,15 +219,13 @@ TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k) {
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     for (int s = 0; s < LiczbaSlotow; ++s) {
       // An empty value is a free slot; a missing key leaves the box as it was.
-      wpis(SekcjaWlasciciela(o), KluczKarty(s), [&](const QString& t) {
+      const int c = LiczbaSlotow * o + s;
+      wpis(kPierwszaKarta + c, SekcjaWlasciciela(o), KluczKarty(s), [&](const QString& t) {
         if (!KartaWPliku(t)) return false;
-        k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)] = t;
+        k.Karty[static_cast<size_t>(c)] = t;
         return true;
       });
     }
   }
-
-  for (const TIniFile::Entry& e : ini.Entries())
-    if (!ZnanyWpis(e.section, e.key)) w.Nieznane.push_back({e.section, e.key, e.value});
   return w;
 }

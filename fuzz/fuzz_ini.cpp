@@ -1,6 +1,6 @@
 // Fuzzes the INI module: any bytes are read as a document, read back
 // unchanged, and entries written into it land where a reader finds them
-// without disturbing any other line.
+// without disturbing any other line, alone or several at once.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QByteArray>
@@ -177,6 +177,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                      {QStringLiteral("Lokal1"), QStringLiteral("Karta0")}};
   for (const Op& op : ops) probes.emplace_back(op.section, op.key);
   for (const auto& [s, k] : probes) CheckReads(ini, s, k);
+
+  // Writing the keys all at once into the first write's section gives what
+  // writing them one by one gives.
+  if (!ops.empty()) {
+    std::vector<std::pair<QString, QString>> batch;
+    TIniFile oneByOne(QString{});
+    oneByOne.FromBytes(document);
+    for (const Op& op : ops) {
+      batch.emplace_back(op.key, op.value);
+      oneByOne.WriteString(ops[0].section, op.key, op.value);
+    }
+    TIniFile atOnce(QString{});
+    atOnce.FromBytes(document);
+    atOnce.WriteStrings(ops[0].section, batch);
+    CHECK(atOnce.ToBytes() == oneByOne.ToBytes());
+  }
 
   for (const Op& op : ops) {
     std::vector<std::optional<QString>> others;

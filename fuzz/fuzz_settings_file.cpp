@@ -1,17 +1,17 @@
-// Fuzzes loading a settings file into a configuration. Whatever the file
-// holds, the loaded configuration can still be written to the station, every
-// value is either the one it had or the one the file names, and saving it and
-// loading it back gives it again unchanged.
+// Fuzzes loading a settings file into a configuration, from the file's bytes
+// (nothing touches the disk). Whatever the file holds, in whatever encoding,
+// the loaded configuration can still be written to the station, every value
+// is either the one it had or the one the file names, and saving it (into a
+// new file or into the one it came from) and loading it back gives it again
+// unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <string>
 
 #include "config/configuration.h"
 #include "ini/ini_file.h"
@@ -28,24 +28,30 @@ namespace {
     if (!(cond)) Fail("failed: " #cond); \
   } while (0)
 
-// A folder of this process for the files it writes (memory-backed when there is one).
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string t = base + "/vestino-fuzz-XXXXXX";
-    if (!mkdtemp(t.data())) Fail("no temporary folder");
-    return t;
-  }();
-  return folder;
+// The text the INI rules read, decoded here with Qt's own UTF-16 decoder: a
+// file with a UTF-16 byte-order mark is UTF-16, any other file is read as it
+// stands. Nothing when a UTF-16 file has an odd number of bytes.
+std::optional<QByteArray> ReadableText(const QByteArray& bytes) {
+  const bool le = bytes.startsWith("\xFF\xFE");
+  if (!le && !bytes.startsWith("\xFE\xFF")) return bytes;
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  QStringDecoder decode(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+  const QString text = decode(bytes);  // the leading byte-order mark is dropped
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
-  if (!f) Fail("cannot write the input file");
-  if (!bytes.isEmpty() && std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f) !=
-                              static_cast<size_t>(bytes.size()))
-    Fail("short write of the input file");
-  std::fclose(f);
+// Loads `bytes` over a configuration unlike `k` in every field; gives what loading made of it.
+TKonfiguracja LoadedOverTheOpposite(const QByteArray& bytes, const TKonfiguracja& k) {
+  TKonfiguracja back;
+  back.Wyjscie = 1 - k.Wyjscie;
+  back.Sterowanie = 1 - k.Sterowanie;
+  back.Otwieranie = 15 - k.Otwieranie;
+  back.Opoznienie = 25 - k.Opoznienie;
+  back.Blokada = !k.Blokada;
+  for (auto& c : back.Kody) c = QStringLiteral("9090");
+  for (auto& c : back.Karty) c = QStringLiteral("77");
+  WczytajUstawieniaZBajtow(bytes, back);
+  return back;
 }
 
 QString Section(int owner) {
@@ -85,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
 
   // The configuration before the load: the start one, or a writable one with
-  // some fuzzer-chosen values.
+  // some fuzzer-chosen values. These choices are taken from the end of the
+  // input, the file's bytes from its front: a seed is a file with one NUL
+  // byte added at its end (the start configuration), so that a UTF-16 seed
+  // keeps its even length.
   TKonfiguracja start = KonfiguracjaStartowa();
   if (fdp.ConsumeBool()) {
     start.Wyjscie = fdp.ConsumeIntegralInRange<int>(0, 1);
@@ -100,11 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<uint8_t> rest = fdp.ConsumeRemainingBytes<uint8_t>();
   const QByteArray bytes(reinterpret_cast<const char*>(rest.data()), static_cast<qsizetype>(rest.size()));
-  const QString input = QString::fromStdString(Folder() + "/input.txt");
-  WriteFile(input, bytes);
 
   TKonfiguracja k = start;
-  WczytajPlikUstawien(input, k);
+  const TWynikWczytania w = WczytajUstawieniaZBajtow(bytes, k);
+  CHECK(w.Otwarty);
+  const std::optional<QByteArray> text = ReadableText(bytes);
+  if (!text) {  // a UTF-16 file cut in a character: not text, nothing taken
+    CHECK(!w.Tekstowy);
+    CHECK(w.Przyjete == 0 && w.Odrzucone.empty() && w.Nieznane.empty());
+    CHECK(k == start);
+  } else if (text->contains('\0')) {
+    CHECK(!w.Tekstowy);  // NUL is no text, also when it came from UTF-16
+  }
 
   QString why;
   if (!MoznaZapisac(k, &why))
@@ -116,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Every value is the one it had or the one the file holds.
   TIniFile ini(QString{});
-  ini.FromBytes(bytes);
+  if (text) ini.FromBytes(*text);
   const QString param = QStringLiteral("Param");
   CHECK(TakenOrKept(k.Wyjscie, start.Wyjscie, ini.Value(param, QStringLiteral("Typ"))));
   CHECK(TakenOrKept(k.Sterowanie, start.Sterowanie, ini.Value(param, QStringLiteral("Sterowanie"))));
@@ -135,22 +151,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Loading again changes nothing more.
   TKonfiguracja twice = k;
-  WczytajPlikUstawien(input, twice);
+  WczytajUstawieniaZBajtow(bytes, twice);
   CHECK(twice == k);
 
   // Saved into a new file and loaded over a different configuration, it comes back whole.
-  const QString copy = QString::fromStdString(Folder() + "/copy.txt");
-  std::remove(copy.toLocal8Bit().constData());
-  CHECK(ZapiszPlikUstawien(copy, k, &why));
-  TKonfiguracja back;
-  back.Wyjscie = 1 - k.Wyjscie;
-  back.Sterowanie = 1 - k.Sterowanie;
-  back.Otwieranie = 15 - k.Otwieranie;
-  back.Opoznienie = 25 - k.Opoznienie;
-  back.Blokada = !k.Blokada;
-  for (auto& c : back.Kody) c = QStringLiteral("9090");
-  for (auto& c : back.Karty) c = QStringLiteral("77");
-  WczytajPlikUstawien(copy, back);
-  CHECK(back == k);
+  const QByteArray fresh = BajtyPlikuUstawien(QByteArray(), k);
+  CHECK(LoadedOverTheOpposite(fresh, k) == k);
+
+  // Saved into the file it came from, it comes back whole as well, and a
+  // UTF-16 file has become UTF-8 as a whole.
+  const QByteArray into = BajtyPlikuUstawien(bytes, k);
+  CHECK(LoadedOverTheOpposite(into, k) == k);
+  // A UTF-16 file is saved into as its UTF-8 text would be (a lone last byte dropped).
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    CHECK(into == BajtyPlikuUstawien(*ReadableText(bytes.left(bytes.size() & ~qsizetype{1})), k));
   return 0;
 }

@@ -4,52 +4,47 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <climits>
 
 namespace {
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+const QByteArray kLf = QByteArrayLiteral("\n");
+const QByteArray kCr = QByteArrayLiteral("\r");
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-QByteArray TrimBlanks(const QByteArray& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.mid(b, e - b);
+// The part of s[from, from + size) without blanks at its ends, as from and size.
+void TrimBlanks(const QByteArray& s, qsizetype& from, qsizetype& size) {
+  while (size > 0 && IsBlank(s[from])) ++from, --size;
+  while (size > 0 && IsBlank(s[from + size - 1])) --size;
 }
 
-bool SameName(const QByteArray& utf8, const QString& name) {
-  return QString::fromUtf8(utf8).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+QByteArrayView TrimBlanks(QByteArrayView s) {
+  while (!s.isEmpty() && IsBlank(s.front())) s = s.sliced(1);
+  while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
+  return s;
 }
 
-// What one line of the file means to a reader.
-struct Parsed {
-  enum Kind { kOther, kSection, kEntry } kind = kOther;
-  QByteArray name;   // section name or key, blanks removed
-  QByteArray value;  // entry value, blanks removed
-};
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
 
-Parsed ParseLine(QByteArray raw, bool first_line) {
-  if (first_line && raw.startsWith(kUtf8Bom)) raw = raw.mid(kUtf8Bom.size());
-  const QByteArray t = TrimBlanks(raw);
-  Parsed p;
-  if (t.isEmpty() || t[0] == ';' || t[0] == '#') return p;
-  if (t[0] == '[') {
-    const qsizetype close = t.indexOf(']');
-    if (close < 0) return p;  // no closing bracket: not a header, ignored
-    p.kind = Parsed::kSection;
-    p.name = TrimBlanks(t.mid(1, close - 1));
-    return p;
+// Whether the name `in_file` (UTF-8) is `name` (the caller's, blanks around it
+// already removed) without regard to case. Names are nearly always ASCII:
+// those are compared as they stand, without making a string of them.
+bool SameName(QByteArrayView in_file, const QString& name) {
+  const qsizetype n = std::min(in_file.size(), name.size());
+  qsizetype i = 0;
+  for (; i < n; ++i) {
+    const char16_t a = static_cast<uchar>(in_file[i]);
+    const char16_t b = name[i].unicode();
+    if (a >= 0x80 || b >= 0x80) break;
+    if (AsciiLower(a) != AsciiLower(b)) return false;
   }
-  const qsizetype eq = t.indexOf('=');
-  if (eq <= 0) return p;
-  p.name = TrimBlanks(t.left(eq));
-  if (p.name.isEmpty()) return p;
-  p.kind = Parsed::kEntry;
-  p.value = TrimBlanks(t.mid(eq + 1));
-  return p;
+  // All ASCII up to the shorter one's end: the same only at the same length.
+  if (i == n) return in_file.size() == name.size();
+  return QString::fromUtf8(in_file).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // A value must stay on its one line: line breaks inside it become blanks.
@@ -63,6 +58,40 @@ QByteArray OneLine(const QString& value) {
 }  // namespace
 
 TIniFile::TIniFile(QString path) : path_(std::move(path)) {}
+
+// What one line of the file means to a reader.
+void TIniFile::Parse(size_t i) {
+  Line& l = lines_[i];
+  l.kind = Line::kOther;
+  l.name_from = l.name_size = l.value_from = l.value_size = 0;
+  const QByteArray& raw = l.raw;
+  qsizetype from = (i == 0 && raw.startsWith(kUtf8Bom)) ? kUtf8Bom.size() : 0;
+  qsizetype size = raw.size() - from;
+  TrimBlanks(raw, from, size);
+  if (size == 0 || raw[from] == ';' || raw[from] == '#') return;
+  const qsizetype end = from + size;
+  if (raw[from] == '[') {
+    qsizetype close = from + 1;
+    while (close < end && raw[close] != ']') ++close;
+    if (close == end) return;  // no closing bracket: not a header, ignored
+    l.name_from = from + 1;
+    l.name_size = close - l.name_from;
+    TrimBlanks(raw, l.name_from, l.name_size);
+    l.kind = Line::kSection;
+    return;
+  }
+  qsizetype eq = from;
+  while (eq < end && raw[eq] != '=') ++eq;
+  if (eq == end || eq == from) return;
+  l.name_from = from;
+  l.name_size = eq - from;
+  TrimBlanks(raw, l.name_from, l.name_size);
+  if (l.name_size == 0) return;
+  l.kind = Line::kEntry;
+  l.value_from = eq + 1;
+  l.value_size = end - l.value_from;
+  TrimBlanks(raw, l.value_from, l.value_size);
+}
 
 bool TIniFile::Load() {
   lines_.clear();
@@ -82,25 +111,31 @@ bool TIniFile::Load() {
   return true;
 }
 
-void TIniFile::FromBytes(const QByteArray& bytes) {
+void TIniFile::FromBytes(const QByteArray& input) {
   lines_.clear();
+  // One copy of its own, which the lines then refer to: one allocation for
+  // the whole document instead of one for each line.
+  read_ = QByteArray(input.constData(), input.size());
+  const QByteArray& bytes = read_;
   const qsizetype n = bytes.size();
+  lines_.reserve(static_cast<size_t>(bytes.count('\n') + bytes.count('\r') + 1));  // at most
   qsizetype start = 0;
   while (start < n) {
     qsizetype i = start;
     while (i < n && bytes[i] != '\r' && bytes[i] != '\n') ++i;
     Line line;
-    line.raw = bytes.mid(start, i - start);
+    line.raw = QByteArray::fromRawData(bytes.constData() + start, i - start);
     if (i < n) {
       if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
         line.eol = kCrLf;
         i += 2;
       } else {
-        line.eol = QByteArray(1, bytes[i]);
+        line.eol = bytes[i] == '\r' ? kCr : kLf;
         ++i;
       }
     }
     lines_.push_back(std::move(line));
+    Parse(lines_.size() - 1);
     start = i;
   }
 }
@@ -119,25 +154,27 @@ QByteArray TIniFile::ToBytes() const {
 
 std::vector<TIniFile::Entry> TIniFile::Entries() const {
   std::vector<Entry> out;
+  out.reserve(static_cast<size_t>(
+      std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.kind == Line::kEntry; })));
   QString section;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const Parsed p = ParseLine(lines_[i].raw, i == 0);
-    if (p.kind == Parsed::kSection)
-      section = QString::fromUtf8(p.name);
-    else if (p.kind == Parsed::kEntry)
-      out.push_back({section, QString::fromUtf8(p.name), QString::fromUtf8(p.value)});
+  for (const Line& l : lines_) {
+    if (l.kind == Line::kSection)
+      section = QString::fromUtf8(l.Name());
+    else if (l.kind == Line::kEntry)
+      out.push_back({section, QString::fromUtf8(l.Name()), QString::fromUtf8(l.Value())});
   }
   return out;
 }
 
 std::optional<QString> TIniFile::Value(const QString& section, const QString& key) const {
+  const QString s = section.trimmed();
+  const QString k = key.trimmed();
   bool in_section = false;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const Parsed p = ParseLine(lines_[i].raw, i == 0);
-    if (p.kind == Parsed::kSection) {
-      in_section = SameName(p.name, section);
-    } else if (p.kind == Parsed::kEntry && in_section && SameName(p.name, key)) {
-      return QString::fromUtf8(p.value);
+  for (const Line& l : lines_) {
+    if (l.kind == Line::kSection) {
+      in_section = SameName(l.Name(), s);
+    } else if (l.kind == Line::kEntry && in_section && SameName(l.Name(), k)) {
+      return QString::fromUtf8(l.Value());
     }
   }
   return std::nullopt;
@@ -165,40 +202,126 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 
   // The entry itself (the one a reader finds), else the first occurrence of
   // its section and the last entry in that occurrence.
+  const QString s = section.trimmed();
+  const QString k = key.trimmed();
   bool in_section = false;
   bool in_first = false;
   qsizetype last = -1;  // header or last entry of the first occurrence
   for (size_t i = 0; i < lines_.size(); ++i) {
-    const Parsed p = ParseLine(lines_[i].raw, i == 0);
-    if (p.kind == Parsed::kSection) {
-      in_section = SameName(p.name, section);
+    Line& l = lines_[i];
+    if (l.kind == Line::kSection) {
+      in_section = SameName(l.Name(), s);
       in_first = in_section && last < 0;
       if (in_first) last = static_cast<qsizetype>(i);
       continue;
     }
-    if (p.kind != Parsed::kEntry || !in_section) continue;
-    if (SameName(p.name, key)) {
-      if (p.value == TrimBlanks(new_value)) return;  // already holds it: the line stays as it is
+    if (l.kind != Line::kEntry || !in_section) continue;
+    if (SameName(l.Name(), k)) {
+      if (l.Value() == TrimBlanks(QByteArrayView(new_value)))
+        return;  // already holds it: the line stays as it is
       // Replaced in place; the file's own spelling of the key and the line's
       // own line end stay, blanks around "=" go.
-      QByteArray& raw = lines_[i].raw;
-      const QByteArray bom = (i == 0 && raw.startsWith(kUtf8Bom)) ? kUtf8Bom : QByteArray();
-      raw = bom + p.name + '=' + new_value;
+      const QByteArray bom = (i == 0 && l.raw.startsWith(kUtf8Bom)) ? kUtf8Bom : QByteArray();
+      l.raw = bom + l.Name().toByteArray() + '=' + new_value;
+      Parse(i);
       return;
     }
     if (in_first) last = static_cast<qsizetype>(i);
   }
 
-  Line entry{key.trimmed().toUtf8() + '=' + new_value, kCrLf};
+  QByteArray text = k.toUtf8();
+  text.reserve(text.size() + 1 + new_value.size());
+  text += '=';
+  text += new_value;
+  Line entry{std::move(text), kCrLf};
   if (last < 0) {  // no such section: it goes at the end of the file
     if (!lines_.empty() && lines_.back().eol.isEmpty()) lines_.back().eol = kCrLf;
-    lines_.push_back(Line{'[' + section.trimmed().toUtf8() + ']', kCrLf});
+    lines_.push_back(Line{'[' + s.toUtf8() + ']', kCrLf});
+    Parse(lines_.size() - 1);
     lines_.push_back(std::move(entry));
+    Parse(lines_.size() - 1);
     return;
   }
   Line& before = lines_[static_cast<size_t>(last)];
   if (before.eol.isEmpty()) before.eol = kCrLf;
   lines_.insert(lines_.begin() + last + 1, std::move(entry));
+  Parse(static_cast<size_t>(last + 1));
+}
+
+void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& entries) {
+  const size_t n = entries.size();
+  std::vector<QString> keys;
+  keys.reserve(n);
+  for (const auto& e : entries) {
+    const QString k = e.first.trimmed();
+    // The same key twice: the second write sees the first one's line, so
+    // the writes are done one by one.
+    for (const QString& earlier : keys) {
+      if (earlier.compare(k, Qt::CaseInsensitive) == 0) {
+        for (const auto& [key, value] : entries) WriteString(section, key, value);
+        return;
+      }
+    }
+    keys.push_back(k);
+  }
+  const QString s = section.trimmed();
+
+  // As WriteString finds them, for every key at once: the entry a reader
+  // finds, and the first occurrence of the section with its last entry.
+  std::vector<qsizetype> found(n, -1);
+  bool in_section = false;
+  bool in_first = false;
+  qsizetype last = -1;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    if (l.kind == Line::kSection) {
+      in_section = SameName(l.Name(), s);
+      in_first = in_section && last < 0;
+      if (in_first) last = static_cast<qsizetype>(i);
+      continue;
+    }
+    if (l.kind != Line::kEntry || !in_section) continue;
+    for (size_t j = 0; j < n; ++j)
+      if (found[j] < 0 && SameName(l.Name(), keys[j])) found[j] = static_cast<qsizetype>(i);
+    if (in_first) last = static_cast<qsizetype>(i);
+  }
+
+  // Entries there are replaced in place (as WriteString does), the others
+  // follow one another after the section's last entry or in a new section
+  // at the end of the file.
+  std::vector<Line> added;
+  added.reserve(n);
+  for (size_t j = 0; j < n; ++j) {
+    const QByteArray new_value = OneLine(entries[j].second);
+    if (found[j] < 0) {
+      QByteArray text = keys[j].toUtf8();
+      text += '=';
+      text += new_value;
+      added.push_back(Line{std::move(text), kCrLf});
+      continue;
+    }
+    const auto i = static_cast<size_t>(found[j]);
+    Line& l = lines_[i];
+    if (l.Value() == TrimBlanks(QByteArrayView(new_value))) continue;  // already holds it
+    const QByteArray bom = (i == 0 && l.raw.startsWith(kUtf8Bom)) ? kUtf8Bom : QByteArray();
+    l.raw = bom + l.Name().toByteArray() + '=' + new_value;
+    Parse(i);
+  }
+  if (added.empty()) return;
+  size_t at;
+  if (last < 0) {
+    if (!lines_.empty() && lines_.back().eol.isEmpty()) lines_.back().eol = kCrLf;
+    lines_.push_back(Line{'[' + s.toUtf8() + ']', kCrLf});
+    Parse(lines_.size() - 1);
+    at = lines_.size();
+  } else {
+    Line& before = lines_[static_cast<size_t>(last)];
+    if (before.eol.isEmpty()) before.eol = kCrLf;
+    at = static_cast<size_t>(last) + 1;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
+  for (size_t i = at; i < at + added.size(); ++i) Parse(i);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {

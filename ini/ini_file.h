@@ -11,8 +11,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -45,6 +47,9 @@ class TIniFile {
   // Changes the document in memory; nothing reaches the disk before Save().
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, int value);
+  // The same as WriteString for each (key, value) of `entries` in turn, in one
+  // pass over the document instead of one for each entry.
+  void WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& entries);
 
   // Writes the whole document (temporary file, then rename). On failure the
   // old file is untouched and `error` (when given) says why.
@@ -59,8 +64,21 @@ class TIniFile {
   struct Line {
     QByteArray raw;  // the line as it stands, without its line end
     QByteArray eol;  // "\r\n", "\n", "\r" or empty for a last line without one
+    // What the line means to a reader, worked out whenever `raw` is set, so
+    // that finding an entry does not read every line again.
+    enum Kind : unsigned char { kOther, kSection, kEntry } kind = kOther;
+    // Where in `raw` the section name or key and the entry value stand,
+    // blanks removed.
+    qsizetype name_from = 0, name_size = 0, value_from = 0, value_size = 0;
+    QByteArrayView Name() const { return QByteArrayView(raw).sliced(name_from, name_size); }
+    QByteArrayView Value() const { return QByteArrayView(raw).sliced(value_from, value_size); }
   };
+  // Sets the meaning of lines_[i] from its raw text.
+  void Parse(size_t i);
   QString path_;
+  // The bytes of the last FromBytes(): the lines read from them refer to
+  // them instead of holding copies (a line that is written holds its own).
+  QByteArray read_;
   std::vector<Line> lines_;
   bool unreadable_ = false;  // the last Load() found the file but could not read it
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTextStream>
 
 #include "cli/logging_driver.h"
@@ -120,6 +121,37 @@ TEST_F(TCliTest, WriteOfAPartialFileChangesOnlyTheNamedValues) {
 
   // The station now agrees with the file.
   EXPECT_EQ(Uruchom({QStringLiteral("compare"), Plik(QStringLiteral("part.txt"))}).rc, cli::kSukces);
+}
+
+// A backup saved by Windows Notepad as "Unicode" (UTF-16 LE with its
+// byte-order mark) is written and compared like any other.
+TEST_F(TCliTest, WriteAndCompareTakeAUtf16File) {
+  const TKonfiguracja k = PrzykladowaKonfiguracja();
+  UmiescWStacji(panel_->Station, k);
+  TVirtualStation oczekiwana = panel_->Station;
+  TKonfiguracja k2 = k;
+  k2.Kody[0] = QStringLiteral("1357");
+  k2.Karty[39] = QString();
+  UmiescWStacji(oczekiwana, k2);
+
+  QStringEncoder utf16(QStringConverter::Utf16LE);
+  const QByteArray tekst = utf16(
+      QStringLiteral("; klatka B \u2013 wej\u015Bcie\r\n[Admin]\r\nKarta9=\r\n[Lokal1]\r\nKod=1357\r\n"));
+  ZapiszPlik(QStringLiteral("notepad.txt"), "\xFF\xFE" + tekst);
+  const TWynikCli r = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("notepad.txt"))});
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("2 values changed"))) << r.err.toStdString();
+  EXPECT_EQ(panel_->Station.Memory, oczekiwana.Memory);
+  EXPECT_EQ(Uruchom({QStringLiteral("compare"), Plik(QStringLiteral("notepad.txt"))}).rc, cli::kSukces);
+
+  // The same file cut in its last character is no text: nothing is sent.
+  ZapiszPlik(QStringLiteral("cut.txt"), "\xFF\xFE" + tekst.chopped(1));
+  panel_->Frames.clear();
+  const TWynikCli cut = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("cut.txt"))});
+  EXPECT_EQ(cut.rc, cli::kBladPliku);
+  EXPECT_TRUE(cut.err.contains(QStringLiteral("is not a text file"))) << cut.err.toStdString();
+  EXPECT_TRUE(panel_->Frames.empty());
+  EXPECT_EQ(panel_->Station.Memory, oczekiwana.Memory);
 }
 
 TEST_F(TCliTest, WriteRefusesAFileWithAnUnusableValueBeforeSendingAnything) {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
@@ -358,4 +360,218 @@ TEST_F(PlikUstawien, AFileThatCannotBeReadOrIsNoTextSaysSo) {
   EXPECT_TRUE(w.Otwarty);
   EXPECT_FALSE(w.Tekstowy);
   EXPECT_EQ(k, Wypelniona());
+}
+
+// ---- encodings -------------------------------------------------------------------
+
+namespace {
+
+enum class TKodowanie { Utf8, Utf8ZeZnacznikiem, Utf16LE, Utf16BE };
+
+// `text` in `kodowanie`, a UTF-16 file with its byte-order mark as Notepad
+// saves it ("Unicode" and "Unicode big endian").
+QByteArray Zakoduj(const QString& text, TKodowanie kodowanie) {
+  switch (kodowanie) {
+    case TKodowanie::Utf8: return text.toUtf8();
+    case TKodowanie::Utf8ZeZnacznikiem: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TKodowanie::Utf16LE: {
+      QStringEncoder e(QStringConverter::Utf16LE);
+      return QByteArray("\xFF\xFE") + QByteArray(e(text));
+    }
+    case TKodowanie::Utf16BE: {
+      QStringEncoder e(QStringConverter::Utf16BE);
+      return QByteArray("\xFE\xFF") + QByteArray(e(text));
+    }
+  }
+  return {};
+}
+
+// A note with letters outside ASCII, one of them outside the 16-bit range
+// (a surrogate pair in UTF-16).
+const QString kUwaga = QStringLiteral("Klatka B \u2013 wej\u015Bcie od podw\u00F3rza \U0001F6AA");
+
+// A hand-edited backup: a comment, values of each kind, a note nothing reads.
+QString RecznaKopia(const char* eol) {
+  QString t = QStringLiteral("; kopia stacji\r\n[Param]\r\nTyp=1\r\nInput=0x19\r\n[Lokal2]\r\nUwaga=") +
+              kUwaga + QStringLiteral("\r\nKod=4242\r\nKarta5= 777 \r\n[Admin]\r\nKarta0=\r\n");
+  return t.replace(QStringLiteral("\r\n"), QString::fromLatin1(eol));
+}
+
+TKonfiguracja PoRecznejKopii() {
+  TKonfiguracja k = Wypelniona();
+  k.Wyjscie = 1;
+  k.Opoznienie = 25;
+  k.Kody[1] = QStringLiteral("4242");
+  k.Karty[15] = QStringLiteral("777");
+  k.Karty[30].clear();
+  return k;
+}
+
+}  // namespace
+
+// The same backup in each encoding a text editor saves gives the same values.
+TEST_F(PlikUstawien, EveryEncodingAndLineEndLoadsTheSameValues) {
+  struct Przypadek {
+    const char* name;
+    TKodowanie kodowanie;
+    const char* eol;
+  };
+  const Przypadek cases[] = {
+      {"UTF-8, CR LF", TKodowanie::Utf8, "\r\n"},
+      {"UTF-8, LF", TKodowanie::Utf8, "\n"},
+      {"UTF-8 with BOM, CR LF", TKodowanie::Utf8ZeZnacznikiem, "\r\n"},
+      {"UTF-8 with BOM, LF", TKodowanie::Utf8ZeZnacznikiem, "\n"},
+      {"UTF-16 LE with BOM, CR LF", TKodowanie::Utf16LE, "\r\n"},
+      {"UTF-16 LE with BOM, LF", TKodowanie::Utf16LE, "\n"},
+      {"UTF-16 BE with BOM, CR LF", TKodowanie::Utf16BE, "\r\n"},
+      {"UTF-16 BE with BOM, LF", TKodowanie::Utf16BE, "\n"},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Sciezka("encoded.txt");
+    testy::PiszPlik(path, Zakoduj(RecznaKopia(c.eol), c.kodowanie));
+    TKonfiguracja k = Wypelniona();
+    const TWynikWczytania w = WczytajPlikUstawien(path, k);
+    EXPECT_TRUE(w.Otwarty);
+    EXPECT_TRUE(w.Tekstowy);
+    EXPECT_EQ(w.Przyjete, 5);
+    EXPECT_TRUE(w.Odrzucone.empty());
+    EXPECT_EQ(w.Nieznane,
+              (std::vector<TWpisPliku>{{QStringLiteral("Lokal2"), QStringLiteral("Uwaga"), kUwaga}}));
+    EXPECT_EQ(k, PoRecznejKopii());
+  }
+}
+
+// What no text file holds stays "not a text file" in any encoding. A file is
+// UTF-16 only by its byte-order mark; one cut in the middle of a UTF-16
+// character gives nothing at all, since the value it ends in may be cut too.
+TEST_F(PlikUstawien, BinaryAndBrokenUtf16FilesAreNotText) {
+  const QByteArray ustawienie = "[Param]\r\nTyp=1\r\n";
+  QStringEncoder le(QStringConverter::Utf16LE);
+  QStringEncoder be(QStringConverter::Utf16BE);
+  const QByteArray wLE = le(QString::fromLatin1(ustawienie));
+  const QByteArray wBE = be(QString::fromLatin1(ustawienie));
+  struct Przypadek {
+    const char* name;
+    QByteArray bytes;
+    bool tekstowy;
+    int przyjete;  // Typ=1 taken or not
+  };
+  const Przypadek cases[] = {
+      {"binary garbage", QByteArray("\x7f\x45\x4c\x46\x02\x01\x00\x00\r\n", 10) + ustawienie, false, 1},
+      {"UTF-16 LE without a byte-order mark", wLE, false, 0},
+      {"UTF-16 LE holding NUL", "\xFF\xFE" + wLE + QByteArray(2, '\0'), false, 1},
+      {"UTF-16 BE holding a control character", "\xFE\xFF" + wBE + QByteArray("\x00\x01", 2), false, 1},
+      {"UTF-32 LE (read as UTF-16 LE, so full of NUL)", QByteArray("\xFF\xFE\x00\x00[\x00\x00\x00", 8), false,
+       0},
+      {"UTF-16 LE cut in a character", "\xFF\xFE" + wLE + "\x0A", false, 0},
+      {"UTF-16 BE cut in a character", "\xFE\xFF" + wBE + QByteArray(1, '\0'), false, 0},
+      {"UTF-16 LE byte-order mark and one byte", "\xFF\xFE\x5B", false, 0},
+      // For comparison: what passes.
+      {"UTF-16 LE byte-order mark alone", "\xFF\xFE", true, 0},
+      {"UTF-16 LE whole", "\xFF\xFE" + wLE, true, 1},
+      {"UTF-16 LE, unpaired surrogate", "\xFF\xFE" + wLE + QByteArray("\x00\xD8", 2), true, 1},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Sciezka("other.bin");
+    testy::PiszPlik(path, c.bytes);
+    TKonfiguracja k = Wypelniona();
+    const TWynikWczytania w = WczytajPlikUstawien(path, k);
+    EXPECT_TRUE(w.Otwarty);
+    EXPECT_EQ(w.Tekstowy, c.tekstowy);
+    EXPECT_EQ(w.Przyjete, c.przyjete);
+    EXPECT_EQ(k.Wyjscie, c.przyjete);
+  }
+}
+
+// Loading from a file is loading its bytes.
+TEST_F(PlikUstawien, LoadingBytesGivesWhatLoadingTheFileGives) {
+  const QByteArray inputs[] = {
+      Zakoduj(RecznaKopia("\r\n"), TKodowanie::Utf8),
+      Zakoduj(RecznaKopia("\n"), TKodowanie::Utf16LE),
+      Zakoduj(RecznaKopia("\r\n"), TKodowanie::Utf16BE) + "\x01",
+      QByteArray("[Param]\r\nTyp=2\r\nInput=3\r\n[x]\r\ny=\x01\r\n"),
+      QByteArray(),
+  };
+  for (const QByteArray& bytes : inputs) {
+    SCOPED_TRACE(bytes.toHex().left(40).toStdString());
+    const QString path = Sciezka("same.txt");
+    testy::PiszPlik(path, bytes);
+    TKonfiguracja zPliku = Wypelniona();
+    TKonfiguracja zBajtow = Wypelniona();
+    const TWynikWczytania a = WczytajPlikUstawien(path, zPliku);
+    const TWynikWczytania b = WczytajUstawieniaZBajtow(bytes, zBajtow);
+    EXPECT_EQ(zPliku, zBajtow);
+    EXPECT_EQ(a.Otwarty, b.Otwarty);
+    EXPECT_EQ(a.Powod, b.Powod);
+    EXPECT_EQ(a.Tekstowy, b.Tekstowy);
+    EXPECT_EQ(a.Przyjete, b.Przyjete);
+    EXPECT_EQ(a.Odrzucone, b.Odrzucone);
+    EXPECT_EQ(a.Nieznane, b.Nieznane);
+  }
+}
+
+// Saving into a UTF-16 file rewrites it whole in UTF-8 (its byte-order mark
+// becomes UTF-8's), so no line stays UTF-16 beside lines in UTF-8.
+TEST_F(PlikUstawien, SavingIntoAUtf16FileRewritesItWholeInUtf8) {
+  struct Przypadek {
+    const char* name;
+    TKodowanie kodowanie;
+    const char* eol;
+    bool obciety;  // one byte more: the file was cut in a character
+  };
+  const Przypadek cases[] = {
+      {"UTF-16 LE, CR LF", TKodowanie::Utf16LE, "\r\n", false},
+      {"UTF-16 BE, LF", TKodowanie::Utf16BE, "\n", false},
+      // The lone last byte carries no character: it is dropped.
+      {"UTF-16 LE cut in a character", TKodowanie::Utf16LE, "\r\n", true},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Sciezka("notepad.txt");
+    QByteArray bytes = Zakoduj(RecznaKopia(c.eol), c.kodowanie);
+    if (c.obciety) bytes += '\x0A';
+    testy::PiszPlik(path, bytes);
+    ASSERT_TRUE(ZapiszPlikUstawien(path, Przykladowa()));
+    const QByteArray saved = testy::CzytajPlik(path);
+
+    // Byte for byte what saving into the same text in UTF-8 with its BOM gives.
+    const QByteArray asUtf8 = Zakoduj(RecznaKopia(c.eol), TKodowanie::Utf8ZeZnacznikiem);
+    EXPECT_EQ(saved, BajtyPlikuUstawien(asUtf8, Przykladowa()));
+    EXPECT_EQ(saved, BajtyPlikuUstawien(bytes, Przykladowa()));
+
+    const QByteArray eol(c.eol);
+    EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF; kopia stacji" + eol + "[Param]" + eol + "Typ=1" + eol))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Uwaga=" + kUwaga.toUtf8() + eol + "Kod=9999" + eol)) << saved.toStdString();
+    EXPECT_FALSE(saved.contains('\0'));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString decoded = utf8(saved);
+    EXPECT_FALSE(utf8.hasError()) << decoded.toStdString();
+
+    TKonfiguracja back = Wypelniona();
+    const TWynikWczytania w = WczytajPlikUstawien(path, back);
+    EXPECT_TRUE(w.Tekstowy);
+    EXPECT_EQ(back, Przykladowa());
+    // Saving again changes nothing: the file is now the program's own.
+    ASSERT_TRUE(ZapiszPlikUstawien(path, Przykladowa()));
+    EXPECT_EQ(testy::CzytajPlik(path), saved);
+  }
+}
+
+// The bytes a save would write are what it writes, into a new file and into
+// an existing one of any kind.
+TEST_F(PlikUstawien, SavedBytesAreWhatSavingWrites) {
+  EXPECT_EQ(BajtyPlikuUstawien(QByteArray(), Przykladowa()), [&] {
+    ZapiszPlikUstawien(Sciezka("new.txt"), Przykladowa());
+    return testy::CzytajPlik(Sciezka("new.txt"));
+  }());
+  const QByteArray existing = "\xEF\xBB\xBF[Lokal1]\r\nKod=1111\nNote=x\r\n";
+  testy::PiszPlik(Sciezka("old.txt"), existing);
+  ASSERT_TRUE(ZapiszPlikUstawien(Sciezka("old.txt"), Przykladowa()));
+  const QByteArray saved = testy::CzytajPlik(Sciezka("old.txt"));
+  EXPECT_EQ(BajtyPlikuUstawien(existing, Przykladowa()), saved);
+  // A UTF-8 file keeps its byte-order mark and its own line ends.
+  EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF[Lokal1]\r\nKod=0007\nNote=x\r\n")) << saved.toStdString();
 }

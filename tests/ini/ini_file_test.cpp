@@ -246,6 +246,42 @@ TEST(IniWriting, WhatIsWrittenReadsBack) {
   EXPECT_EQ(again.Value("P", "Txt"), QString::fromUtf8("żółw"));
 }
 
+// Writing several entries of a section at once gives exactly what writing
+// them one by one gives, whatever the document holds.
+TEST(IniWriting, SeveralEntriesAtOnceAreWrittenAsOneByOne) {
+  const QByteArray documents[] = {
+      "",
+      "text",
+      "; head\n[p]\n  A = 1 \nb=2\r\n; note\n\n[Q]\nc=3\n",
+      "[P]\r\na=1\r\n[Q]\r\n[P]\r\nb=2\r\nNew=old",
+      "\xEF\xBB\xBF a=7\r\n[P]\r\n",
+      "\xEF\xBB\xBF[P]\rA=1\rA=2\rZ=0\r",
+      "[Q]\nx=1\n[P]\n\n",
+  };
+  using TWpisy = std::vector<std::pair<QString, QString>>;
+  const TWpisy batches[] = {
+      {{"a", "5"}, {"B", " 6 "}, {"New", "x\ny"}, {"c", ""}},
+      {{"a", "1"}, {"b", "2"}},                // the values some documents already hold
+      {{"Z", "9"}, {" A ", "3"}, {"a", "4"}},  // one key twice, in another case
+      {},
+  };
+  for (const QByteArray& doc : documents) {
+    for (const TWpisy& batch : batches) {
+      for (const char* section : {"P", "p", "Nowa"}) {
+        SCOPED_TRACE(Esc(doc) + " / " + section + " / " + std::to_string(batch.size()));
+        TIniFile oneByOne(QString{});
+        oneByOne.FromBytes(doc);
+        for (const auto& [k, v] : batch) oneByOne.WriteString(section, k, v);
+        TIniFile atOnce(QString{});
+        atOnce.FromBytes(doc);
+        atOnce.WriteStrings(section, batch);
+        EXPECT_EQ(Esc(atOnce.ToBytes()), Esc(oneByOne.ToBytes()));
+        for (const auto& [k, v] : batch) EXPECT_EQ(atOnce.Value(section, k), oneByOne.Value(section, k));
+      }
+    }
+  }
+}
+
 // The settings file is written as 49 single entries into a new document; the
 // result must be exactly the five sections in order, CR LF throughout.
 TEST(IniWriting, SettingsFileWrittenAnewHasTheExpectedLines) {
