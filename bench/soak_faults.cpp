@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "link/clock.h"
@@ -276,8 +277,19 @@ class TSoak {
         const QString text = box->text();
         texts_.append(text);
         textOpens_.append(panel_->run.opens);
+        // No copy of what the station held could be kept: the write goes on
+        // without it (Yes), as a job of its own, and is judged by its own
+        // exchanges (the copy's job has ended: the question comes from its
+        // completion).
+        const bool bezKopii = text.startsWith(Komunikat(386).section(QLatin1Char('%'), 0, 0));
+        if (bezKopii) {
+          kopiaOdrzucona_ = true;
+          panel_->run.frames = 0;
+          panel_->run.validReplies6 = panel_->run.validReplies18 = 0;
+          panel_->run.allOk = true;
+        }
         // A card that another slot holds is not moved (No).
-        const QString want = text == Komunikat(201)                      ? QStringLiteral("Yes")
+        const QString want = text == Komunikat(201) || bezKopii          ? QStringLiteral("Yes")
                              : text == Komunikat(193)                    ? QStringLiteral("No")
                              : text.startsWith(Komunikat(172).trimmed()) ? QStringLiteral("No")
                                                                          : QStringLiteral("OK");
@@ -302,6 +314,7 @@ class TSoak {
     panel_->NowaOperacja();
     texts_.clear();
     textOpens_.clear();
+    kopiaOdrzucona_ = false;
     const TKonfiguracja before = Main->Konfiguracja();
     const auto memBefore = panel_->Station.Memory;
     const int kind = std::uniform_int_distribution<int>(0, 9)(rng_);
@@ -472,7 +485,10 @@ class TSoak {
     if (!(Main->Konfiguracja() == written)) Lost(r, "a write changed the controls");
     const auto& m = panel_->Station.Memory;
     const auto& run = panel_->run;
-    const bool clean = run.allOk && run.validReplies18 == 1 && run.frames == 23;
+    // With the copy kept first: its twelve row reads, then the write's one
+    // read and twenty-two writes.
+    const int odczytyKopii = kopiaOdrzucona_ ? 0 : 12;
+    const bool clean = run.allOk && run.validReplies18 == 1 + odczytyKopii && run.frames == 23 + odczytyKopii;
     if (ok && !clean) Lost(r, "a write reported success although an exchange failed");
     if (failed && clean && Main->Edit_haslo->text() == panel_->Station.Password())
       Broken(r, "a write where every exchange succeeded reported failure");
@@ -491,6 +507,19 @@ class TSoak {
       for (int c = 0; c < 40; ++c) same &= CardValue(st.Karty[c]) == CardValue(written.Karty[c]);
       same &= m[5] == 0xFF && m[6] == 0xFF && m[7] == 0xFF;
       if (!same) Lost(r, "a write reported success but the station does not hold the configuration");
+      // The copy kept before it holds what the station held.
+      if (!kopiaOdrzucona_) {
+        const std::vector<TKopiaStacji> kopie = KopieStacji(preferences::FolderKopiiStacji());
+        TKonfiguracja kopia = KonfiguracjaStartowa();
+        if (kopie.empty() || !WczytajPlikUstawien(kopie.front().Sciezka, kopia).Otwarty)
+          Lost(r, "a write kept no copy of what the station held");
+        else {
+          const TKonfiguracja byla = ZPamieci(memBefore);
+          bool takSamo = UstawieniaRowne(kopia, byla) && kopia.Kody == byla.Kody;
+          for (int c = 0; c < 40; ++c) takSamo &= CardValue(kopia.Karty[c]) == CardValue(byla.Karty[c]);
+          if (!takSamo) Lost(r, "the copy kept before a write differs from what the station held");
+        }
+      }
     }
   }
 
@@ -545,7 +574,8 @@ class TSoak {
   std::mt19937_64 uiRng_;  // for what the window's thread does meanwhile (rng_ serves the link's thread)
   QTimer answer_;
   QStringList texts_;
-  QList<int> textOpens_;  // per text: the cable opens of the operation so far
+  QList<int> textOpens_;         // per text: the cable opens of the operation so far
+  bool kopiaOdrzucona_ = false;  // this write went on without a copy
 };
 
 }  // namespace
