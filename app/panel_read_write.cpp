@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <algorithm>
+#include <utility>
 
 #include "app/main_window.h"
 #include "config/station_backup.h"
@@ -96,8 +97,7 @@ void TMain::ZlecZapis(const TKonfiguracja& k, bool zKopia) {
           // What the station holds now is kept first; the write starts only
           // once that copy is safely on disk.
           TKonfiguracja byla = KonfiguracjaStartowa();
-          if (!OdczytajUstawienia(link, haslo, byla) || !OdczytajKody(link, haslo, byla) ||
-              !OdczytajKarty(link, haslo, byla)) {
+          if (!OdczytajKonfiguracje(link, haslo, byla)) {
             link.Close();
             w.Kopia = TWynikZapisuStacji::TKopia::NieOdczytana;
             return w;
@@ -132,9 +132,9 @@ void TMain::ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji&
       ZlecZapis(zapisana, false);  // the same operation goes on: Busy stays taken
       return;
     }
+    ZamknijPoZapisie = false;  // nothing was sent: the window stays
     ZwolnijLacze();
     OdblokujPoOperacji();
-    if (ZamknijPoZapisie) ZamknijPoZapisie = false;  // nothing was sent: the window stays
     return;
   }
 
@@ -147,20 +147,15 @@ void TMain::ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji&
   } else {
     MessageBox(Komunikat(kom::BladZapisu), Komunikat(kom::ZapisDoPanelu), PrzyciskiOk, mtError);
   }
+  // The close question sent this write: the close goes on once it has
+  // succeeded (after the Save as below, if any); after a failure the window
+  // stays with the user's values.
+  if (std::exchange(ZamknijPoZapisie, false) && ok) {
+    PrzeslanieRozstrzygniete = true;
+    ZamknijPoWymianie = true;
+  }
   ZwolnijLacze();
   OdblokujPoOperacji();
   // As if the user had chosen "Save as" from the menu.
   if (odpowiedz == OdpowiedzTak) Zapiszjako1->trigger();
-
-  // The close question sent this write: the close goes on once it has
-  // succeeded; after a failure the window stays with the user's values.
-  if (ZamknijPoZapisie) {
-    ZamknijPoZapisie = false;
-    if (ok) {
-      PrzeslanieRozstrzygniete = true;
-      ZamknijPoWymianie = true;
-      QMetaObject::invokeMethod(
-          this, [this] { UruchomOczekujace(); }, Qt::QueuedConnection);
-    }
-  }
 }

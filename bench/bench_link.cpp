@@ -66,8 +66,7 @@ bool FullWrite(TQAVFTDI& link, const QString& pass) {
 // settings file, then the write.
 bool WriteWithBackup(TQAVFTDI& link, const QString& pass, const QString& folder) {
   TKonfiguracja k = KonfiguracjaStartowa();
-  if (!OdczytajUstawienia(link, pass, k) || !OdczytajKody(link, pass, k) || !OdczytajKarty(link, pass, k))
-    return false;
+  if (!OdczytajKonfiguracje(link, pass, k)) return false;
   if (ZachowajKopieStacji(folder, k, QDateTime::currentDateTime()).isEmpty()) return false;
   return FullWrite(link, pass);
 }
@@ -123,10 +122,11 @@ int main(int argc, char** argv) {
               read.best, read.median, readMin, read.best / readMin, read.median / readMin);
   std::printf("full write (1 read + 22 writes): %7.1f / %7.1f ms  minimum %7.1f ms  ratio %.3f / %.3f\n",
               write.best, write.median, writeMin, write.best / writeMin, write.median / writeMin);
-  std::printf("write with its backup (12 + 1 reads, a file, 22 writes): %7.1f / %7.1f ms  minimum %7.1f ms  "
-              "ratio %.3f / %.3f  (the copy adds %.1f ms)\n",
-              backup.best, backup.median, backupMin, backup.best / backupMin, backup.median / backupMin,
-              backup.median - write.median);
+  std::printf(
+      "write with its backup (12 + 1 reads, a file, 22 writes): %7.1f / %7.1f ms  minimum %7.1f ms  "
+      "ratio %.3f / %.3f  (the copy adds %.1f ms)\n",
+      backup.best, backup.median, backupMin, backup.best / backupMin, backup.median / backupMin,
+      backup.median - write.median);
   std::printf("against wire time and pauses added in series: read %.1f ms (%.3f), write %.1f ms (%.3f)\n",
               readSum, read.median / readSum, writeSum, write.median / writeSum);
   std::printf("goal: ratio <= 1.05\n");

@@ -136,10 +136,6 @@ QString PowodBledu(const TQAVFTDI& link, const TPolaczenie& p) {
   return T(kom::BledneHaslo);  // the password was refused
 }
 
-bool OdczytajWszystko(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
-  return OdczytajUstawienia(link, pass, k) && OdczytajKody(link, pass, k) && OdczytajKarty(link, pass, k);
-}
-
 // "Lokal2/Karta5"
 QString Pole(const TWpisPliku& w) { return w.Sekcja + QLatin1Char('/') + w.Klucz; }
 
@@ -240,7 +236,7 @@ class TSesja {
 
   int Czytaj() {
     TKonfiguracja k = KonfiguracjaStartowa();
-    if (!OdczytajWszystko(*link_, p_.Haslo, k)) {
+    if (!OdczytajKonfiguracje(*link_, p_.Haslo, k)) {
       err_ << T(kom::BladOdczytu) << '\n';
       return kBladWymiany;
     }
@@ -258,7 +254,7 @@ class TSesja {
 
   int Zapisz() {
     TKonfiguracja stacja = KonfiguracjaStartowa();
-    if (!OdczytajWszystko(*link_, p_.Haslo, stacja)) {
+    if (!OdczytajKonfiguracje(*link_, p_.Haslo, stacja)) {
       err_ << T(kom::BladOdczytu) << '\n';
       return kBladWymiany;
     }
@@ -298,7 +294,7 @@ class TSesja {
 
   int Porownaj() {
     TKonfiguracja stacja = KonfiguracjaStartowa();
-    if (!OdczytajWszystko(*link_, p_.Haslo, stacja)) {
+    if (!OdczytajKonfiguracje(*link_, p_.Haslo, stacja)) {
       err_ << T(kom::BladOdczytu) << '\n';
       return kBladWymiany;
     }

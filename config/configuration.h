@@ -44,6 +44,8 @@ bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k); 
 bool OdczytajKody(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);        // row 0x20
 // rows 0x30..0xC0; `wiersze` (if given) gets how many of the ten rows were read
 bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k, int* wiersze = nullptr);
+// Settings, codes and cards, stopping at the first that fails.
+bool OdczytajKonfiguracje(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);
 bool ZapiszUstawienia(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
 bool ZapiszKody(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
 bool ZapiszKarty(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);

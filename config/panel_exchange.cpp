@@ -45,6 +45,10 @@ bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k, int* w
   return true;
 }
 
+bool OdczytajKonfiguracje(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
+  return OdczytajUstawienia(link, pass, k) && OdczytajKody(link, pass, k) && OdczytajKarty(link, pass, k);
+}
+
 bool ZapiszUstawienia(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k) {
   // The read proves the password before anything is written and gives the
   // bytes 0x00..0x02 (including the installer password) to write back as they are.

@@ -198,54 +198,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  const QByteArray new_value = OneLine(value);
-
-  // The entry itself (the one a reader finds), else the first occurrence of
-  // its section and the last entry in that occurrence.
-  const QString s = section.trimmed();
-  const QString k = key.trimmed();
-  bool in_section = false;
-  bool in_first = false;
-  qsizetype last = -1;  // header or last entry of the first occurrence
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    Line& l = lines_[i];
-    if (l.kind == Line::kSection) {
-      in_section = SameName(l.Name(), s);
-      in_first = in_section && last < 0;
-      if (in_first) last = static_cast<qsizetype>(i);
-      continue;
-    }
-    if (l.kind != Line::kEntry || !in_section) continue;
-    if (SameName(l.Name(), k)) {
-      if (l.Value() == TrimBlanks(QByteArrayView(new_value)))
-        return;  // already holds it: the line stays as it is
-      // Replaced in place; the file's own spelling of the key and the line's
-      // own line end stay, blanks around "=" go.
-      const QByteArray bom = (i == 0 && l.raw.startsWith(kUtf8Bom)) ? kUtf8Bom : QByteArray();
-      l.raw = bom + l.Name().toByteArray() + '=' + new_value;
-      Parse(i);
-      return;
-    }
-    if (in_first) last = static_cast<qsizetype>(i);
-  }
-
-  QByteArray text = k.toUtf8();
-  text.reserve(text.size() + 1 + new_value.size());
-  text += '=';
-  text += new_value;
-  Line entry{std::move(text), kCrLf};
-  if (last < 0) {  // no such section: it goes at the end of the file
-    if (!lines_.empty() && lines_.back().eol.isEmpty()) lines_.back().eol = kCrLf;
-    lines_.push_back(Line{'[' + s.toUtf8() + ']', kCrLf});
-    Parse(lines_.size() - 1);
-    lines_.push_back(std::move(entry));
-    Parse(lines_.size() - 1);
-    return;
-  }
-  Line& before = lines_[static_cast<size_t>(last)];
-  if (before.eol.isEmpty()) before.eol = kCrLf;
-  lines_.insert(lines_.begin() + last + 1, std::move(entry));
-  Parse(static_cast<size_t>(last + 1));
+  WriteStrings(section, {{key, value}});
 }
 
 void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& entries) {
@@ -266,8 +219,8 @@ void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<
   }
   const QString s = section.trimmed();
 
-  // As WriteString finds them, for every key at once: the entry a reader
-  // finds, and the first occurrence of the section with its last entry.
+  // For every key at once: the entry a reader finds, and the first
+  // occurrence of the section with its last entry.
   std::vector<qsizetype> found(n, -1);
   bool in_section = false;
   bool in_first = false;
@@ -286,7 +239,8 @@ void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<
     if (in_first) last = static_cast<qsizetype>(i);
   }
 
-  // Entries there are replaced in place (as WriteString does), the others
+  // Entries there are replaced in place (the file's own spelling of the key
+  // and the line's own line end stay, blanks around "=" go), the others
   // follow one another after the section's last entry or in a new section
   // at the end of the file.
   std::vector<Line> added;

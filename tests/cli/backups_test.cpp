@@ -7,14 +7,11 @@
 #include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/common/frames.h"
 
 namespace {
 
-int Zapisy(const std::vector<QByteArray>& frames) {
-  int n = 0;
-  for (const QByteArray& f : frames) n += quint8(f[1]) == 0x36;
-  return n;
-}
+int Zapisy(const std::vector<QByteArray>& frames) { return testy::IleRamek(frames, 0x36); }
 
 class KopieCliTest : public TCliTest {
  protected:

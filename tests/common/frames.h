@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 namespace testy {
 
@@ -24,6 +25,13 @@ inline QByteArray Ramka(quint8 cmd, quint8 addr, const std::array<quint8, 8>& da
   for (int i = 1; i <= 16; ++i) x ^= quint8(f[i]);
   f[17] = char(x);
   return f;
+}
+
+// How many of `frames` carry the command `cmd`.
+inline int IleRamek(const std::vector<QByteArray>& frames, quint8 cmd) {
+  int n = 0;
+  for (const QByteArray& f : frames) n += f.size() > 1 && quint8(f[1]) == cmd;
+  return n;
 }
 
 // Puts `bytes` into `mem` from `addr` on.

@@ -24,17 +24,14 @@
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
 #include "link/serial_driver.h"
+#include "tests/common/frames.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
 
 QColor Tlo(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
-int Ramki(const TVirtualPanel& p, quint8 polecenie) {
-  int n = 0;
-  for (const QByteArray& f : p.Frames) n += quint8(f[1]) == polecenie;
-  return n;
-}
+int Ramki(const TVirtualPanel& p, quint8 polecenie) { return testy::IleRamek(p.Frames, polecenie); }
 
 // Notes a dialog that comes up while another dialog of the window is up
 // (other than its own parent: the password dialog's "saved" box stands over it).

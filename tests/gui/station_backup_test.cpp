@@ -13,15 +13,12 @@
 
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "tests/common/frames.h"
 #include "tests/common/window_fixture.h"
 
 namespace {
 
-int Polecenia(const TVirtualPanel& p, quint8 polecenie) {
-  int n = 0;
-  for (const QByteArray& f : p.Frames) n += quint8(f[1]) == polecenie;
-  return n;
-}
+int Polecenia(const TVirtualPanel& p, quint8 polecenie) { return testy::IleRamek(p.Frames, polecenie); }
 
 class KopieOknaTest : public TOknoTest {
  protected:

@@ -40,9 +40,9 @@ complete_words() {
         declare -F _init_completion >/dev/null || { echo "no _init_completion" >&2; exit 1; }
       fi
       . "$file"
-      spec=$(complete -p vestino-cli) || exit 1
-      fn=$(sed -nE "s/.* -F ([^ ]+) .*/\1/p" <<<"$spec")
-      [ -n "$fn" ] || { echo "no completion function in: $spec" >&2; exit 1; }
+      registered=$(complete -p vestino-cli) || exit 1
+      fn=$(sed -nE "s/.* -F ([^ ]+) .*/\1/p" <<<"$registered")
+      [ -n "$fn" ] || { echo "no completion function in: $registered" >&2; exit 1; }
       COMP_WORDS=("$@")
       COMP_CWORD=$(($# - 1))
       COMP_LINE="$*"
