@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "ini/preferences.h"
@@ -183,31 +182,35 @@ TEST(TProgramCliTest, ExitCodesAndStreamsOfTheBuiltTool) {
 
 // ---- where the preferences live ---------------------------------------------------------
 
-TEST(TPreferencjeTest, BesideAWritableProgramElseInTheUsersConfigurationFolder) {
-  struct Przypadek {
-    const char* program;
-    bool zapisywalny;
-    const char* konfiguracja;
-    const char* nazwa;
-    const char* oczekiwana;
+// The tool reads the window program's preferences file: a copy of the tool in
+// a folder of its own (writable, not installed) takes the port from the
+// vestino-pro.ini beside it, not from a file named after itself nor from the
+// user's configuration folder.
+TEST(TPreferencjeTest, TheToolTakesThePortFromTheProgramsFileBesideIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString kopia = dir.filePath(QStringLiteral("vestino-cli"));
+  ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/vestino-cli"), kopia));
+  auto wpisz = [](const QString& sciezka, const QString& port) {
+    QFile f(sciezka);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[Ves-Pro]\nport=%1\n").arg(port).toUtf8());
   };
-  const Przypadek przypadki[] = {
-      {"/home/ann/vestino/build/bin", true, "/home/ann/.config", "vestino-pro",
-       "/home/ann/vestino/build/bin/vestino-pro.ini"},
-      {"/usr/local/bin", false, "/home/ann/.config", "vestino-pro",
-       "/home/ann/.config/vestino-pro/vestino-pro.ini"},
-      {"/usr/bin", false, "/tmp/xdg", "vestino-pro", "/tmp/xdg/vestino-pro/vestino-pro.ini"},
-      {"/usr/bin", false, "", "vestino-pro", ""},  // no home to go to: never beside an installed program
-  };
-  for (const Przypadek& p : przypadki) {
-    EXPECT_EQ(preferences::PathFor(QString::fromLatin1(p.program), p.zapisywalny,
-                                   QString::fromLatin1(p.konfiguracja), QString::fromLatin1(p.nazwa)),
-              QString::fromLatin1(p.oczekiwana));
-  }
-  // The tool beside the program reads the program's file.
-  EXPECT_EQ(preferences::PathOf(QStringLiteral("vestino-pro")),
-            preferences::PathFor(QCoreApplication::applicationDirPath(),
-                                 QFileInfo(QCoreApplication::applicationDirPath()).isWritable(),
-                                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                                 QStringLiteral("vestino-pro")));
+  const QString portProgramu = dir.filePath(QStringLiteral("device-of-the-program"));
+  wpisz(dir.filePath(QStringLiteral("vestino-pro.ini")), portProgramu);
+  wpisz(dir.filePath(QStringLiteral("vestino-cli.ini")), dir.filePath(QStringLiteral("device-of-the-tool")));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("config/vestino-pro"))));
+  wpisz(dir.filePath(QStringLiteral("config/vestino-pro/vestino-pro.ini")),
+        dir.filePath(QStringLiteral("device-of-the-user")));
+
+  QProcess proc;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+  proc.setProcessEnvironment(env);
+  proc.start(kopia, {QStringLiteral("status")});
+  ASSERT_TRUE(proc.waitForFinished(60000));
+  EXPECT_EQ(proc.exitCode(), cli::kBrakStacji);
+  const QString err = QString::fromUtf8(proc.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("cannot open ") + portProgramu)) << err.toStdString();
 }

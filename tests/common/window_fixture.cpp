@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -19,6 +20,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "ini/preferences.h"
@@ -43,6 +46,71 @@ struct TOknoTest::Oczekujacy {
   THideWatch hideWatch;
   QTimer timer;
 };
+
+// The watch over a test: what it saw last and since when.
+struct TOknoTest::TStraz {
+  QTimer timer;
+  QPointer<QWidget> dialog;  // the modal dialog up, and since when
+  QElapsedTimer dialogOd;
+  QElapsedTimer wymianaOd;    // since when an exchange holds the link (invalid: none)
+  QElapsedTimer zgloszoneOd;  // a hang was reported and has not gone since
+};
+
+TOknoTest::TOknoTest() = default;
+TOknoTest::~TOknoTest() = default;
+
+void TOknoTest::Pilnuj() {
+  TStraz& s = *straz_;
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()
+                               ? ::testing::UnitTest::GetInstance()->current_test_info()->name()
+                               : "";
+  bool zawieszone = false;
+  QWidget* w = QApplication::activeModalWidget();
+  if (w != s.dialog) {
+    s.dialog = w;
+    s.dialogOd.start();
+  } else if (w && s.dialogOd.elapsed() > limitDialoguMs_) {
+    ADD_FAILURE() << test << ": the dialog " << w->metaObject()->className() << " \""
+                  << w->objectName().toStdString() << "\" titled \"" << w->windowTitle().toStdString()
+                  << "\" saying \"" << TekstDialogu(w).toStdString() << "\" stayed up for "
+                  << s.dialogOd.elapsed() / 1000 << " s: nobody answered it";
+    w->close();
+    s.dialogOd.start();
+    zawieszone = true;
+  }
+  const bool trwa = Main && (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0));
+  if (!trwa) {
+    s.wymianaOd.invalidate();
+  } else if (!s.wymianaOd.isValid()) {
+    s.wymianaOd.start();
+  } else if (s.wymianaOd.elapsed() > kLimitZawieszeniaMs) {
+    const bool naBramce = wstrzymywany_->Trzymane > 0;
+    ADD_FAILURE() << test << ": an exchange held the link for " << s.wymianaOd.elapsed() / 1000
+                  << " s: the progress label said \"" << Main->LabelProgres->text().toStdString()
+                  << "\", Busy " << Main->Busy << ", user operations " << Main->OperacjeUzytkownika
+                  << ", operations waiting for the link " << Main->OczekujaceWymiany.size()
+                  << ", jobs on the link's thread " << (Main->QAVFTDI ? Main->QAVFTDI->Oczekujace() : 0)
+                  << (naBramce ? ", a request frame held at the test's gate (no Pusc())"
+                               : (wstrzymywany_->Wstrzymuj ? ", the test's gate closed" : ""));
+    if (wstrzymywany_->Wstrzymuj || naBramce) Pusc();
+    s.wymianaOd.start();
+    zawieszone = true;
+  }
+  if (zawieszone) {
+    // Reported once; should it still hang well after, the test's process ends
+    // here rather than holding the run until CTest's own limit.
+    if (!s.zgloszoneOd.isValid()) {
+      s.zgloszoneOd.start();
+    } else if (s.zgloszoneOd.elapsed() > kLimitZawieszeniaMs) {
+      std::fprintf(stderr, "%s: still hung after the watch stepped in; the test's process ends\n",
+                   test.c_str());
+      std::fflush(nullptr);
+      std::_Exit(3);
+    }
+  } else if (!w && !trwa) {
+    s.zgloszoneOd.invalidate();
+  }
+}
 
 void TOknoTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
@@ -69,6 +137,10 @@ void TOknoTest::SetUp() {
     action(w);
   });
   queue_->timer.start();
+  straz_ = std::make_unique<TStraz>();
+  straz_->timer.setInterval(100);
+  QObject::connect(&straz_->timer, &QTimer::timeout, [this] { Pilnuj(); });
+  straz_->timer.start();
   UtworzOkna(Zrodlo());
   Main->TimerCheck->stop();
 }
@@ -106,14 +178,20 @@ void TOknoTest::CzekajNaWymiane(int limitMs) {
   }
 }
 
-void TOknoTest::Tyknij() {
+void TOknoTest::TyknijZostawZegar() {
   ASSERT_NE(Main, nullptr);
   Main->TimerCheckTimer();
   CzekajNaWymiane();
 }
 
+void TOknoTest::Tyknij() {
+  TyknijZostawZegar();
+  if (Main) Main->TimerCheck->stop();
+}
+
 void TOknoTest::TearDown() {
   queue_->timer.stop();
+  straz_->timer.stop();
   // Close whatever a failed test left open.
   for (int i = 0; i < 10; ++i) {
     QWidget* w = QApplication::activeModalWidget();

@@ -1,7 +1,14 @@
 // A fixture for window scenarios: the program's four windows against a
 // virtual panel, a manual link clock (pauses cost nothing), and a preferences
 // file of its own in a temporary folder. The monitor's timer is stopped after
-// start-up; a test calls Main->TimerCheckTimer() itself.
+// start-up and after each Tyknij(); a test ticks with Tyknij() or
+// Main->TimerCheckTimer() itself.
+//
+// A watch runs beside every test: a job that holds the link, or a modal dialog
+// that stays up, for 30 seconds fails the test at once, naming what ran (the
+// held job is let go and the dialog closed, so the test ends instead of
+// hanging). Tests of the monitor and the password dialog tighten the limit for
+// dialogs to 3 seconds: there every dialog is expected and answered at once.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +24,6 @@
 #include "app/main_window.h"
 #include "link/clock.h"
 #include "link/virtual_panel.h"
-#include "tests/common/dialog_guard.h"
 
 // The virtual panel with a gate: while Wstrzymuj is set, every request frame
 // stops on the link's thread before it reaches the station, so a test can act
@@ -25,13 +31,16 @@
 class TPanelWstrzymywany : public TVirtualPanel {
  public:
   std::atomic<bool> Wstrzymuj{false};
-  QSemaphore Zatrzymany;  // released when a frame has stopped
-  QSemaphore Dalej;       // lets one stopped frame go on
+  QSemaphore Zatrzymany;         // released when a frame has stopped
+  QSemaphore Dalej;              // lets one stopped frame go on
+  std::atomic<int> Trzymane{0};  // frames stopped right now
   FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
                      quint32* bytesWritten) override {
     if (Wstrzymuj) {
+      ++Trzymane;
       Zatrzymany.release();
       Dalej.acquire();
+      --Trzymane;
     }
     return TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
   }
@@ -39,6 +48,8 @@ class TPanelWstrzymywany : public TVirtualPanel {
 
 class TOknoTest : public ::testing::Test {
  protected:
+  TOknoTest();
+  ~TOknoTest() override;
   void SetUp() override;
   void TearDown() override;
 
@@ -62,8 +73,15 @@ class TOknoTest : public ::testing::Test {
   // test after `limitMs`). Dialogs that come meanwhile are answered by
   // NaDialog's actions.
   void CzekajNaWymiane(int limitMs = 20000);
-  // One tick of the monitor, waited for to its end.
+  // One tick of the monitor, waited for to its end; the timer its end starts
+  // again is stopped, so that no real tick follows. TyknijZostawZegar leaves
+  // the timer as the tick left it.
   void Tyknij();
+  void TyknijZostawZegar();
+
+  // How long a modal dialog may stay up before the watch fails the test.
+  void LimitDialogu(int ms) { limitDialoguMs_ = ms; }
+  static constexpr int kLimitZawieszeniaMs = 30000;
   // What the window's link is made with in these tests: the virtual panel
   // (through the driver source) and the manual clock.
   TZrodloLacza Zrodlo();
@@ -108,25 +126,18 @@ class TOknoTest : public ::testing::Test {
  private:
   struct Oczekujacy;
   std::shared_ptr<Oczekujacy> queue_;
+  struct TStraz;
+  std::unique_ptr<TStraz> straz_;
+  int limitDialoguMs_ = kLimitZawieszeniaMs;
+  void Pilnuj();
 };
 
 // The same, for scenarios of the monitor and the password dialog: a dialog
-// left up unanswered fails the test, and a tick stops the timer again after
-// it so that no real tick interferes.
+// left up unanswered for 3 seconds fails the test.
 class TOknoStrzezoneTest : public TOknoTest {
  protected:
   void SetUp() override {
     TOknoTest::SetUp();
-    guard_.Start();
+    LimitDialogu(3000);
   }
-  void TearDown() override {
-    guard_.Stop();
-    TOknoTest::TearDown();
-  }
-  void Tyknij() {
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
-  }
-
-  TStraznikDialogow guard_;
 };

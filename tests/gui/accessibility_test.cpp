@@ -186,10 +186,7 @@ class TZmianyNazwy {
 
 TEST_F(TDostepnosc, AChangedConnectionStatusIsReportedOnceWithItsNewText) {
   TZmianyNazwy zmiany(Main->Pokaz_poloczenie);
-  auto tyknij = [this] {
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
-  };
+  auto tyknij = [this] { Tyknij(); };
 
   panel_->Plugged = false;
   tyknij();

@@ -17,7 +17,6 @@
 
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
-#include "tests/common/dialog_guard.h"
 #include "tests/common/files.h"
 #include "tests/common/window_fixture.h"
 
@@ -65,20 +64,10 @@ struct TPytanie {
   int ile = 0;
 };
 
-class DuplikatyKartTest : public TOknoTest {
+class DuplikatyKartTest : public TOknoStrzezoneTest {
  protected:
-  void SetUp() override {
-    TOknoTest::SetUp();
-    straznik_.Start();
-  }
-  void TearDown() override {
-    straznik_.Stop();
-    TOknoTest::TearDown();
-  }
-
   void Polacz() {
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
+    Tyknij();
     ASSERT_TRUE(Main->polaczony);
     panel_->Frames.clear();
   }
@@ -103,8 +92,6 @@ class DuplikatyKartTest : public TOknoTest {
     EXPECT_EQ(p.ile, 0) << "unexpected box: " << p.tekst.toStdString();
     PorzucDialogi();
   }
-
-  TStraznikDialogow straznik_;
 };
 
 // The English question about card `numer`, already held by the slot kDrugie.

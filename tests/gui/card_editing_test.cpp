@@ -84,8 +84,7 @@ class TPanelZBramka : public TVirtualPanel {
 class EdycjaKartTest : public TOknoTest {
  protected:
   void Polacz() {
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
+    Tyknij();
     ASSERT_TRUE(Main->polaczony);
     ASSERT_FALSE(Main->PanelButtons->isHidden());
     panel_->Frames.clear();
@@ -346,27 +345,6 @@ TEST_F(CaptureWithAGateTest, ClosingDuringACaptureWaitsForItsEnd) {
   EXPECT_EQ(pytanie, Komunikat(203));
   EXPECT_EQ(Main->EditKarty[0]->text(), QStringLiteral("5001"));  // the capture was not lost
   EXPECT_EQ(Main->QAVFTDI, nullptr);
-  bramka_->zatrzymuj = false;
-}
-
-TEST_F(CaptureWithAGateTest, KeysTypedIntoAnotherBoxDuringACaptureAreKept) {
-  Main->EditKarty[5]->setText(QStringLiteral("12"));
-  bramka_->zatrzymuj = true;
-  bramka_->Station.CardAtReader = 776u;
-  bool czekala = false;
-  WTrakcie([&] {
-    CzekajNaZatrzymanie();
-    czekala = Main->Busy;
-    Main->EditKarty[5]->setFocus();
-    Main->EditKarty[5]->setCursorPosition(2);
-    QTest::keyClicks(Main->EditKarty[5], QStringLiteral("3x4"));
-    bramka_->dalej.release();
-  });
-  Main->ButtonDodaj->click();  // the first box of apartment 1
-  CzekajNaWymiane();
-  EXPECT_TRUE(czekala);
-  EXPECT_EQ(Main->EditKarty[0]->text(), QStringLiteral("777"));
-  EXPECT_EQ(Main->EditKarty[5]->text(), QStringLiteral("1234"));  // the card box's key filter still applies
   bramka_->zatrzymuj = false;
 }
 

@@ -63,7 +63,7 @@ TEST_F(TDemoTest, TheWindowSaysPlainlyThatTheStationIsSimulated) {
   EXPECT_EQ(label->text(), QStringLiteral("DEMO – simulated panel, no cable in use"));
 
   // The simulated station answers like a connected one.
-  TOknoTest::Tyknij();
+  Tyknij();
   EXPECT_TRUE(Main->polaczony);
   EXPECT_TRUE(Main->Modul_KRD->isEnabled());
 }
@@ -71,7 +71,7 @@ TEST_F(TDemoTest, TheWindowSaysPlainlyThatTheStationIsSimulated) {
 TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\r\ndemo=1\r\n"));
   UruchomDemo();
-  TOknoTest::Tyknij();
+  Tyknij();
   ASSERT_TRUE(Main->Modul_KRD->isEnabled());
 
   TKonfiguracja k = Main->Konfiguracja();
@@ -92,7 +92,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
 
   // A new run: a new simulated station made from the saved memory.
   UruchomDemo();
-  TOknoTest::Tyknij();
+  Tyknij();
   ASSERT_TRUE(Main->Modul_KRD->isEnabled());
   EXPECT_NE(Main->Konfiguracja(), k);
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });  // reading succeeded

@@ -128,7 +128,6 @@ class ZadaniaTest : public TOknoTest {
   }
   void Polacz() {
     Tyknij();
-    Main->TimerCheck->stop();
     ASSERT_TRUE(Main->polaczony);
     ASSERT_TRUE(Main->Modul_KRD->isEnabled());
     panel_->Frames.clear();
@@ -297,13 +296,16 @@ TEST_F(ZadaniaTest, WhileAUserJobRunsFilesLanguageAndTheStationControlsAreOffThe
 TEST_F(ZadaniaTest, KeysTypedIntoAnotherBoxDuringACaptureAreKept) {
   TOdpowiadacz odpowiedzi;
   panel_->Station.CardAtReader = 777u;
+  Main->EditKarty[12]->setText(QStringLiteral("1"));
   Main->EditKarty[12]->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([] { return Main->EditKarty[12]->hasFocus(); }, 5000));
   Wstrzymaj();
   Main->Edit00DblClick(Main->EditKarty[3]);
-  WTrakcie([] { PiszPrzezOkno(Main, QStringLiteral("58")); });
+  // Through the window system's queue, as a user's keys come; the card box's
+  // key filter still drops the letter.
+  WTrakcie([] { PiszPrzezOkno(Main, QStringLiteral("5x8")); });
   CzekajNaKoniec();
-  EXPECT_EQ(Main->EditKarty[12]->text(), QStringLiteral("58"));
+  EXPECT_EQ(Main->EditKarty[12]->text(), QStringLiteral("158"));
   EXPECT_EQ(Main->EditKarty[3]->text(), QStringLiteral("777"));
 }
 
@@ -436,7 +438,6 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
     Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
   });
   Tyknij();
-  Main->TimerCheck->stop();
   EXPECT_TRUE(zapytano);
 }
 
@@ -509,7 +510,6 @@ TEST_F(ZadaniaTest, ThroughAPseudoTerminalTheWindowConnectsAndReads) {
   Main->TimerCheck->stop();
   Main->show();
   Tyknij();
-  Main->TimerCheck->stop();
   EXPECT_TRUE(Main->polaczony);
   ASSERT_TRUE(Main->Modul_KRD->isEnabled());
   TOdpowiadacz odpowiedzi;

@@ -52,9 +52,9 @@ class KlawiszeTest : public TOknoStrzezoneTest {
 
   // A tick that finds the station and its password accepted.
   void Polacz() {
-    Main->TimerCheckTimer();
-    Main->TimerCheck->stop();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Main->Modul_KRD->isEnabled() && !Main->Busy; }, 5000));
+    Tyknij();
+    ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+    ASSERT_FALSE(Main->Busy);
   }
 
   TForm_Panel_Edycji* d_ = nullptr;

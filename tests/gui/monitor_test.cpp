@@ -365,7 +365,7 @@ TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
 TEST_F(MonitorTest, TimerRunsAgainAfterEveryTick) {
   ASSERT_FALSE(Main->TimerCheck->isActive());
   panel_->Station.Answers = false;
-  TOknoTest::Tyknij();
+  TyknijZostawZegar();
   EXPECT_TRUE(Main->TimerCheck->isActive());
   EXPECT_EQ(Main->TimerCheck->interval(), 1000);
   Main->TimerCheck->stop();

@@ -46,8 +46,7 @@ class OdczytZapisTest : public TOknoTest {
  protected:
   // One tick of the monitor: the station answers and takes the factory password.
   void Polacz() {
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
+    Tyknij();
     ASSERT_TRUE(Main->polaczony);
     ASSERT_TRUE(Main->Modul_KRD->isEnabled());
     panel_->Frames.clear();
@@ -193,8 +192,7 @@ TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
     EXPECT_FALSE(Main->StanStacji.has_value());
 
     // The next tick finds no cable and locks the station's controls again.
-    TOknoTest::Tyknij();
-    Main->TimerCheck->stop();
+    Tyknij();
     EXPECT_FALSE(Main->Modul_KRD->isEnabled());
   }
 }
@@ -233,9 +231,11 @@ TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
 // ---------------------------------------------------------------------------
 // writing
 
-TEST_F(OdczytZapisTest, AWriteSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes) {
+// The frames' bytes are the exchange's own business (the configuration suite
+// checks them); here the window: its question and outcome, its locked face,
+// the copy read first, and a station that then holds what the boxes showed.
+TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowShowed) {
   Polacz();
-  const auto m = panel_->Station.Memory;
   Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);  // reverse
   Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);  // relay
   Main->ComboBox1->setCurrentIndex(7);
@@ -245,6 +245,8 @@ TEST_F(OdczytZapisTest, AWriteSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes
   for (int o = 0; o < 4; ++o) Main->Edit_kod_lokalu[static_cast<size_t>(o)]->setText(kody[o]);
   for (QLineEdit* e : Main->EditKarty) e->clear();
   Main->EditKarty[0]->setText(QStringLiteral("1"));
+  Main->EditKarty[39]->setText(QStringLiteral("2147483647"));
+  const TKonfiguracja wyslana = Main->Konfiguracja();
 
   Stan pytanie, wynik;
   Odpowiedz(pytanie, QStringLiteral("Yes"));
@@ -268,21 +270,24 @@ TEST_F(OdczytZapisTest, AWriteSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes
   EXPECT_EQ(wynik.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
 
-  // First the station's whole configuration is read and kept as a copy.
-  std::vector<QByteArray> expected{Ramka(0x35, 0x00), Ramka(0x35, 0x20)};
-  for (int j = 0; j < 10; ++j) expected.push_back(Ramka(0x35, static_cast<quint8>(0x30 + 16 * j)));
-  expected.insert(expected.end(), {
-                                      Ramka(0x35, 0x00),
-                                      Ramka(0x36, 0x00, {m[0], m[1], m[2], 0xE7, 0x03, 0xFF, 0xFF, 0xFF}),
-                                      Ramka(0x36, 0x20, {0x21, 0x43, 0x65, 0x87, 0x09, 0x21, 0x43, 0x65}),
-                                      Ramka(0x36, 0x30, {0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}),
-                                  });
-  for (int j = 1; j < 20; ++j)
-    expected.push_back(
-        Ramka(0x36, static_cast<quint8>(0x30 + 8 * j), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-  EXPECT_EQ(panel_->Frames, expected);
+  // First the twelve rows of the copy, then the write's own password read and
+  // its twenty-two writes; nothing written before the copy was read.
+  ASSERT_EQ(panel_->Frames.size(), 12u + 1u + 22u);
+  for (size_t i = 0; i < 13; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
+  for (size_t i = 13; i < panel_->Frames.size(); ++i)
+    EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x36) << "frame " << i;
   ASSERT_TRUE(Main->StanStacji.has_value());
-  EXPECT_EQ(*Main->StanStacji, Main->Konfiguracja());
+  EXPECT_EQ(*Main->StanStacji, wyslana);
+
+  // A fresh window reads back what this one showed.
+  UtworzOknaPonownie();
+  Polacz();
+  Stan odczyt;
+  Odpowiedz(odczyt, QStringLiteral("OK"));
+  Main->Button1Click();
+  CzekajNaWymiane();
+  ASSERT_EQ(odczyt.tekst, Komunikat(192));
+  EXPECT_EQ(Main->Konfiguracja(), wyslana);
 }
 
 TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {

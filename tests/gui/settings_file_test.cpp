@@ -516,19 +516,24 @@ TEST_F(SettingsFile, SendQuestionOnlyWhenConnectedAndEditedSinceTheStation) {
 }
 
 TEST_F(SettingsFile, SendQuestionYesRunsTheWriteThenAsksForACopy) {
+  Main->Edit_haslo->setText(panel_->Station.Password());
   Main->polaczony = true;
   Main->StanStacji = Main->Konfiguracja();
   ZmienKarte();
+  ASSERT_NE(CardBytesToText(&panel_->Station.Memory[0x30 + 4 * 13]), QStringLiteral("4711"));
   std::vector<QString> asked;
-  // Every question after "send the changes?" is answered No (also the write's own confirmation).
+  // Yes to sending and to the write's confirmation; No to the station's offer
+  // of a copy and to the close's own copy question.
   EXPECT_TRUE(Zamknij(
       [](const QString& text) {
-        return text == Komunikat(130) ? QStringLiteral("Yes") : QStringLiteral("No");
+        return text == Komunikat(130) || text == Komunikat(201) ? QStringLiteral("Yes")
+                                                                : QStringLiteral("No");
       },
       &asked));
-  ASSERT_GE(asked.size(), 2u);
-  EXPECT_EQ(asked.front(), Komunikat(130));
-  EXPECT_EQ(asked.back(), Komunikat(203));
+  const std::vector<QString> expected{Komunikat(130), Komunikat(201), Komunikat(193), Komunikat(203)};
+  EXPECT_EQ(asked, expected);
+  // The write ran: the station holds the edited card.
+  EXPECT_EQ(CardBytesToText(&panel_->Station.Memory[0x30 + 4 * 13]), QStringLiteral("4711"));
 }
 
 TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {

@@ -399,15 +399,23 @@ TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
   EXPECT_FALSE(Main->TimerCheck->isActive());
 }
 
-TEST_F(TOknoGlowne, ACancelledCloseKeepsTheWindowAndItsLink) {
+// A close asked for while a tick is on the line is refused for now: the
+// window and its link stay. When the tick has ended the close comes by
+// itself (nothing changed, so without a question).
+TEST_F(TOknoGlowne, ACloseDuringATickWaitsForItsEndThenCloses) {
   Main->show();
-  Main->TimerCheck->start();
-  Main->Busy = true;  // an exchange with the station is running: the close question says no
+  Wstrzymaj();
+  Main->TimerCheckTimer();
+  ASSERT_TRUE(Zatrzymane());
   Main->Wyjcie1Click();
+  Dostarcz();
   EXPECT_TRUE(Main->isVisible());
   EXPECT_NE(Main->QAVFTDI, nullptr);
-  EXPECT_TRUE(Main->TimerCheck->isActive());
-  Main->Busy = false;
+  EXPECT_TRUE(Main->ZamknijPoWymianie);
+  Pusc();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 10000));
+  EXPECT_EQ(Main->QAVFTDI, nullptr);
+  EXPECT_FALSE(Main->TimerCheck->isActive());
 }
 
 // ---------------------------------------------------------------------------

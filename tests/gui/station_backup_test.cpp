@@ -25,7 +25,6 @@ class KopieOknaTest : public TOknoTest {
   void SetUp() override {
     TOknoTest::SetUp();
     Tyknij();
-    Main->TimerCheck->stop();
     ASSERT_TRUE(Main->Modul_KRD->isEnabled());
     panel_->Frames.clear();
   }
