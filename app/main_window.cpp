@@ -292,8 +292,11 @@ void TMain::FormClose() {
 
 bool TMain::eventFilter(QObject* watched, QEvent* e) {
   // The one filter of the main window, installed on the application: it sees
-  // every event before the control it is meant for. Only key and mouse events
-  // of this window's controls concern it.
+  // every event before the control it is meant for. Only events of widgets
+  // concern it (the hide of a dialog, key and mouse events of this window's
+  // controls); the rest, such as the link's completions posted from its
+  // thread, pass untouched.
+  if (!watched->isWidgetType()) return false;
   const QEvent::Type typ = e->type();
   // A dialog of the window has gone: what waited for it may start now.
   if (typ == QEvent::Hide && !Busy && (!OczekujaceWymiany.empty() || ZamknijPoWymianie)) {

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <cstring>
+#include <mutex>
 
 #include "link/clock.h"
 #include "link/ftdi.h"
@@ -82,7 +83,11 @@ TEST_F(SerialPtyTest, AReadWaitsOutItsTimeoutAndReturnsWhatArrived) {
   EXPECT_EQ(Hex(QByteArray(reinterpret_cast<char*>(link.buf_out), 6)), "AA 00 00 05 00 05");
 
   // A silent station: nothing arrives, the command fails after the timeout.
-  station->Answers = false;
+  // (The station serves the terminal from a thread of its own: its lock.)
+  {
+    std::lock_guard<std::mutex> lock(station->Mutex());
+    station->Answers = false;
+  }
   timer.restart();
   EXPECT_FALSE(link.ReadRow(0x00, "8396"));
   EXPECT_GE(timer.elapsed(), 190);
