@@ -139,7 +139,7 @@ void TMain::TimerCheckKoniec(const TProba& proba) {
   }
 
   if (proba.Wynik == TWynikProby::NieobslugiwanaWersja || proba.Wynik == TWynikProby::Polaczono)
-    Co_polaczono = TekstWersji(proba.B3, proba.B4, Komunikat(kom::Wersja));
+    Co_polaczono = protokol::TekstWersji(proba.B3, proba.B4, Komunikat(kom::Wersja));
   UstawWynik(*this, proba.Wynik);
   if (proba.Wynik != TWynikProby::Polaczono) {
     KoniecTicku();

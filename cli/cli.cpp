@@ -8,7 +8,7 @@
 
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
-#include "config/rules.h"
+#include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "config/station_probe.h"
 #include "ini/preferences.h"
@@ -17,14 +17,15 @@
 #include "link/clock.h"
 #include "link/demo_station.h"
 #include "link/ftdi.h"
+#include "link/protocol.h"
 #include "link/serial_driver.h"
+#include "link/station_formats.h"
 
 namespace cli {
 
 namespace {
 
 constexpr int kAngielski = 1;
-constexpr int kAdresHasla = 0x01;  // the stored installer password: memory 0x01..0x02
 
 // Message n of the English catalogue, without the padding some texts carry.
 QString T(int n) { return Komunikat(n, kAngielski).trimmed(); }
@@ -63,10 +64,6 @@ QString WlascicielWOknie(int o) {
   return o < 3 ? QStringLiteral("Button %1").arg(o + 1) : QStringLiteral("Admin");
 }
 
-// The generation of a station's firmware: the high nibble of identify byte 3
-// (the third number of the version) tells which factory password it has.
-int Generacja(quint8 b3) { return (b3 >> 4) != 0 ? 2 : 1; }
-
 // What the identify exchange and the password test found.
 struct TPolaczenie {
   bool Kabel = false;
@@ -91,13 +88,13 @@ int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
     case TWynikProby::ObceUrzadzenie: p.Urzadzenie = TPolaczenie::Obce; return kBrakStacji;
     case TWynikProby::NieobslugiwanaWersja:
       p.Urzadzenie = TPolaczenie::NieobslugiwanaWersja;
-      p.Wersja = TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
+      p.Wersja = protokol::TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
       return kBrakStacji;
     case TWynikProby::Polaczono: break;
   }
   p.Urzadzenie = TPolaczenie::Stacja;
   p.B3 = proba.B3;
-  p.Wersja = TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
+  p.Wersja = protokol::TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
   p.Haslo = proba.Haslo;
   p.HasloPrzyjete = proba.HasloPrzyjete;
   return p.HasloPrzyjete ? kSukces : kZleHaslo;
@@ -228,7 +225,7 @@ class TSesja {
       out_ << "station: " << stacja << '\n';
     }
     if (p_.Urzadzenie == TPolaczenie::Stacja || p_.Urzadzenie == TPolaczenie::NieobslugiwanaWersja)
-      out_ << "kind: Vestino PRO door station, generation " << Generacja(p_.B3) << '\n';
+      out_ << "kind: Vestino PRO door station, generation " << protokol::Generacja(p_.B3) << '\n';
     if (p_.Urzadzenie == TPolaczenie::Stacja)
       out_ << "password: " << (p_.HasloPrzyjete ? QStringLiteral("accepted") : T(kom::BledneHaslo)) << '\n';
     return rc;
@@ -314,14 +311,16 @@ class TSesja {
   }
 
   int Zrzut() {
-    std::array<quint8, 256> pamiec{};
-    for (int r = 0; r < 16; ++r) {
+    using protokol::kBajtowWWierszu;
+    std::array<quint8, protokol::kRozmiarPamieci> pamiec{};
+    for (int r = 0; r < protokol::kWierszy; ++r) {
       link_->ClearBufOut();
-      if (!link_->ReadRow(static_cast<quint8>(16 * r), p_.Haslo)) {
+      if (!link_->ReadRow(static_cast<quint8>(kBajtowWWierszu * r), p_.Haslo)) {
         err_ << T(kom::BladOdczytu) << '\n';
         return kBladWymiany;
       }
-      for (int c = 0; c < 16; ++c) pamiec[static_cast<size_t>(16 * r + c)] = link_->buf_out[c + 1];
+      const std::array<quint8, kBajtowWWierszu> wiersz = link_->DaneWiersza();
+      std::copy(wiersz.begin(), wiersz.end(), pamiec.begin() + kBajtowWWierszu * r);
     }
     out_ << TabelaPamieci(pamiec, o_.PokazHaslo);
     return kSukces;
@@ -383,7 +382,7 @@ class TSesja {
     // write, and they would stand in for the reply: the link is closed and
     // opened again first, which throws away whatever came in meanwhile.
     link_->Close();
-    if (!link_->Open() || !link_->ReadRow(0, o_.Argument)) {
+    if (!link_->Open() || !link_->ReadRow(protokol::kWierszUstawien, o_.Argument)) {
       err_ << "The station does not accept the new password; the old one may still be in force.\n";
       return kBladWymiany;
     }
@@ -537,7 +536,7 @@ QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem) {
       const int adres = 16 * r + c;
       const quint8 b = pamiec[static_cast<size_t>(adres)];
       t += QLatin1Char(' ');
-      if (!zHaslem && (adres == kAdresHasla || adres == kAdresHasla + 1)) {
+      if (!zHaslem && protokol::AdresHasla(adres)) {
         t += QStringLiteral("**");
         continue;
       }

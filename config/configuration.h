@@ -29,20 +29,20 @@ struct TKonfiguracja {
 TKonfiguracja KonfiguracjaStartowa();
 
 // ---- the station's settings row ---------------------------------------------
-// The settings byte at 0x03 from the five settings.
+// The settings byte (protokol::kAdresUstawien) from the five settings.
 quint8 BajtUstawien(const TKonfiguracja& k);
 // Decodes the settings byte `s` and the INPUT delay byte `d` into the five settings.
 void DekodujUstawienia(quint8 s, quint8 d, TKonfiguracja& k);
 
 // Whether the whole configuration can be written to the station: every code
-// and every card one the station can hold (config/rules.h).
+// and every card one the station can hold (link/station_formats.h).
 bool MoznaZapisac(const TKonfiguracja& k, QString* powod = nullptr);
 
 // ---- exchanges with the station (the link must be open) ---------------------
 // Each step stops at the first failure and keeps in `k` what was read before it.
-bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);  // row 0x00
-bool OdczytajKody(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);        // row 0x20
-// rows 0x30..0xC0; `wiersze` (if given) gets how many of the ten rows were read
+bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);  // the settings row
+bool OdczytajKody(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);        // the codes' row
+// the ten rows of cards; `wiersze` (if given) gets how many of them were read
 bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k, int* wiersze = nullptr);
 // Settings, codes and cards, stopping at the first that fails.
 bool OdczytajKonfiguracje(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);

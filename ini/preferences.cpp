@@ -6,8 +6,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "config/rules.h"
 #include "ini/ini_file.h"
+#include "link/protocol.h"
+#include "link/station_formats.h"
 
 namespace preferences {
 
@@ -126,12 +127,12 @@ bool WriteString(const QString& key, const QString& value, QString* error) {
 }
 
 QString DefaultPasswordNew() {
-  return Checked(QStringLiteral("Domyslne_haslo_nowe"), QStringLiteral("5917"),
+  return Checked(QStringLiteral("Domyslne_haslo_nowe"), QString::fromLatin1(protokol::kHasloFabryczneNowe),
                  [](const QString& t) { return zasady::HasloStacji(t); });
 }
 
 QString DefaultPasswordOld() {
-  return Checked(QStringLiteral("Domyslne_haslo_stare"), QStringLiteral("8396"),
+  return Checked(QStringLiteral("Domyslne_haslo_stare"), QString::fromLatin1(protokol::kHasloFabryczneStare),
                  [](const QString& t) { return zasady::HasloStacji(t); });
 }
 

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "link/protocol.h"
+
 TDemoPanel::TDemoPanel(QString path) : path_(std::move(path)) {
   if (QFileInfo::exists(path_)) {
     wczytano_ = LoadMemory(path_);
@@ -14,10 +16,11 @@ TDemoPanel::TDemoPanel(QString path) : path_(std::move(path)) {
 FT_STATUS TDemoPanel::FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
                                quint32* bytesWritten) {
   const auto* b = static_cast<const quint8*>(buffer);
-  if (b && bytesToWrite >= 2 && b[0] == 0x55) {
-    if (b[1] == 0x36) zmieniona_ = true;
+  using namespace protokol;
+  if (b && bytesToWrite > kPozycjaRozkazu && b[0] == kPoczatekRamki) {
+    if (b[kPozycjaRozkazu] == kZapis) zmieniona_ = true;
     // A capture: a fresh card number of up to nine digits lies on the reader.
-    if (b[1] == 0x34)
+    if (b[kPozycjaRozkazu] == kOdczytKarty)
       Station.CardAtReader = 100000u + QRandomGenerator::global()->bounded(900000000u - 100000u);
   }
   return TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
