@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/main_window.h"
+#include "config/panel_exchange.h"
 #include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"

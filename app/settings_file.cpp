@@ -1,5 +1,7 @@
 // Settings files (Open, Save, Save as), the snapshot of the configuration, and
 // the questions asked when the main window closes.
+#include "config/settings_file.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>

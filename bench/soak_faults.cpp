@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"

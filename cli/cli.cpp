@@ -8,6 +8,7 @@
 
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
+#include "config/panel_exchange.h"
 #include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "config/station_probe.h"

@@ -2,6 +2,8 @@
 // and the command-line tool both run them on an open link. Every exchange
 // stops at the first failure; what was read before it stays in the
 // configuration.
+#include "config/panel_exchange.h"
+
 #include <QString>
 
 #include "config/configuration.h"

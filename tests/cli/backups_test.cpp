@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "tests/cli/cli_fixture.h"

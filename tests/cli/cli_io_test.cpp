@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "config/settings_file.h"
 #include "ini/preferences.h"
 #include "link/demo_station.h"
 #include "tests/cli/cli_fixture.h"

@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "cli/logging_driver.h"
+#include "config/settings_file.h"
 #include "link/ftdi.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/common/files.h"

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+#include "config/settings_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "tests/common/frames.h"
