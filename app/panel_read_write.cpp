@@ -85,7 +85,7 @@ bool TMain::Button2Click() {
 
 void TMain::ZlecZapis(const TKonfiguracja& k, bool zKopia) {
   // The copy's folder and time are taken here; the job reads, keeps and writes.
-  const QString folder = zKopia ? preferences::FolderKopiiStacji() : QString();
+  const QString folder = zKopia ? preferences::StationBackupFolder() : QString();
   const QDateTime teraz = QDateTime::currentDateTime();
   QAVFTDI->Zlec<TWynikZapisuStacji>(
       [haslo = Edit_haslo->text(), k, zKopia, folder, teraz](TQAVFTDI& link) {

@@ -155,8 +155,8 @@ class TSesja {
     demo_ = std::dynamic_pointer_cast<TDemoPanel>(driver);
     if (auto* log = dynamic_cast<TDriverZDziennikiem*>(driver.get()))
       demo_ = std::dynamic_pointer_cast<TDemoPanel>(log->Wewnetrzny());
-    if (demo_ && !demo_->PamiecWczytana())
-      err_ << "Simulated station memory " << QDir::toNativeSeparators(demo_->Sciezka())
+    if (demo_ && !demo_->MemoryLoaded())
+      err_ << "Simulated station memory " << QDir::toNativeSeparators(demo_->Path())
            << " could not be read; starting from the factory content.\n";
   }
 
@@ -197,8 +197,8 @@ class TSesja {
     if (c == QLatin1String("password")) wynik = Haslo();
     if (c == QLatin1String("cards")) wynik = Karty();
     link_->Close();
-    if (demo_ && !demo_->PamiecZapisana()) {
-      err_ << "Unable to write to " << QDir::toNativeSeparators(demo_->Sciezka()) << ".\n";
+    if (demo_ && !demo_->MemorySaved()) {
+      err_ << "Unable to write to " << QDir::toNativeSeparators(demo_->Path()) << ".\n";
       if (wynik == kSukces) wynik = kBladPliku;
     }
     return wynik;
@@ -209,8 +209,8 @@ class TSesja {
     const int rc = Polacz(*link_, o_, p_);
     // The simulated station has no cable; say so rather than claim one.
     if (demo_ && p_.Kabel)
-      out_ << "cable: none, simulated station (demo), memory in "
-           << QDir::toNativeSeparators(demo_->Sciezka()) << '\n';
+      out_ << "cable: none, simulated station (demo), memory in " << QDir::toNativeSeparators(demo_->Path())
+           << '\n';
     else
       out_ << "cable: " << OpisKabla(*link_) << '\n';
     if (p_.Kabel) {
@@ -267,8 +267,8 @@ class TSesja {
     // is written (the read above is the one the write needs anyway).
     if (!o_.BezKopii) {
       QString blad;
-      const QString kopia =
-          ZachowajKopieStacji(preferences::FolderKopiiStacji(), stacja, QDateTime::currentDateTime(), &blad);
+      const QString kopia = ZachowajKopieStacji(preferences::StationBackupFolder(), stacja,
+                                                QDateTime::currentDateTime(), &blad);
       if (kopia.isEmpty()) {
         err_ << "Nothing was written: the station's configuration could not be kept as a copy (" << blad
              << "). --no-backup writes without one.\n";
@@ -340,7 +340,7 @@ class TSesja {
 
   // backups: the copies kept before each write, newest first; the station is not touched.
   int Kopie() {
-    const QString folder = preferences::FolderKopiiStacji();
+    const QString folder = preferences::StationBackupFolder();
     const std::vector<TKopiaStacji> kopie = KopieStacji(folder);
     for (const TKopiaStacji& k : kopie)
       out_ << k.Kiedy.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
@@ -550,7 +550,7 @@ QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem) {
 }
 
 std::shared_ptr<TFtdiDriver> DomyslnySterownik(const TOpcje& o) {
-  if (o.Demo) return UtworzPanelDemo(preferences::SciezkaPamieciDemo());
+  if (o.Demo) return MakeDemoPanel(preferences::DemoMemoryPath());
   // Without --port, the window's "port" preference; empty finds the cable by its description.
   return CreateSerialDriver(o.Port.isEmpty() ? preferences::SerialPort() : o.Port);
 }

@@ -13,7 +13,7 @@ QString Path();
 // Whether `programDir` is where installed programs live: /usr and everything
 // under it, /bin, /sbin, and the folder this build installs its programs to.
 // A build folder or an unpacked copy elsewhere is not.
-bool FolderZainstalowany(const QString& programDir);
+bool IsInstalledFolder(const QString& programDir);
 // Where the preferences file of the program `baseName` lives: beside the
 // program (in `programDir`) for a copy that is not installed and whose folder
 // can be written, as a build folder or an unpacked copy; otherwise in the
@@ -48,13 +48,13 @@ bool DemoMode();               // key "demo"
 // The file that keeps the demo station's 256 bytes: beside the preferences
 // file (beside the program for a portable build, the user's configuration
 // folder for an installed one).
-QString SciezkaPamieciDemo();
+QString DemoMemoryPath();
 
 // The folder of the copies of a station's configuration kept before each
 // write: "station-backups" beside the preferences file, unless that file is
 // in the user's configuration folder (an installed copy), then the user's
 // data folder, "<XDG_DATA_HOME>/vestino-pro/station-backups". Empty when
 // there is none.
-QString FolderKopiiStacji();
+QString StationBackupFolder();
 
 }  // namespace preferences

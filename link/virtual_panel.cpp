@@ -199,8 +199,8 @@ FT_STATUS TVirtualPanel::FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* ha
   if (FT_STATUS s = Enter("FT_OpenEx", 0, false); s != FT_OK) return s;
   if (flags != FT_OPEN_BY_DESCRIPTION || !arg || std::strcmp(arg, kCableDescription) != 0)
     return FT_DEVICE_NOT_FOUND;
-  if (OdmowaOtwarcia) {
-    ostatnie_ = *OdmowaOtwarcia;
+  if (RefusedOpen) {
+    ostatnie_ = *RefusedOpen;
     return FT_DEVICE_NOT_OPENED;
   }
   ostatnie_ = {QStringLiteral("virtual station"), TBladOtwarcia::Inny, QStringLiteral("in use")};

@@ -20,7 +20,7 @@ class KopieCliTest : public TCliTest {
 };
 
 TEST_F(KopieCliTest, WriteKeepsWhatTheStationHeldAndTheCopyRestoresItsBytes) {
-  ASSERT_EQ(preferences::FolderKopiiStacji(), Folder());
+  ASSERT_EQ(preferences::StationBackupFolder(), Folder());
   const TKonfiguracja byla = PrzykladowaKonfiguracja();
   UmiescWStacji(panel_->Station, byla);
   const auto pamiec = panel_->Station.Memory;

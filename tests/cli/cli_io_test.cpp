@@ -86,7 +86,7 @@ TEST_F(TCliTest, APortThatCannotBeOpenedIsNamedWithTheReason) {
 
 TEST_F(TCliTest, DemoStationKeepsWhatWasWrittenAcrossRuns) {
   const QString pamiec = dir_.filePath(QStringLiteral("vestino-pro-demo.txt"));
-  ASSERT_EQ(preferences::SciezkaPamieciDemo(), pamiec);
+  ASSERT_EQ(preferences::DemoMemoryPath(), pamiec);
   ASSERT_FALSE(QFileInfo::exists(pamiec));
 
   // A read changes nothing and leaves no file.
@@ -131,7 +131,7 @@ TEST_F(TCliTest, DemoStationKeepsWhatWasWrittenAcrossRuns) {
 }
 
 TEST_F(TCliTest, AnUnreadableDemoMemoryIsReportedAndReplacedOnlyByAWrite) {
-  const QString pamiec = preferences::SciezkaPamieciDemo();
+  const QString pamiec = preferences::DemoMemoryPath();
   ZapiszPlik(QFileInfo(pamiec).fileName(), "not a memory image");
   TWynikCli r = Uruchom({QStringLiteral("--demo"), QStringLiteral("status")}, true);
   EXPECT_EQ(r.rc, cli::kSukces);

@@ -127,7 +127,7 @@ TEST_F(KopieOknaTest, WithoutACopyTheUserChoosesWhetherToWrite) {
 }
 
 TEST_F(KopieOknaTest, TheMenuEntryFollowsTheLanguageAndTheCopyFolderFollowsThePreferences) {
-  EXPECT_EQ(preferences::FolderKopiiStacji(), Folder());
+  EXPECT_EQ(preferences::StationBackupFolder(), Folder());
   const char* oczekiwane[] = {"Kopie ustawień panelu...", "Station backups...",
                               "Sicherungen der Türstation..."};
   for (int j : {0, 1, 2}) {
