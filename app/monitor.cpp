@@ -33,6 +33,8 @@ void UstawWynik(TMain& m, TWynikProby w) {
   m.Button1->setEnabled(polaczono);
   m.Button2->setEnabled(polaczono);
 
+  // The tick's own captions. A change of language words the same outcome
+  // differently on purpose (Ustaw_WJ_na_komponentach in language.cpp says why).
   QColor czcionka = kolory::Czerwony;
   QString podpis;
   QString postep;

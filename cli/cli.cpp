@@ -232,12 +232,18 @@ class TSesja {
     return rc;
   }
 
-  int Czytaj() {
+  // The station's whole configuration; nothing, once the failed read is told.
+  std::optional<TKonfiguracja> CzytajStacje() {
     TKonfiguracja k = KonfiguracjaStartowa();
-    if (!OdczytajKonfiguracje(*link_, p_.Haslo, k)) {
-      err_ << T(kom::BladOdczytu) << '\n';
-      return kBladWymiany;
-    }
+    if (OdczytajKonfiguracje(*link_, p_.Haslo, k)) return k;
+    err_ << T(kom::BladOdczytu) << '\n';
+    return std::nullopt;
+  }
+
+  int Czytaj() {
+    const std::optional<TKonfiguracja> stacja = CzytajStacje();
+    if (!stacja) return kBladWymiany;
+    const TKonfiguracja& k = *stacja;
     OstrzezODuplikatach(err_, k);
     QString blad;
     if (!ZapiszPlikUstawien(o_.Argument, k, &blad)) {
@@ -251,11 +257,9 @@ class TSesja {
   }
 
   int Zapisz() {
-    TKonfiguracja stacja = KonfiguracjaStartowa();
-    if (!OdczytajKonfiguracje(*link_, p_.Haslo, stacja)) {
-      err_ << T(kom::BladOdczytu) << '\n';
-      return kBladWymiany;
-    }
+    const std::optional<TKonfiguracja> przeczytana = CzytajStacje();
+    if (!przeczytana) return kBladWymiany;
+    const TKonfiguracja& stacja = *przeczytana;
     TKonfiguracja k = stacja;
     WczytajPlikUstawien(o_.Argument, k);
     QString powod;
@@ -291,11 +295,9 @@ class TSesja {
   }
 
   int Porownaj() {
-    TKonfiguracja stacja = KonfiguracjaStartowa();
-    if (!OdczytajKonfiguracje(*link_, p_.Haslo, stacja)) {
-      err_ << T(kom::BladOdczytu) << '\n';
-      return kBladWymiany;
-    }
+    const std::optional<TKonfiguracja> przeczytana = CzytajStacje();
+    if (!przeczytana) return kBladWymiany;
+    const TKonfiguracja& stacja = *przeczytana;
     TKonfiguracja plik = stacja;
     WczytajPlikUstawien(o_.Argument, plik);
     OstrzezODuplikatach(err_, stacja, QStringLiteral("station: "));
