@@ -101,7 +101,8 @@ int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
   return p.HasloPrzyjete ? kSukces : kZleHaslo;
 }
 
-// What became of the cable: message 34, or why it could not be opened.
+// What became of the cable: "USB cable connected" (kom::PodlaczonoKabelUsb),
+// or why it could not be opened.
 QString OpisKabla(const TQAVFTDI& link) {
   const TOpisOtwarcia& e = link.OpenError();
   switch (e.Blad) {

@@ -1,4 +1,9 @@
-// The preferences file: "<program>.ini" beside the program, section "Ves-Pro".
+// The preferences file, section "Ves-Pro". It lies beside the program
+// ("vestino-pro.ini") for a copy that is not installed and whose folder can be
+// written, and in the user's configuration folder
+// ("~/.config/vestino-pro/vestino-pro.ini") for an installed one (PathFor).
+// The command-line tool points it at the window's file (SetPathOverride with
+// PathOf("vestino-pro")); tests and benchmarks point it at a file of their own.
 // Each call opens the file, reads or writes one value and closes it again.
 #pragma once
 
@@ -25,7 +30,7 @@ QString PathFor(const QString& programDir, bool programDirWritable, const QStrin
 // The path the program `baseName` in this program's folder uses (the
 // command-line tool shares the window's file this way).
 QString PathOf(const QString& baseName);
-// Tests (and the portable/installed rule) may point the file elsewhere; empty restores the default.
+// Points the file elsewhere (the command-line tool, tests, benchmarks); empty restores the default.
 void SetPathOverride(const QString& path);
 
 int ReadInteger(const QString& key, int def);
