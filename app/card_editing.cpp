@@ -14,7 +14,7 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
-#include "config/rules.h"
+#include "dialogs/input_rules.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 #include "link/ftdi.h"

@@ -71,6 +71,11 @@ void TMain::Ustaw_WJ_na_komponentach() {
     GroupBox_Ustawienia[static_cast<size_t>(o)]->setTitle(FormatujKomunikat(w(kom::UstawieniaLokalu), o + 1));
   GroupBox_Ustawienia[3]->setTitle(w(kom::UstawieniaAdministratora));
 
+  // The connection label is rebuilt from the outcome the last tick kept, and on
+  // purpose not as the tick words it (UstawWynik in monitor.cpp): a connected
+  // station reads "Connected with panel" before its version, and no station
+  // reads "No connection with panel!" where the tick leaves the label empty.
+  // The next tick writes its own captions again.
   switch (W_LabelPolacz) {
     case TWynikProby::Polaczono:
     case TWynikProby::NieobslugiwanaWersja:

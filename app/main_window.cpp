@@ -19,8 +19,8 @@
 #include <QTimer>
 
 #include "app/radio_group.h"
-#include "config/rules.h"
 #include "dialogs/about.h"
+#include "dialogs/input_rules.h"
 #include "dialogs/o_usb.h"
 #include "dialogs/panel_edycji.h"
 #include "ini/preferences.h"

@@ -13,8 +13,11 @@
 //   settings_file.cpp   Open, Save, Save as, the close question, the snapshot
 //   memory_view.cpp     the memory-state page
 //   aux_windows.cpp     About, USB instructions, version check
-// Beside them, in accessibility.h: what screen readers are told of the window
-// (accessibility.cpp) and how they read the memory grid (memory_grid_accessible.cpp).
+//   cable_rights.cpp    telling the user once of a cable the system will not open
+// Beside them: in accessibility.h, what screen readers are told of the window
+// (accessibility.cpp) and how they read the memory grid (memory_grid_accessible.cpp);
+// in startup.h, the choices made before the window exists (arguments, demo
+// mode); in radio_group.h, the settings tab's groups of radio buttons.
 #pragma once
 
 #include <QColor>
@@ -217,7 +220,7 @@ class TMain : public QMainWindow {
     bool Otworz = false, Zapisz = false, ZapiszJako = false, Kopie = false;
   } MenuPrzedOperacja;
 
-  // ---- construction, start-up, message box, closing (main_window.cpp) -------
+  // ---- construction, start-up, closing (main_window.cpp); message and error box (message_box.cpp) ----
   void FormCreate();
   int MessageBox(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype);
   void Wyjcie1Click();

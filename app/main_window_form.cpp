@@ -25,7 +25,7 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
-#include "config/rules.h"
+#include "dialogs/input_rules.h"
 #include "dialogs/ui_helpers.h"
 #include "ini/preferences.h"
 

@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "link/ftdi.h"
+#include "link/protocol.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void TMain::PageControl2Change() {
           for (int r = 0; r < 16; ++r) {
             // A row that gets no reply shows the zeros of the cleared buffer.
             link.ClearBufOut();
-            link.ReadRow(static_cast<quint8>(16 * r), haslo);
-            std::copy(link.buf_out + 1, link.buf_out + 17, p.wiersze[static_cast<size_t>(r)].begin());
+            link.ReadRow(static_cast<quint8>(protokol::kBajtowWWierszu * r), haslo);
+            p.wiersze[static_cast<size_t>(r)] = link.DaneWiersza();
           }
           link.Close();
           return p;

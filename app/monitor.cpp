@@ -33,6 +33,8 @@ void UstawWynik(TMain& m, TWynikProby w) {
   m.Button1->setEnabled(polaczono);
   m.Button2->setEnabled(polaczono);
 
+  // The tick's own captions. A change of language words the same outcome
+  // differently on purpose (Ustaw_WJ_na_komponentach in language.cpp says why).
   QColor czcionka = kolory::Czerwony;
   QString podpis;
   QString postep;
@@ -139,7 +141,7 @@ void TMain::TimerCheckKoniec(const TProba& proba) {
   }
 
   if (proba.Wynik == TWynikProby::NieobslugiwanaWersja || proba.Wynik == TWynikProby::Polaczono)
-    Co_polaczono = TekstWersji(proba.B3, proba.B4, Komunikat(kom::Wersja));
+    Co_polaczono = protokol::TekstWersji(proba.B3, proba.B4, Komunikat(kom::Wersja));
   UstawWynik(*this, proba.Wynik);
   if (proba.Wynik != TWynikProby::Polaczono) {
     KoniecTicku();

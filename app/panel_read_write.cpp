@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/main_window.h"
+#include "config/panel_exchange.h"
 #include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
@@ -84,7 +85,7 @@ bool TMain::Button2Click() {
 
 void TMain::ZlecZapis(const TKonfiguracja& k, bool zKopia) {
   // The copy's folder and time are taken here; the job reads, keeps and writes.
-  const QString folder = zKopia ? preferences::FolderKopiiStacji() : QString();
+  const QString folder = zKopia ? preferences::StationBackupFolder() : QString();
   const QDateTime teraz = QDateTime::currentDateTime();
   QAVFTDI->Zlec<TWynikZapisuStacji>(
       [haslo = Edit_haslo->text(), k, zKopia, folder, teraz](TQAVFTDI& link) {

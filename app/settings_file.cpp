@@ -1,5 +1,7 @@
 // Settings files (Open, Save, Save as), the snapshot of the configuration, and
 // the questions asked when the main window closes.
+#include "config/settings_file.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,7 +116,7 @@ void TMain::Zapiszjako1Click() { ZapiszJako(); }
 
 void TMain::KopieStacji1Click() {
   // A copy opened here and then written restores that station's former content.
-  const QString folder = preferences::FolderKopiiStacji();
+  const QString folder = preferences::StationBackupFolder();
   if (!folder.isEmpty() && QDir().mkpath(folder)) OpenDialog1->setDirectory(folder);
   Otwrz1Click();
 }

@@ -62,7 +62,7 @@ bool PrzygotujSterownik(bool demo) {
   if (g_demo) {
     // One simulated station for the whole run: the link asks for its driver
     // again at every start-up of the window, and all of them reach the same memory.
-    auto panel = UtworzPanelDemo(preferences::SciezkaPamieciDemo());
+    auto panel = MakeDemoPanel(preferences::DemoMemoryPath());
     SetDriverSource([panel] { return panel; });
   } else {
     const QString port = preferences::SerialPort();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "config/panel_exchange.h"
 #include "config/station_backup.h"
 #include "link/clock.h"
 #include "link/ftdi.h"

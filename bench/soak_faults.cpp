@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
@@ -509,7 +510,7 @@ class TSoak {
       if (!same) Lost(r, "a write reported success but the station does not hold the configuration");
       // The copy kept before it holds what the station held.
       if (!kopiaOdrzucona_) {
-        const std::vector<TKopiaStacji> kopie = KopieStacji(preferences::FolderKopiiStacji());
+        const std::vector<TKopiaStacji> kopie = KopieStacji(preferences::StationBackupFolder());
         TKonfiguracja kopia = KonfiguracjaStartowa();
         if (kopie.empty() || !WczytajPlikUstawien(kopie.front().Sciezka, kopia).Otwarty)
           Lost(r, "a write kept no copy of what the station held");

@@ -8,7 +8,8 @@
 
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
-#include "config/rules.h"
+#include "config/panel_exchange.h"
+#include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "config/station_probe.h"
 #include "ini/preferences.h"
@@ -17,14 +18,15 @@
 #include "link/clock.h"
 #include "link/demo_station.h"
 #include "link/ftdi.h"
+#include "link/protocol.h"
 #include "link/serial_driver.h"
+#include "link/station_formats.h"
 
 namespace cli {
 
 namespace {
 
 constexpr int kAngielski = 1;
-constexpr int kAdresHasla = 0x01;  // the stored installer password: memory 0x01..0x02
 
 // Message n of the English catalogue, without the padding some texts carry.
 QString T(int n) { return Komunikat(n, kAngielski).trimmed(); }
@@ -63,10 +65,6 @@ QString WlascicielWOknie(int o) {
   return o < 3 ? QStringLiteral("Button %1").arg(o + 1) : QStringLiteral("Admin");
 }
 
-// The generation of a station's firmware: the high nibble of identify byte 3
-// (the third number of the version) tells which factory password it has.
-int Generacja(quint8 b3) { return (b3 >> 4) != 0 ? 2 : 1; }
-
 // What the identify exchange and the password test found.
 struct TPolaczenie {
   bool Kabel = false;
@@ -91,19 +89,20 @@ int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
     case TWynikProby::ObceUrzadzenie: p.Urzadzenie = TPolaczenie::Obce; return kBrakStacji;
     case TWynikProby::NieobslugiwanaWersja:
       p.Urzadzenie = TPolaczenie::NieobslugiwanaWersja;
-      p.Wersja = TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
+      p.Wersja = protokol::TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
       return kBrakStacji;
     case TWynikProby::Polaczono: break;
   }
   p.Urzadzenie = TPolaczenie::Stacja;
   p.B3 = proba.B3;
-  p.Wersja = TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
+  p.Wersja = protokol::TekstWersji(proba.B3, proba.B4, T(kom::Wersja));
   p.Haslo = proba.Haslo;
   p.HasloPrzyjete = proba.HasloPrzyjete;
   return p.HasloPrzyjete ? kSukces : kZleHaslo;
 }
 
-// What became of the cable: message 34, or why it could not be opened.
+// What became of the cable: "USB cable connected" (kom::PodlaczonoKabelUsb),
+// or why it could not be opened.
 QString OpisKabla(const TQAVFTDI& link) {
   const TOpisOtwarcia& e = link.OpenError();
   switch (e.Blad) {
@@ -157,8 +156,8 @@ class TSesja {
     demo_ = std::dynamic_pointer_cast<TDemoPanel>(driver);
     if (auto* log = dynamic_cast<TDriverZDziennikiem*>(driver.get()))
       demo_ = std::dynamic_pointer_cast<TDemoPanel>(log->Wewnetrzny());
-    if (demo_ && !demo_->PamiecWczytana())
-      err_ << "Simulated station memory " << QDir::toNativeSeparators(demo_->Sciezka())
+    if (demo_ && !demo_->MemoryLoaded())
+      err_ << "Simulated station memory " << QDir::toNativeSeparators(demo_->Path())
            << " could not be read; starting from the factory content.\n";
   }
 
@@ -199,8 +198,8 @@ class TSesja {
     if (c == QLatin1String("password")) wynik = Haslo();
     if (c == QLatin1String("cards")) wynik = Karty();
     link_->Close();
-    if (demo_ && !demo_->PamiecZapisana()) {
-      err_ << "Unable to write to " << QDir::toNativeSeparators(demo_->Sciezka()) << ".\n";
+    if (demo_ && !demo_->MemorySaved()) {
+      err_ << "Unable to write to " << QDir::toNativeSeparators(demo_->Path()) << ".\n";
       if (wynik == kSukces) wynik = kBladPliku;
     }
     return wynik;
@@ -211,8 +210,8 @@ class TSesja {
     const int rc = Polacz(*link_, o_, p_);
     // The simulated station has no cable; say so rather than claim one.
     if (demo_ && p_.Kabel)
-      out_ << "cable: none, simulated station (demo), memory in "
-           << QDir::toNativeSeparators(demo_->Sciezka()) << '\n';
+      out_ << "cable: none, simulated station (demo), memory in " << QDir::toNativeSeparators(demo_->Path())
+           << '\n';
     else
       out_ << "cable: " << OpisKabla(*link_) << '\n';
     if (p_.Kabel) {
@@ -228,18 +227,24 @@ class TSesja {
       out_ << "station: " << stacja << '\n';
     }
     if (p_.Urzadzenie == TPolaczenie::Stacja || p_.Urzadzenie == TPolaczenie::NieobslugiwanaWersja)
-      out_ << "kind: Vestino PRO door station, generation " << Generacja(p_.B3) << '\n';
+      out_ << "kind: Vestino PRO door station, generation " << protokol::Generacja(p_.B3) << '\n';
     if (p_.Urzadzenie == TPolaczenie::Stacja)
       out_ << "password: " << (p_.HasloPrzyjete ? QStringLiteral("accepted") : T(kom::BledneHaslo)) << '\n';
     return rc;
   }
 
-  int Czytaj() {
+  // The station's whole configuration; nothing, once the failed read is told.
+  std::optional<TKonfiguracja> CzytajStacje() {
     TKonfiguracja k = KonfiguracjaStartowa();
-    if (!OdczytajKonfiguracje(*link_, p_.Haslo, k)) {
-      err_ << T(kom::BladOdczytu) << '\n';
-      return kBladWymiany;
-    }
+    if (OdczytajKonfiguracje(*link_, p_.Haslo, k)) return k;
+    err_ << T(kom::BladOdczytu) << '\n';
+    return std::nullopt;
+  }
+
+  int Czytaj() {
+    const std::optional<TKonfiguracja> stacja = CzytajStacje();
+    if (!stacja) return kBladWymiany;
+    const TKonfiguracja& k = *stacja;
     OstrzezODuplikatach(err_, k);
     QString blad;
     if (!ZapiszPlikUstawien(o_.Argument, k, &blad)) {
@@ -253,11 +258,9 @@ class TSesja {
   }
 
   int Zapisz() {
-    TKonfiguracja stacja = KonfiguracjaStartowa();
-    if (!OdczytajKonfiguracje(*link_, p_.Haslo, stacja)) {
-      err_ << T(kom::BladOdczytu) << '\n';
-      return kBladWymiany;
-    }
+    const std::optional<TKonfiguracja> przeczytana = CzytajStacje();
+    if (!przeczytana) return kBladWymiany;
+    const TKonfiguracja& stacja = *przeczytana;
     TKonfiguracja k = stacja;
     WczytajPlikUstawien(o_.Argument, k);
     QString powod;
@@ -269,8 +272,8 @@ class TSesja {
     // is written (the read above is the one the write needs anyway).
     if (!o_.BezKopii) {
       QString blad;
-      const QString kopia =
-          ZachowajKopieStacji(preferences::FolderKopiiStacji(), stacja, QDateTime::currentDateTime(), &blad);
+      const QString kopia = ZachowajKopieStacji(preferences::StationBackupFolder(), stacja,
+                                                QDateTime::currentDateTime(), &blad);
       if (kopia.isEmpty()) {
         err_ << "Nothing was written: the station's configuration could not be kept as a copy (" << blad
              << "). --no-backup writes without one.\n";
@@ -293,11 +296,9 @@ class TSesja {
   }
 
   int Porownaj() {
-    TKonfiguracja stacja = KonfiguracjaStartowa();
-    if (!OdczytajKonfiguracje(*link_, p_.Haslo, stacja)) {
-      err_ << T(kom::BladOdczytu) << '\n';
-      return kBladWymiany;
-    }
+    const std::optional<TKonfiguracja> przeczytana = CzytajStacje();
+    if (!przeczytana) return kBladWymiany;
+    const TKonfiguracja& stacja = *przeczytana;
     TKonfiguracja plik = stacja;
     WczytajPlikUstawien(o_.Argument, plik);
     OstrzezODuplikatach(err_, stacja, QStringLiteral("station: "));
@@ -314,14 +315,16 @@ class TSesja {
   }
 
   int Zrzut() {
-    std::array<quint8, 256> pamiec{};
-    for (int r = 0; r < 16; ++r) {
+    using protokol::kBajtowWWierszu;
+    std::array<quint8, protokol::kRozmiarPamieci> pamiec{};
+    for (int r = 0; r < protokol::kWierszy; ++r) {
       link_->ClearBufOut();
-      if (!link_->ReadRow(static_cast<quint8>(16 * r), p_.Haslo)) {
+      if (!link_->ReadRow(static_cast<quint8>(kBajtowWWierszu * r), p_.Haslo)) {
         err_ << T(kom::BladOdczytu) << '\n';
         return kBladWymiany;
       }
-      for (int c = 0; c < 16; ++c) pamiec[static_cast<size_t>(16 * r + c)] = link_->buf_out[c + 1];
+      const std::array<quint8, kBajtowWWierszu> wiersz = link_->DaneWiersza();
+      std::copy(wiersz.begin(), wiersz.end(), pamiec.begin() + kBajtowWWierszu * r);
     }
     out_ << TabelaPamieci(pamiec, o_.PokazHaslo);
     return kSukces;
@@ -340,7 +343,7 @@ class TSesja {
 
   // backups: the copies kept before each write, newest first; the station is not touched.
   int Kopie() {
-    const QString folder = preferences::FolderKopiiStacji();
+    const QString folder = preferences::StationBackupFolder();
     const std::vector<TKopiaStacji> kopie = KopieStacji(folder);
     for (const TKopiaStacji& k : kopie)
       out_ << k.Kiedy.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
@@ -383,7 +386,7 @@ class TSesja {
     // write, and they would stand in for the reply: the link is closed and
     // opened again first, which throws away whatever came in meanwhile.
     link_->Close();
-    if (!link_->Open() || !link_->ReadRow(0, o_.Argument)) {
+    if (!link_->Open() || !link_->ReadRow(protokol::kWierszUstawien, o_.Argument)) {
       err_ << "The station does not accept the new password; the old one may still be in force.\n";
       return kBladWymiany;
     }
@@ -537,7 +540,7 @@ QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem) {
       const int adres = 16 * r + c;
       const quint8 b = pamiec[static_cast<size_t>(adres)];
       t += QLatin1Char(' ');
-      if (!zHaslem && (adres == kAdresHasla || adres == kAdresHasla + 1)) {
+      if (!zHaslem && protokol::AdresHasla(adres)) {
         t += QStringLiteral("**");
         continue;
       }
@@ -550,7 +553,7 @@ QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem) {
 }
 
 std::shared_ptr<TFtdiDriver> DomyslnySterownik(const TOpcje& o) {
-  if (o.Demo) return UtworzPanelDemo(preferences::SciezkaPamieciDemo());
+  if (o.Demo) return MakeDemoPanel(preferences::DemoMemoryPath());
   // Without --port, the window's "port" preference; empty finds the cable by its description.
   return CreateSerialDriver(o.Port.isEmpty() ? preferences::SerialPort() : o.Port);
 }

@@ -63,7 +63,7 @@ struct TRoznica {
 std::vector<TRoznica> Roznice(const TKonfiguracja& stacja, const TKonfiguracja& plik);
 
 // The 256 bytes as a 16 x 16 table with the memory view's headers: "0".."F"
-// across, "00".."F0" down. The stored installer password (0x01..0x02) shows
+// across, "00".."F0" down. The stored installer password (protokol::AdresHasla) shows
 // as "**" unless `zHaslem`.
 QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem = false);
 

@@ -3,16 +3,13 @@
 #include <QStringList>
 #include <cstring>
 
+#include "link/protocol.h"
+
 namespace cli {
 
+using namespace protokol;
+
 namespace {
-
-constexpr quint8 kStart = 0x55;
-constexpr quint8 kRead = 0x35;
-constexpr quint8 kWrite = 0x36;
-
-// The stored password occupies these memory addresses.
-bool AdresHasla(int address) { return address == 0x01 || address == 0x02; }
 
 QString Hex(quint8 b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
 
@@ -29,26 +26,29 @@ QString Status(FT_STATUS st) {
 }  // namespace
 
 QString ZapytanieDoDziennika(const quint8* bytes, quint32 count) {
-  const bool zapis = count > 2 && bytes[0] == kStart && bytes[1] == kWrite;
-  const int adres = count > 2 ? bytes[2] : 0;
+  const bool zapis = count > kPozycjaAdresu && bytes[0] == kPoczatekRamki && bytes[kPozycjaRozkazu] == kZapis;
+  const int adres = count > kPozycjaAdresu ? bytes[kPozycjaAdresu] : 0;
   return Zlacz(bytes, count, [&](quint32 i) {
-    if (i >= 15) return true;  // the password bytes and the check byte, in every request
-    // A write of the row at 0x00 carries the stored password among its data bytes.
-    if (zapis && i >= 3 && i <= 10) return AdresHasla(adres + static_cast<int>(i) - 3);
+    const int pos = static_cast<int>(i);
+    if (pos >= kPozycjaHasla) return true;  // the password bytes and the check byte, in every request
+    // A write of the settings row carries the stored password among its data bytes.
+    if (zapis && pos >= kPozycjaDanych && pos < kPozycjaDanych + kDanychWZapisie)
+      return AdresHasla(adres + pos - kPozycjaDanych);
     return false;
   });
 }
 
 QString OdpowiedzDoDziennika(const quint8* request, const quint8* bytes, quint32 count, quint32 offset) {
-  const bool odczyt = request && request[0] == kStart && request[1] == kRead;
-  const int adres = odczyt ? request[2] : 0;
+  const bool odczyt = request && request[0] == kPoczatekRamki && request[kPozycjaRozkazu] == kOdczytWiersza;
+  const int adres = odczyt ? request[kPozycjaAdresu] : 0;
   // A row that covers the stored password: its bytes and the check byte go.
-  const bool zHaslem = odczyt && adres <= 0x02 && adres + 15 >= 0x01;
+  const bool zHaslem = odczyt && adres <= kAdresHasla + 1 && adres + kBajtowWWierszu - 1 >= kAdresHasla;
   return Zlacz(bytes, count, [&](quint32 i) {
-    const quint32 pos = offset + i;
+    const int pos = static_cast<int>(offset + i);
     if (!zHaslem) return false;
-    if (pos >= 1 && pos <= 16) return AdresHasla(adres + static_cast<int>(pos) - 1);
-    return pos >= 17;
+    constexpr int kPierwszy = kPozycjaDanychOdpowiedzi;
+    if (pos >= kPierwszy && pos < kPierwszy + kBajtowWWierszu) return AdresHasla(adres + pos - kPierwszy);
+    return pos >= kPierwszy + kBajtowWWierszu;
   });
 }
 

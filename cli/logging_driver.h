@@ -2,7 +2,7 @@
 // sent and received as hexadecimal text. The installer password never shows:
 // the two password bytes of a request and its check byte (which, being the
 // exclusive-or over them, would give them away) are masked, and so are the
-// memory bytes 0x01..0x02 (the stored password) wherever a written or read
+// memory bytes of the stored password (protokol::AdresHasla) wherever a written or read
 // memory row carries them, together with the check byte of that frame.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "link/ftdi_driver.h"
+#include "link/protocol.h"
 
 namespace cli {
 
@@ -45,7 +46,7 @@ class TDriverZDziennikiem : public TFtdiDriver {
  private:
   std::shared_ptr<TFtdiDriver> inner_;
   TWpis wpis_;
-  quint8 request_[18] = {};
+  quint8 request_[protokol::kDlugoscRamki] = {};
   bool haveRequest_ = false;
   quint32 replyOffset_ = 0;  // bytes of the current reply logged so far
 };

@@ -1,8 +1,8 @@
 # Checks that dependencies point one way: every source file of a folder may
 # include only the folders its layer allows. Run by the build (cmake -P) with
 #   SOURCE_DIR  the project's root
-#   LAYERS      "folder:allowed,allowed,..." entries separated by "|"; an
-#               allowed entry is a folder or a single header ("config/rules.h")
+#   LAYERS      "folder:allowed,allowed,..." entries separated by "|"; each
+#               allowed entry is a whole folder
 #   STAMP       the file touched when every include is allowed
 # A wrong include names the file, the folder it points to and what is allowed.
 
@@ -31,11 +31,7 @@ foreach(layer IN LISTS LAYERS)
       if(NOT IS_DIRECTORY "${SOURCE_DIR}/${target}")
         continue()  # not one of the project's folders
       endif()
-      # Allowed are whole folders ("link") or single headers ("config/rules.h").
       list(FIND allowed "${target}" found)
-      if(found EQUAL -1)
-        list(FIND allowed "${header}" found)
-      endif()
       if(found EQUAL -1)
         file(RELATIVE_PATH rel "${SOURCE_DIR}" "${path}")
         string(REPLACE ";" ", " may "${allowed}")

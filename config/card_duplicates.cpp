@@ -1,5 +1,6 @@
 #include "config/card_duplicates.h"
 
+#include "config/settings_file.h"
 #include "link/ftdi.h"
 
 namespace {
@@ -51,9 +52,9 @@ std::vector<TDuplikatKarty> DuplikatyKart(const std::array<QString, LiczbaKart>&
 }
 
 QString NazwaMiejscaKarty(int k) {
-  const int owner = k / LiczbaSlotow;
-  const QString sekcja = owner < 3 ? QStringLiteral("Lokal%1").arg(owner + 1) : QStringLiteral("Admin");
-  return sekcja + QStringLiteral("/Karta%1").arg(k % LiczbaSlotow);
+  // The names the settings file gives the slot's section and key.
+  return zasady::SekcjaWlasciciela(k / LiczbaSlotow) + QLatin1Char('/') +
+         zasady::KluczKarty(k % LiczbaSlotow);
 }
 
 QString OpisDuplikatu(const TDuplikatKarty& d) {

@@ -1,27 +1,30 @@
 #include "config/configuration.h"
 
-#include "config/rules.h"
-#include "link/ftdi.h"
+#include "config/settings_file.h"
+#include "link/protocol.h"
+#include "link/station_formats.h"
 
 TKonfiguracja KonfiguracjaStartowa() {
   TKonfiguracja k;
-  k.Kody = {QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("3333"), QStringLiteral("1234")};
+  for (size_t o = 0; o < k.Kody.size(); ++o) k.Kody[o] = QString::fromLatin1(protokol::kKodyFabryczne[o]);
   return k;
 }
 
 quint8 BajtUstawien(const TKonfiguracja& k) {
-  int s = k.Otwieranie + 16 * k.Sterowanie + 32 * k.Wyjscie;
-  if (k.Opoznienie > 0) s += 64;
-  if (k.Blokada) s += 128;
+  using namespace protokol;
+  int s = k.Otwieranie + (k.Sterowanie << kBitSterowania) + (k.Wyjscie << kBitWyjscia);
+  if (k.Opoznienie > 0) s += kOpoznienieWlaczone;
+  if (k.Blokada) s += kBlokadaWlaczona;
   return static_cast<quint8>(s & 0xFF);
 }
 
 void DekodujUstawienia(quint8 s, quint8 d, TKonfiguracja& k) {
-  k.Blokada = (s & 0x80) != 0;
-  k.Wyjscie = (s >> 5) & 1;
-  k.Sterowanie = (s >> 4) & 1;
-  k.Otwieranie = s & 0x0F;
-  k.Opoznienie = ((s & 0x40) != 0 && zasady::WZakresie(d, zasady::kMaksOpoznienie)) ? d : 0;
+  using namespace protokol;
+  k.Blokada = (s & kBlokadaWlaczona) != 0;
+  k.Wyjscie = (s >> kBitWyjscia) & 1;
+  k.Sterowanie = (s >> kBitSterowania) & 1;
+  k.Otwieranie = s & kMaskaOtwierania;
+  k.Opoznienie = ((s & kOpoznienieWlaczone) != 0 && zasady::WZakresie(d, zasady::kMaksOpoznienie)) ? d : 0;
 }
 
 bool MoznaZapisac(const TKonfiguracja& k, QString* powod) {

@@ -2,26 +2,26 @@
 // and the command-line tool both run them on an open link. Every exchange
 // stops at the first failure; what was read before it stays in the
 // configuration.
+#include "config/panel_exchange.h"
+
 #include <QString>
 
 #include "config/configuration.h"
 #include "link/ftdi.h"
+#include "link/protocol.h"
+
+using namespace protokol;
 
 namespace {
-
-constexpr quint8 kAdresUstawien = 0x00;
-constexpr quint8 kAdresKart = 0x30;
-constexpr int kKartWWierszu = 4;  // one 16-byte row holds four cards
-constexpr int kKartWZapisie = 2;  // one 8-byte write carries two cards
 
 QString Hex2(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
 }  // namespace
 
 bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
-  if (!link.ReadRow(kAdresUstawien, pass)) return false;
-  // Reply byte 1 is memory 0x00: the settings byte sits at 0x03, the INPUT delay at 0x04.
-  DekodujUstawienia(link.buf_out[4], link.buf_out[5], k);
+  if (!link.ReadRow(kWierszUstawien, pass)) return false;
+  const std::array<quint8, 16> w = link.DaneWiersza();
+  DekodujUstawienia(w[kAdresUstawien - kWierszUstawien], w[kAdresOpoznienia - kWierszUstawien], k);
   return true;
 }
 
@@ -36,7 +36,7 @@ bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k, int* w
   if (wiersze) *wiersze = 0;
   // The rows follow the memory, not the owners: row j holds cards 4j .. 4j+3.
   for (int j = 0; j < LiczbaKart / kKartWWierszu; ++j) {
-    const auto adres = static_cast<quint8>(kAdresKart + 16 * j);
+    const auto adres = static_cast<quint8>(kAdresKart + kBajtowWWierszu * j);
     QString t[kKartWWierszu];
     if (!link.Read4Cards(adres, pass, t[0], t[1], t[2], t[3])) return false;
     for (int i = 0; i < kKartWWierszu; ++i) k.Karty[static_cast<size_t>(kKartWWierszu * j + i)] = t[i];
@@ -51,11 +51,16 @@ bool OdczytajKonfiguracje(TQAVFTDI& link, const QString& pass, TKonfiguracja& k)
 
 bool ZapiszUstawienia(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k) {
   // The read proves the password before anything is written and gives the
-  // bytes 0x00..0x02 (including the installer password) to write back as they are.
-  if (!link.ReadRow(kAdresUstawien, pass)) return false;
-  const QString wiersz = Hex2(link.buf_out[1]) + Hex2(link.buf_out[2]) + Hex2(link.buf_out[3]) +
-                         Hex2(BajtUstawien(k)) + Hex2(k.Opoznienie) + QStringLiteral("FFFFFF");
-  return link.Write8(kAdresUstawien, pass, wiersz);
+  // bytes before the settings (including the installer password) to write back as they are.
+  if (!link.ReadRow(kWierszUstawien, pass)) return false;
+  const std::array<quint8, 16> w = link.DaneWiersza();
+  QString wiersz;
+  for (int a = kWierszUstawien; a < kAdresUstawien; ++a)
+    wiersz += Hex2(w[static_cast<size_t>(a - kWierszUstawien)]);
+  wiersz += Hex2(BajtUstawien(k)) + Hex2(k.Opoznienie);
+  // The rest of the eight bytes is unused memory.
+  while (wiersz.size() < 2 * kDanychWZapisie) wiersz += Hex2(kPustyBajt);
+  return link.Write8(kWierszUstawien, pass, wiersz);
 }
 
 bool ZapiszKody(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k) {
@@ -74,7 +79,7 @@ bool ZapiszKarty(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k) {
     if (!CardTextToHex(karta, &hex)) return false;
   }
   for (int j = 0; j < LiczbaKart / kKartWZapisie; ++j) {
-    const auto adres = static_cast<quint8>(kAdresKart + 8 * j);
+    const auto adres = static_cast<quint8>(kAdresKart + kBajtowKarty * kKartWZapisie * j);
     if (!link.Write2Cards(adres, pass, k.Karty[static_cast<size_t>(2 * j)],
                           k.Karty[static_cast<size_t>(2 * j + 1)]))
       return false;

@@ -1,5 +1,7 @@
 // Settings files: the configuration as an INI-form text file of five sections
 // and 49 entries, shared by the window and the command-line tool.
+#include "config/settings_file.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -7,10 +9,50 @@
 #include <optional>
 
 #include "config/configuration.h"
-#include "config/rules.h"
 #include "ini/ini_file.h"
+#include "link/station_formats.h"
 
 using namespace zasady;
+
+namespace zasady {
+
+namespace {
+
+bool WielkaSzesnastkowa(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+}  // namespace
+
+bool KodWPliku(QStringView t) {
+  if (t.size() != 4) return false;
+  for (QChar c : t)
+    if (!WielkaSzesnastkowa(c)) return false;
+  return true;
+}
+
+bool KartaWPliku(QStringView t) { return KartaStacji(t); }
+
+// The names are made once: loading and saving a file ask for them for every
+// entry, and a copy of a made string costs no allocation.
+QString SekcjaWlasciciela(int o) {
+  static const std::array<QString, 4> kSekcje = {QStringLiteral("Lokal1"), QStringLiteral("Lokal2"),
+                                                 QStringLiteral("Lokal3"), QStringLiteral("Admin")};
+  if (o >= 0 && o < 4) return kSekcje[static_cast<size_t>(o)];
+  return o < 3 ? QStringLiteral("Lokal%1").arg(o + 1) : kSekcje[3];
+}
+
+QString KluczKarty(int slot) {
+  static const std::array<QString, 10> kKlucze = [] {
+    std::array<QString, 10> k;
+    for (int s = 0; s < 10; ++s) k[static_cast<size_t>(s)] = QStringLiteral("Karta%1").arg(s);
+    return k;
+  }();
+  if (slot >= 0 && slot < 10) return kKlucze[static_cast<size_t>(slot)];
+  return QStringLiteral("Karta%1").arg(slot);
+}
+
+}  // namespace zasady
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "config/settings_file.h"
+
 namespace {
 
 const QString kFormatCzasu = QStringLiteral("yyyy-MM-ddTHH-mm-ss");

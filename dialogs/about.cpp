@@ -44,7 +44,7 @@ QLabel* Obraz(QWidget* parent, const char* name, const char* resource, int width
 QLabel* Link(QWidget* parent, const char* name, int x, int y, int width) {
   auto* l = new QLabel(parent);
   l->setObjectName(QString::fromLatin1(name));
-  // The original face is PT Sans; Liberation Sans stands in where it is missing.
+  // The links are set in PT Sans; Liberation Sans stands in where it is missing.
   QFont f(QStringLiteral("PT Sans"));
   f.setFamilies({QStringLiteral("PT Sans"), QStringLiteral("Liberation Sans")});
   f.setStyleHint(QFont::SansSerif);

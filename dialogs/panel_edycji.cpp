@@ -12,7 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
-#include "config/rules.h"
+#include "dialogs/input_rules.h"
 #include "dialogs/ui_helpers.h"
 #include "dialogs/web_view.h"
 #include "ini/preferences.h"

@@ -254,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckFrame(driver->sent.back(), 0x35, nr, pass);
         const bool expect = driver->lastWriteOk && driver->reads == readsBefore + 1 && driver->ValidReply(18);
         CHECK(ok == expect);
-        if (ok) CHECK(std::memcmp(link->buf_out, driver->lastRead.constData(), 18) == 0);
+        if (ok) CHECK(std::memcmp(link->Odpowiedz().data(), driver->lastRead.constData(), 18) == 0);
         break;
       }
       case 4: {
@@ -389,22 +389,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 10: {
-        // The monitor's identify exchange, built by hand on the link's buffers.
+        // The monitor's identify exchange: an identity only from a whole reply
+        // under the marker, its bytes as they came.
         if (!link->Opened()) break;
-        link->ClearBufIn();
-        link->buf_in[0] = 0x55;
-        link->buf_in[1] = 0x33;
-        link->buf_in[17] = 0x33;
-        quint32 written = 0, got = 0;
-        link->Write(18, written);
-        CHECK(written <= 18);
-        clock.SleepMs(50);
-        link->ClearBufOut();
-        const bool ok = link->Read(6, got);
-        CHECK(ok == driver->lastReadOk);
-        CHECK(got <= 6 && got == static_cast<quint32>(driver->lastRead.size()));
-        CHECK(std::memcmp(link->buf_out, driver->lastRead.constData(), got) == 0);
-        for (int i = static_cast<int>(got); i < 1024; ++i) CHECK(link->buf_out[i] == 0);
+        const std::optional<TIdentyfikacja> id = link->Identyfikuj();
+        const QByteArray& r = driver->lastRead;
+        const auto got = static_cast<quint32>(r.size());
+        CHECK(got <= 6);
+        CHECK(id.has_value() == (got == 6 && quint8(r[0]) == 0xAA));
+        if (id)
+          CHECK(id->Id1 == quint8(r[1]) && id->Id2 == quint8(r[2]) && id->B3 == quint8(r[3]) &&
+                id->B4 == quint8(r[4]));
+        CHECK(std::memcmp(link->Odpowiedz().data(), r.constData(), got) == 0);
+        for (int i = static_cast<int>(got); i < 1024; ++i)
+          CHECK(link->Odpowiedz()[static_cast<size_t>(i)] == 0);
         break;
       }
       case 11: {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "config/configuration.h"
+#include "config/settings_file.h"
 #include "ini/ini_file.h"
 
 namespace {

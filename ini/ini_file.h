@@ -57,7 +57,9 @@ class TIniFile {
 
   // The document as it would be saved.
   QByteArray ToBytes() const;
-  // Replaces the document with `bytes` (for tests and fuzzing).
+  // Replaces the document with `bytes`: the settings file hands over the bytes
+  // it has read (turned into UTF-8 first when the file is UTF-16); tests and
+  // fuzzing start from a document of their own.
   void FromBytes(const QByteArray& bytes);
 
  private:

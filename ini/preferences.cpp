@@ -6,8 +6,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "config/rules.h"
 #include "ini/ini_file.h"
+#include "link/protocol.h"
+#include "link/station_formats.h"
 
 namespace preferences {
 
@@ -58,7 +59,7 @@ QString Path() {
   return PathOf(program.completeBaseName());
 }
 
-bool FolderZainstalowany(const QString& programDir) {
+bool IsInstalledFolder(const QString& programDir) {
   if (programDir.isEmpty()) return false;
   // The folder as it really is: /bin is often a link to /usr/bin.
   QString dir = QFileInfo(programDir).canonicalFilePath();
@@ -79,7 +80,7 @@ bool FolderZainstalowany(const QString& programDir) {
 QString PathFor(const QString& programDir, bool programDirWritable, const QString& configHome,
                 const QString& baseName) {
   const QString file = baseName + QStringLiteral(".ini");
-  if (programDirWritable && !FolderZainstalowany(programDir)) return QDir(programDir).filePath(file);
+  if (programDirWritable && !IsInstalledFolder(programDir)) return QDir(programDir).filePath(file);
   if (configHome.isEmpty()) return QString();
   return QDir(configHome).filePath(QStringLiteral("vestino-pro/") + file);
 }
@@ -87,7 +88,7 @@ QString PathFor(const QString& programDir, bool programDirWritable, const QStrin
 QString PathOf(const QString& baseName) {
   const QString dir = QCoreApplication::applicationDirPath();
   if (dir.isEmpty()) return QString();
-  const bool portable = QFileInfo(dir).isWritable() && !FolderZainstalowany(dir);
+  const bool portable = QFileInfo(dir).isWritable() && !IsInstalledFolder(dir);
   const QString path = PathFor(
       dir, portable, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), baseName);
   if (!portable && !path.isEmpty()) QDir().mkpath(QFileInfo(path).absolutePath());  // it may not exist yet
@@ -126,12 +127,12 @@ bool WriteString(const QString& key, const QString& value, QString* error) {
 }
 
 QString DefaultPasswordNew() {
-  return Checked(QStringLiteral("Domyslne_haslo_nowe"), QStringLiteral("5917"),
+  return Checked(QStringLiteral("Domyslne_haslo_nowe"), QString::fromLatin1(protokol::kHasloFabryczneNowe),
                  [](const QString& t) { return zasady::HasloStacji(t); });
 }
 
 QString DefaultPasswordOld() {
-  return Checked(QStringLiteral("Domyslne_haslo_stare"), QStringLiteral("8396"),
+  return Checked(QStringLiteral("Domyslne_haslo_stare"), QString::fromLatin1(protokol::kHasloFabryczneStare),
                  [](const QString& t) { return zasady::HasloStacji(t); });
 }
 
@@ -165,11 +166,11 @@ QString SerialPort() { return ReadString(QStringLiteral("port"), QString()); }
 
 bool DemoMode() { return ReadBool(QStringLiteral("demo"), false); }
 
-QString SciezkaPamieciDemo() {
+QString DemoMemoryPath() {
   return QFileInfo(Path()).absolutePath() + QStringLiteral("/vestino-pro-demo.txt");
 }
 
-QString FolderKopiiStacji() {
+QString StationBackupFolder() {
   const QString prefs = Path();
   if (prefs.isEmpty()) return QString();
   const QString dir = QFileInfo(prefs).absolutePath();

@@ -1,4 +1,9 @@
-// The preferences file: "<program>.ini" beside the program, section "Ves-Pro".
+// The preferences file, section "Ves-Pro". It lies beside the program
+// ("vestino-pro.ini") for a copy that is not installed and whose folder can be
+// written, and in the user's configuration folder
+// ("~/.config/vestino-pro/vestino-pro.ini") for an installed one (PathFor).
+// The command-line tool points it at the window's file (SetPathOverride with
+// PathOf("vestino-pro")); tests and benchmarks point it at a file of their own.
 // Each call opens the file, reads or writes one value and closes it again.
 #pragma once
 
@@ -13,7 +18,7 @@ QString Path();
 // Whether `programDir` is where installed programs live: /usr and everything
 // under it, /bin, /sbin, and the folder this build installs its programs to.
 // A build folder or an unpacked copy elsewhere is not.
-bool FolderZainstalowany(const QString& programDir);
+bool IsInstalledFolder(const QString& programDir);
 // Where the preferences file of the program `baseName` lives: beside the
 // program (in `programDir`) for a copy that is not installed and whose folder
 // can be written, as a build folder or an unpacked copy; otherwise in the
@@ -25,7 +30,7 @@ QString PathFor(const QString& programDir, bool programDirWritable, const QStrin
 // The path the program `baseName` in this program's folder uses (the
 // command-line tool shares the window's file this way).
 QString PathOf(const QString& baseName);
-// Tests (and the portable/installed rule) may point the file elsewhere; empty restores the default.
+// Points the file elsewhere (the command-line tool, tests, benchmarks); empty restores the default.
 void SetPathOverride(const QString& path);
 
 int ReadInteger(const QString& key, int def);
@@ -48,13 +53,13 @@ bool DemoMode();               // key "demo"
 // The file that keeps the demo station's 256 bytes: beside the preferences
 // file (beside the program for a portable build, the user's configuration
 // folder for an installed one).
-QString SciezkaPamieciDemo();
+QString DemoMemoryPath();
 
 // The folder of the copies of a station's configuration kept before each
 // write: "station-backups" beside the preferences file, unless that file is
 // in the user's configuration folder (an installed copy), then the user's
 // data folder, "<XDG_DATA_HOME>/vestino-pro/station-backups". Empty when
 // there is none.
-QString FolderKopiiStacji();
+QString StationBackupFolder();
 
 }  // namespace preferences

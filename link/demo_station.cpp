@@ -4,20 +4,23 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "link/protocol.h"
+
 TDemoPanel::TDemoPanel(QString path) : path_(std::move(path)) {
   if (QFileInfo::exists(path_)) {
-    wczytano_ = LoadMemory(path_);
-    if (!wczytano_) Station = TVirtualStation();  // unreadable: start from the factory content
+    loaded_ = LoadMemory(path_);
+    if (!loaded_) Station = TVirtualStation();  // unreadable: start from the factory content
   }
 }
 
 FT_STATUS TDemoPanel::FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
                                quint32* bytesWritten) {
   const auto* b = static_cast<const quint8*>(buffer);
-  if (b && bytesToWrite >= 2 && b[0] == 0x55) {
-    if (b[1] == 0x36) zmieniona_ = true;
+  using namespace protokol;
+  if (b && bytesToWrite > kPozycjaRozkazu && b[0] == kPoczatekRamki) {
+    if (b[kPozycjaRozkazu] == kZapis) changed_ = true;
     // A capture: a fresh card number of up to nine digits lies on the reader.
-    if (b[1] == 0x34)
+    if (b[kPozycjaRozkazu] == kOdczytKarty)
       Station.CardAtReader = 100000u + QRandomGenerator::global()->bounded(900000000u - 100000u);
   }
   return TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
@@ -34,14 +37,12 @@ FT_STATUS TDemoPanel::FT_Close(FT_HANDLE handle) {
   const FT_STATUS st = TVirtualPanel::FT_Close(handle);
   Frames.clear();  // nobody looks at these here; a long session must not pile them up
   Calls.clear();
-  if (zmieniona_) {
+  if (changed_) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    zapisano_ = SaveMemory(path_);
-    if (zapisano_) zmieniona_ = false;
+    saved_ = SaveMemory(path_);
+    if (saved_) changed_ = false;
   }
   return st;
 }
 
-std::shared_ptr<TDemoPanel> UtworzPanelDemo(const QString& path) {
-  return std::make_shared<TDemoPanel>(path);
-}
+std::shared_ptr<TDemoPanel> MakeDemoPanel(const QString& path) { return std::make_shared<TDemoPanel>(path); }

@@ -1,7 +1,7 @@
 // The simulated station of the demo mode, shared by the window and the
 // command-line tool: a virtual panel whose memory lives in a text file, so
 // that what one run writes the next run reads. Where that file lies is the
-// caller's choice (beside the preferences file: preferences::SciezkaPamieciDemo).
+// caller's choice (beside the preferences file: preferences::DemoMemoryPath).
 #pragma once
 
 #include <QString>
@@ -17,12 +17,12 @@ class TDemoPanel : public TVirtualPanel {
  public:
   explicit TDemoPanel(QString path);
 
-  const QString& Sciezka() const { return path_; }
+  const QString& Path() const { return path_; }
   // False when a memory file was there but could not be read (the factory
   // content is used instead; the file is replaced at the next write).
-  bool PamiecWczytana() const { return wczytano_; }
+  bool MemoryLoaded() const { return loaded_; }
   // False when the last save after a write failed.
-  bool PamiecZapisana() const { return zapisano_; }
+  bool MemorySaved() const { return saved_; }
 
   FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
                      quint32* bytesWritten) override;
@@ -32,10 +32,10 @@ class TDemoPanel : public TVirtualPanel {
 
  private:
   QString path_;
-  bool wczytano_ = true;
-  bool zapisano_ = true;
-  bool zmieniona_ = false;
+  bool loaded_ = true;
+  bool saved_ = true;
+  bool changed_ = false;
 };
 
 // The demo station keeping its memory in the file `path`.
-std::shared_ptr<TDemoPanel> UtworzPanelDemo(const QString& path);
+std::shared_ptr<TDemoPanel> MakeDemoPanel(const QString& path);

@@ -5,11 +5,27 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "link/ftdi_driver.h"
+#include "link/station_formats.h"
 
 class TLinkClock;
+
+// What the identify exchange found: the reply's bytes 1 to 4.
+struct TIdentyfikacja {
+  quint8 Id1 = 0;  // both zero for this kind of station
+  quint8 Id2 = 0;
+  quint8 B3 = 0;  // the firmware version
+  quint8 B4 = 0;
+  // A device that is not this kind of station answered.
+  bool ObceUrzadzenie() const { return Id1 != 0 || Id2 != 0; }
+  // The firmware is one the program serves.
+  bool WersjaObslugiwana() const { return B4 == 0; }
+};
 
 class TQAVFTDI {
  public:
@@ -22,9 +38,6 @@ class TQAVFTDI {
   ~TQAVFTDI();
   TQAVFTDI(const TQAVFTDI&) = delete;
   TQAVFTDI& operator=(const TQAVFTDI&) = delete;
-
-  quint8 buf_in[1024];   // the request being sent (what goes into the station)
-  quint8 buf_out[1024];  // the reply received
 
   bool Opened() const { return F_Opened; }
   bool RTS() const { return F_RTS; }
@@ -40,13 +53,27 @@ class TQAVFTDI {
   QString OpenErrorString() const;
   bool SetRTS();
   bool ClrRTS();
+  // Raw reads and writes: Write sends the first bytes of the request buffer,
+  // Read puts what arrives at the head of the reply buffer.
   bool Read(quint32 dwBytesToRead, quint32& dwBytesReturned);
   bool Write(quint32 dwBytesToWrite, quint32& dwBytesWritten);
   void ClearBufIn();
   void ClearBufOut();
+  // The request buffer (what the next Write sends) and the reply buffer (what
+  // the last Read received), 1024 bytes each.
+  std::span<quint8> Zapytanie() { return F_Zapytanie; }
+  std::span<quint8> Odpowiedz() { return F_Odpowiedz; }
+  std::span<const quint8> Odpowiedz() const { return F_Odpowiedz; }
 
   // Station commands.
+  // Identify: the request with no address, data or password, a 50 ms pause and
+  // a reply of six bytes. Nothing when no valid reply came (a failed send
+  // shows up as a missing reply).
+  std::optional<TIdentyfikacja> Identyfikuj();
   bool ReadRow(quint8 nr, const QString& pass);
+  // The sixteen memory bytes the last ReadRow's reply carried (the cleared
+  // buffer's zeros, or what part of a reply came, when it failed).
+  std::array<quint8, 16> DaneWiersza() const;
   bool Write8(quint8 nr, const QString& pass, const QString& numbers);
   bool Write2Cards(quint8 nr, const QString& pass, const QString& no1, const QString& no2);
   bool Write4Codes(const QString& pass, const QString& no1, const QString& no2, const QString& no3,
@@ -56,17 +83,19 @@ class TQAVFTDI {
   bool Read4Codes(const QString& pass, QString& ed1, QString& ed2, QString& ed3, QString& ed4);
   // The captured card's text. `valid` (when given) tells whether a valid reply
   // came: false for a failed send and for a wait that ran out, whose text is
-  // then the empty or the "0" the station's own tool gave.
+  // then empty (a failed send) or "0" (the cleared reply buffer).
   QString OdczytajKarte(const QString& pass, bool* valid = nullptr);
   bool ZapiszHaslo(const QString& passold, const QString& passnew);
 
  private:
-  // Builds the 18-byte request in buf_in (start byte, command, address, eight
-  // data bytes, four zeros, the two password bytes, the check byte).
+  // Builds the 18-byte request in the request buffer (start byte, command,
+  // address, eight data bytes, four zeros, the two password bytes, the check byte).
   void BuildFrame(quint8 command, quint8 address, const quint8* data8, quint8 pass1, quint8 pass2);
   // One request of 18 bytes; true when all 18 left the computer.
   bool SendFrame();
 
+  quint8 F_Zapytanie[1024];  // the request being sent (what goes into the station)
+  quint8 F_Odpowiedz[1024];  // the reply received
   bool F_DriverPresent = false;
   bool F_Opened = false;
   bool F_RTS = false;
@@ -78,19 +107,3 @@ class TQAVFTDI {
 
 // The ten entry points a driver must offer.
 extern const char* const kFtdiEntryPoints[10];
-
-// "ff" -> 255, "0A" -> 10; anything that is not a hexadecimal number -> 0.
-int HexToByte(const QString& text);
-// 0xA5 -> "5A": low nibble first, upper case.
-QString ByteToHexSwapped(quint8 value);
-
-// The card rule (zasady::KartaStacji). Text to the 8 hexadecimal digits
-// stored in the station: empty -> "FFFFFFFF"; a decimal integer in the signed
-// 32-bit range other than -1 -> its 8 upper-case hex digits; anything else ->
-// false (nothing can be written).
-bool CardTextToHex(const QString& text, QString* hex);
-// Four bytes, most significant first, to the text a card box shows: -1 -> "".
-QString CardBytesToText(const quint8* bytes);
-// Packs four digits d1 d2 d3 d4 into the two bytes 16*d2+d1 and 16*d4+d3.
-// A character that is not a hexadecimal digit makes its whole byte 0.
-void PackDigits(const QString& text, quint8* first, quint8* second);

@@ -9,43 +9,48 @@
 
 #include "link/clock.h"
 #include "link/ftdi.h"
+#include "link/protocol.h"
 #include "link/serial_driver.h"
+
+using namespace protokol;
 
 // ---------------------------------------------------------------------------
 // The station
 
 namespace {
 
-constexpr quint8 kStart = 0x55;
-constexpr quint8 kMarker = 0xAA;
-constexpr int kFrame = 18;
+constexpr int kFrame = int(kDlugoscRamki);
 
 quint8 Xor(const QByteArray& bytes, int from, int to) {
-  quint8 x = 0;
-  for (int i = from; i <= to; ++i) x ^= quint8(bytes[i]);
-  return x;
+  return Suma(reinterpret_cast<const quint8*>(bytes.constData()), from, to);
 }
 
 // A reply: the marker, the payload, and the XOR of the payload.
 QByteArray MakeReply(const QByteArray& payload) {
   QByteArray reply;
-  reply.append(char(kMarker));
+  reply.append(char(kZnacznikOdpowiedzi));
   reply.append(payload);
   reply.append(char(Xor(reply, 1, int(reply.size()) - 1)));
   return reply;
+}
+
+// Whether the request carries the password stored at `memory`.
+bool HasloZgodne(const QByteArray& frame, const std::array<quint8, 256>& memory) {
+  return quint8(frame[kPozycjaHasla]) == memory[kAdresHasla] &&
+         quint8(frame[kPozycjaHasla + 1]) == memory[kAdresHasla + 1];
 }
 
 }  // namespace
 
 std::array<quint8, 256> TVirtualStation::FactoryMemory() {
   std::array<quint8, 256> m;
-  m.fill(0xFF);
-  m[0x00] = 0xA5;
-  PackDigits(QStringLiteral("8396"), &m[0x01], &m[0x02]);
-  m[0x03] = 0x05;  // opening time 5, relay, normal output, no delay, restore allowed
-  m[0x04] = 0x00;  // INPUT delay
-  const char* codes[4] = {"1111", "2222", "3333", "1234"};
-  for (int i = 0; i < 4; ++i) PackDigits(QString::fromLatin1(codes[i]), &m[0x20 + 2 * i], &m[0x21 + 2 * i]);
+  m.fill(kPustyBajt);
+  m[0x00] = kFabrycznyBajt0;
+  PackDigits(QString::fromLatin1(kHasloFabryczneStare), &m[kAdresHasla], &m[kAdresHasla + 1]);
+  m[kAdresUstawien] = kFabryczneUstawienia;
+  m[kAdresOpoznienia] = 0x00;
+  for (size_t i = 0; i < kKodyFabryczne.size(); ++i)
+    PackDigits(QString::fromLatin1(kKodyFabryczne[i]), &m[kAdresKodow + 2 * i], &m[kAdresKodow + 2 * i + 1]);
   return m;
 }
 
@@ -66,22 +71,22 @@ TVirtualStation& TVirtualStation::operator=(const TVirtualStation& other) {
 
 QString TVirtualStation::Password() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return ByteToHexSwapped(Memory[0x01]) + ByteToHexSwapped(Memory[0x02]);
+  return ByteToHexSwapped(Memory[kAdresHasla]) + ByteToHexSwapped(Memory[kAdresHasla + 1]);
 }
 
 void TVirtualStation::SetPassword(const QString& digits) {
   std::lock_guard<std::mutex> lock(mutex_);
-  PackDigits(digits, &Memory[0x01], &Memory[0x02]);
+  PackDigits(digits, &Memory[kAdresHasla], &Memory[kAdresHasla + 1]);
 }
 
 QByteArray TVirtualStation::Handle(const QByteArray& frame) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!Answers) return {};
-  if (frame.size() != kFrame || quint8(frame[0]) != kStart) return {};
-  if (Xor(frame, 1, 16) != quint8(frame[17])) return {};
-  const quint8 command = quint8(frame[1]);
-  const quint8 address = quint8(frame[2]);
-  if (command == 0x33) {
+  if (frame.size() != kFrame || quint8(frame[0]) != kPoczatekRamki) return {};
+  if (Xor(frame, 1, kPozycjaSumy - 1) != quint8(frame[kPozycjaSumy])) return {};
+  const quint8 command = quint8(frame[kPozycjaRozkazu]);
+  const quint8 address = quint8(frame[kPozycjaAdresu]);
+  if (command == kIdentyfikacja) {
     QByteArray payload;
     payload.append(char(Identity[0]));
     payload.append(char(Identity[1]));
@@ -89,25 +94,25 @@ QByteArray TVirtualStation::Handle(const QByteArray& frame) {
     payload.append(char(Firmware[1]));
     return MakeReply(payload);
   }
-  if (command != 0x34 && command != 0x35 && command != 0x36) return {};
+  if (command != kOdczytKarty && command != kOdczytWiersza && command != kZapis) return {};
   // The installer password guards every memory and card command.
-  if (quint8(frame[15]) != Memory[0x01] || quint8(frame[16]) != Memory[0x02]) return {};
+  if (!HasloZgodne(frame, Memory)) return {};
   switch (command) {
-    case 0x34: {
+    case kOdczytKarty: {
       if (!CardAtReader) return {};
       const quint32 card = *CardAtReader;
       QByteArray payload;
       for (int shift = 24; shift >= 0; shift -= 8) payload.append(char(quint8(card >> shift)));
       return MakeReply(payload);
     }
-    case 0x35: {
+    case kOdczytWiersza: {
       QByteArray payload;
-      for (int i = 0; i < 16; ++i) payload.append(char(Memory[quint8(address + i)]));
+      for (int i = 0; i < kBajtowWWierszu; ++i) payload.append(char(Memory[quint8(address + i)]));
       return MakeReply(payload);
     }
-    default: {  // 0x36
-      for (int i = 0; i < 8; ++i)
-        if (address + i <= 0xFF) Memory[address + i] = quint8(frame[3 + i]);
+    default: {  // kZapis
+      for (int i = 0; i < kDanychWZapisie; ++i)
+        if (address + i < kRozmiarPamieci) Memory[address + i] = quint8(frame[kPozycjaDanych + i]);
       return {};
     }
   }
@@ -115,9 +120,9 @@ QByteArray TVirtualStation::Handle(const QByteArray& frame) {
 
 bool TVirtualStation::AwaitsCard(const QByteArray& frame) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return Answers && !CardAtReader && frame.size() == kFrame && quint8(frame[0]) == kStart &&
-         Xor(frame, 1, 16) == quint8(frame[17]) && quint8(frame[1]) == 0x34 &&
-         quint8(frame[15]) == Memory[0x01] && quint8(frame[16]) == Memory[0x02];
+  return Answers && !CardAtReader && frame.size() == kFrame && quint8(frame[0]) == kPoczatekRamki &&
+         Xor(frame, 1, kPozycjaSumy - 1) == quint8(frame[kPozycjaSumy]) &&
+         quint8(frame[kPozycjaRozkazu]) == kOdczytKarty && HasloZgodne(frame, Memory);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,8 +199,8 @@ FT_STATUS TVirtualPanel::FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* ha
   if (FT_STATUS s = Enter("FT_OpenEx", 0, false); s != FT_OK) return s;
   if (flags != FT_OPEN_BY_DESCRIPTION || !arg || std::strcmp(arg, kCableDescription) != 0)
     return FT_DEVICE_NOT_FOUND;
-  if (OdmowaOtwarcia) {
-    ostatnie_ = *OdmowaOtwarcia;
+  if (RefusedOpen) {
+    ostatnie_ = *RefusedOpen;
     return FT_DEVICE_NOT_OPENED;
   }
   ostatnie_ = {QStringLiteral("virtual station"), TBladOtwarcia::Inny, QStringLiteral("in use")};
@@ -235,7 +240,7 @@ void TVirtualPanel::Receive(const quint8* bytes, quint32 count, qint64 nowUs) {
     const bool lastBeforePull = PullCableAfterFrames > 0 && --PullCableAfterFrames == 0;
     pendingCapture_ = Station.AwaitsCard(frame) ? frame : QByteArray();
     QByteArray reply = ApplyFault(Station.Handle(frame));
-    if (quint8(frame[1]) == 0x36) reply.append(StrayAfterWrite);
+    if (quint8(frame[kPozycjaRozkazu]) == kZapis) reply.append(StrayAfterWrite);
     Reply(reply, inAt);
     if (lastBeforePull) {
       PullCable();
@@ -251,7 +256,7 @@ QByteArray TVirtualPanel::ApplyFault(QByteArray reply) const {
     case ReplyFault::Silence: reply.clear(); break;
     case ReplyFault::ShortReply: reply.truncate(reply.size() / 2); break;
     case ReplyFault::WrongMarker:
-      if (!reply.isEmpty()) reply[0] = char(kStart);
+      if (!reply.isEmpty()) reply[0] = char(kPoczatekRamki);
       break;
   }
   return reply;

@@ -86,7 +86,7 @@ class TVirtualPanel : public TFtdiDriver {
   QSet<QString> FailingEntryPoints;                   // these return FT_IO_ERROR
   // An open the system refuses although the cable is there (no right to open
   // the device, say): FT_OpenEx fails and reports this description.
-  std::optional<TOpisOtwarcia> OdmowaOtwarcia;
+  std::optional<TOpisOtwarcia> RefusedOpen;
   // Counts down the frames still to come: the frame that brings it to 0 reaches
   // the station, then the cable is gone (Plugged false, the handle dead, the
   // reply lost). 0 pulls it at the next call; -1 never.

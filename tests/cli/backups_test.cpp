@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "tests/cli/cli_fixture.h"
@@ -19,7 +20,7 @@ class KopieCliTest : public TCliTest {
 };
 
 TEST_F(KopieCliTest, WriteKeepsWhatTheStationHeldAndTheCopyRestoresItsBytes) {
-  ASSERT_EQ(preferences::FolderKopiiStacji(), Folder());
+  ASSERT_EQ(preferences::StationBackupFolder(), Folder());
   const TKonfiguracja byla = PrzykladowaKonfiguracja();
   UmiescWStacji(panel_->Station, byla);
   const auto pamiec = panel_->Station.Memory;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "config/settings_file.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "config/settings_file.h"
 #include "ini/preferences.h"
 #include "link/demo_station.h"
 #include "tests/cli/cli_fixture.h"
@@ -84,7 +85,7 @@ TEST_F(TCliTest, APortThatCannotBeOpenedIsNamedWithTheReason) {
 
 TEST_F(TCliTest, DemoStationKeepsWhatWasWrittenAcrossRuns) {
   const QString pamiec = dir_.filePath(QStringLiteral("vestino-pro-demo.txt"));
-  ASSERT_EQ(preferences::SciezkaPamieciDemo(), pamiec);
+  ASSERT_EQ(preferences::DemoMemoryPath(), pamiec);
   ASSERT_FALSE(QFileInfo::exists(pamiec));
 
   // A read changes nothing and leaves no file.
@@ -129,7 +130,7 @@ TEST_F(TCliTest, DemoStationKeepsWhatWasWrittenAcrossRuns) {
 }
 
 TEST_F(TCliTest, AnUnreadableDemoMemoryIsReportedAndReplacedOnlyByAWrite) {
-  const QString pamiec = preferences::SciezkaPamieciDemo();
+  const QString pamiec = preferences::DemoMemoryPath();
   ZapiszPlik(QFileInfo(pamiec).fileName(), "not a memory image");
   TWynikCli r = Uruchom({QStringLiteral("--demo"), QStringLiteral("status")}, true);
   EXPECT_EQ(r.rc, cli::kSukces);

@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "cli/logging_driver.h"
+#include "config/settings_file.h"
 #include "link/ftdi.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/common/files.h"
@@ -467,8 +468,8 @@ TEST_F(TCliTest, EachFailureHasItsExitCodeAndMessage) {
        "Error while reading from the panel!"},
       {"cable there, opening refused",
        [](TVirtualPanel& p) {
-         p.OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
-                                          QStringLiteral("Permission denied")};
+         p.RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
+                                       QStringLiteral("Permission denied")};
        },
        {QStringLiteral("dump")},
        3,
@@ -477,8 +478,8 @@ TEST_F(TCliTest, EachFailureHasItsExitCodeAndMessage) {
        "the group that owns it (usually dialout)"},
       {"named device that is no serial line",
        [](TVirtualPanel& p) {
-         p.OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/null"), TBladOtwarcia::Inny,
-                                          QStringLiteral("Inappropriate ioctl for device")};
+         p.RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/null"), TBladOtwarcia::Inny,
+                                       QStringLiteral("Inappropriate ioctl for device")};
        },
        {QStringLiteral("read"), QStringLiteral("@")},
        3,
@@ -524,13 +525,13 @@ TEST_F(TCliTest, StatusReportsCableStationVersionAndPassword) {
                                     "kind: Vestino PRO door station, generation 2\n")))
       << r.out.toStdString();
 
-  panel_->OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
-                                         QStringLiteral("Permission denied")};
+  panel_->RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
+                                      QStringLiteral("Permission denied")};
   r = Uruchom({QStringLiteral("status")});
   EXPECT_EQ(r.rc, cli::kBrakStacji);
   EXPECT_TRUE(r.out.startsWith(QStringLiteral("cable: cannot open /dev/ttyUSB0: Permission denied\n")))
       << r.out.toStdString();
-  panel_->OdmowaOtwarcia.reset();
+  panel_->RefusedOpen.reset();
 
   panel_->Plugged = false;
   r = Uruchom({QStringLiteral("status")});

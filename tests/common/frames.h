@@ -1,5 +1,8 @@
 // Request frames and station memory as tests expect them, built by hand so that
 // the link's own frame code is checked against an independent construction.
+// This helper deliberately does not include link/protocol.h: its bytes are
+// written out here a second time, so that a wrong constant in the protocol
+// header makes the tests fail instead of agreeing with it.
 #pragma once
 
 #include <QByteArray>

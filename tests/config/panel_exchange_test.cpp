@@ -1,6 +1,8 @@
 // The configuration's exchanges with the station, run on a link to a virtual
 // station: what lands in the configuration, what the station receives, and
 // where a failure stops the sequence.
+#include "config/panel_exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "config/settings_file.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
 #include "link/ftdi_driver.h"

@@ -1,11 +1,13 @@
-// The configuration's rules, each in one place: what the station can hold,
-// what a user types, what a settings file may carry.
-#include "config/rules.h"
-
+// What the station can hold (link/station_formats.h) against what a settings
+// file may carry (config/settings_file.h): each rule in one place, and a file
+// never carries what the station cannot hold.
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <optional>
+
+#include "config/settings_file.h"
+#include "link/station_formats.h"
 
 namespace {
 
@@ -74,10 +76,7 @@ TEST(Zasady, CardsTheStationHoldsAndTheFourBytesStored) {
   }
 }
 
-TEST(Zasady, WhatAUserTypesAndTheFilesNames) {
-  for (char c = '0'; c <= '9'; ++c) EXPECT_TRUE(zasady::ZnakWpisywany(QLatin1Char(c)));
-  for (char c : {'a', 'A', '-', '+', ' ', '/', ':'}) EXPECT_FALSE(zasady::ZnakWpisywany(QLatin1Char(c))) << c;
-  EXPECT_FALSE(zasady::ZnakWpisywany(QChar(0x0663)));  // an Arabic-Indic three is no keypad digit
+TEST(Zasady, TheFilesNames) {
   EXPECT_EQ(zasady::SekcjaWlasciciela(0), QStringLiteral("Lokal1"));
   EXPECT_EQ(zasady::SekcjaWlasciciela(2), QStringLiteral("Lokal3"));
   EXPECT_EQ(zasady::SekcjaWlasciciela(3), QStringLiteral("Admin"));

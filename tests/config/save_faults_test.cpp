@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "config/configuration.h"
+#include "config/settings_file.h"
 #include "tests/common/files.h"
 
 namespace {

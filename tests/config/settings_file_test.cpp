@@ -1,5 +1,7 @@
 // The settings file without windows: what is written, what loading takes and
 // what it refuses, and that no failed save damages a file.
+#include "config/settings_file.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "config/configuration.h"
+#include "config/settings_file.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ class CableRights : public TOknoStrzezoneTest {
 }  // namespace
 
 TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
-  panel_->OdmowaOtwarcia = Odmowa();
+  panel_->RefusedOpen = Odmowa();
   QStringList pokazane;
   NaDialog([&](QWidget* d) {
     pokazane << TekstDialogu(d);
@@ -46,7 +46,7 @@ TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
   EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
 
   // The cable becomes usable: the monitor connects as ever.
-  panel_->OdmowaOtwarcia.reset();
+  panel_->RefusedOpen.reset();
   Tyknij();
   EXPECT_TRUE(Main->polaczony);
   EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(31));
@@ -68,7 +68,7 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
     SCOPED_TRACE(p.jezyk);
     UtworzOknaPonownie();
     Main->JezykClick(p.jezyk);
-    panel_->OdmowaOtwarcia = Odmowa();
+    panel_->RefusedOpen = Odmowa();
     QString tekst;
     NaDialog([&](QWidget* d) {
       tekst = TekstDialogu(d);
@@ -80,12 +80,12 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
   }
 
   UtworzOknaPonownie();
-  panel_->OdmowaOtwarcia.reset();
+  panel_->RefusedOpen.reset();
   panel_->Plugged = false;
   Tyknij();
   panel_->Plugged = true;
-  panel_->OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/null"), TBladOtwarcia::Inny,
-                                         QStringLiteral("Inappropriate ioctl for device")};
+  panel_->RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/null"), TBladOtwarcia::Inny,
+                                      QStringLiteral("Inappropriate ioctl for device")};
   Tyknij();
   QTest::qWait(50);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "app/radio_group.h"
+#include "config/settings_file.h"
 #include "lang/catalogue.h"
 #include "tests/common/files.h"
 #include "tests/common/window_fixture.h"

@@ -88,7 +88,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   Main->Button2Click();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_TRUE(QFileInfo::exists(preferences::SciezkaPamieciDemo()));
+  EXPECT_TRUE(QFileInfo::exists(preferences::DemoMemoryPath()));
 
   // A new run: a new simulated station made from the saved memory.
   UruchomDemo();

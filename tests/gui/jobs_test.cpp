@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "config/panel_exchange.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"

@@ -1,5 +1,7 @@
 // The settings file in the main window: Open, Save, Save as, the caption and
 // the menu, the snapshot, and the questions asked when the window closes.
+#include "config/settings_file.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>

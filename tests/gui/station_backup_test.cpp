@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+#include "config/settings_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "tests/common/frames.h"
@@ -125,7 +126,7 @@ TEST_F(KopieOknaTest, WithoutACopyTheUserChoosesWhetherToWrite) {
 }
 
 TEST_F(KopieOknaTest, TheMenuEntryFollowsTheLanguageAndTheCopyFolderFollowsThePreferences) {
-  EXPECT_EQ(preferences::FolderKopiiStacji(), Folder());
+  EXPECT_EQ(preferences::StationBackupFolder(), Folder());
   const char* oczekiwane[] = {"Kopie ustawień panelu...", "Station backups...",
                               "Sicherungen der Türstation..."};
   for (int j : {0, 1, 2}) {

@@ -215,10 +215,10 @@ TEST(PreferencesPath, AnInstalledCopyNeverWritesBesideItselfNotEvenAsRoot) {
     SCOPED_TRACE(c.program.toStdString());
     EXPECT_EQ(preferences::PathFor(c.program, c.writable, c.configHome, "vestino-pro"), c.expected);
   }
-  EXPECT_TRUE(preferences::FolderZainstalowany("/usr/bin"));
-  EXPECT_TRUE(preferences::FolderZainstalowany(link));
-  EXPECT_FALSE(preferences::FolderZainstalowany(build));
-  EXPECT_FALSE(preferences::FolderZainstalowany(QString()));
+  EXPECT_TRUE(preferences::IsInstalledFolder("/usr/bin"));
+  EXPECT_TRUE(preferences::IsInstalledFolder(link));
+  EXPECT_FALSE(preferences::IsInstalledFolder(build));
+  EXPECT_FALSE(preferences::IsInstalledFolder(QString()));
 }
 
 }  // namespace

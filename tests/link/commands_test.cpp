@@ -94,7 +94,7 @@ TEST_F(LinkTest, ReadRowNeedsAWholeReplyWithTheMarker) {
     const qint64 before = clock.NowMs();
     EXPECT_EQ(link.ReadRow(0x00, "8396"), c.ok) << c.name;
     if (c.ok) {
-      EXPECT_EQ(Hex(QByteArray(reinterpret_cast<char*>(link.buf_out), 18)),
+      EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(link.Odpowiedz().data()), 18)),
                 "AA A5 38 69 05 00 FF FF FF FF FF FF FF FF FF FF FF 0E")
           << c.name;
       EXPECT_EQ(clock.NowMs() - before, 20) << "the pause before the reply";
@@ -187,7 +187,8 @@ TEST_F(LinkTest, BytesTheStationSendsAfterAWriteAreThrownAwayByTheNextOpen) {
   ASSERT_TRUE(link.Open());
   EXPECT_EQ(panel->QueuedBytes(), 0);
   ASSERT_TRUE(link.ReadRow(0x40, "8396"));
-  EXPECT_EQ(Hex(QByteArray(reinterpret_cast<char*>(link.buf_out) + 1, 8)), "01 02 03 04 05 06 07 08");
+  EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(link.Odpowiedz().data()) + 1, 8)),
+            "01 02 03 04 05 06 07 08");
 }
 
 // ---- the installer password ---------------------------------------------------------

@@ -93,8 +93,8 @@ TEST_F(LinkTest, WithoutAUsableDriverEveryOperationFailsAndTouchesNothing) {
     for (const Operation& op : AllOperations()) {
       TQAVFTDI link;
       ASSERT_FALSE(link.DriverPresent());
-      std::memset(link.buf_in, 0x5C, sizeof link.buf_in);
-      std::memset(link.buf_out, 0xC5, sizeof link.buf_out);
+      std::memset(link.Zapytanie().data(), 0x5C, link.Zapytanie().size());
+      std::memset(link.Odpowiedz().data(), 0xC5, link.Odpowiedz().size());
       panel->Calls.clear();
       const qint64 before = clock.NowUs();
       EXPECT_TRUE(op.run(link)) << op.name;
@@ -103,8 +103,8 @@ TEST_F(LinkTest, WithoutAUsableDriverEveryOperationFailsAndTouchesNothing) {
       EXPECT_FALSE(link.Opened()) << op.name;
       EXPECT_FALSE(link.RTS()) << op.name;
       EXPECT_FALSE(link.DriverPresent()) << op.name;
-      for (quint8 b : link.buf_in) ASSERT_EQ(b, 0x5C) << op.name;
-      for (quint8 b : link.buf_out) ASSERT_EQ(b, 0xC5) << op.name;
+      for (quint8 b : link.Zapytanie()) ASSERT_EQ(b, 0x5C) << op.name;
+      for (quint8 b : link.Odpowiedz()) ASSERT_EQ(b, 0xC5) << op.name;
     }
     // The count of a read or write is left as it was.
     TQAVFTDI link;
@@ -249,7 +249,7 @@ TEST_F(LinkTest, ReadTimingOutWithThreeOfSixBytesSucceedsWithThree) {
   TQAVFTDI& link = Link();
   panel->Fault = TVirtualPanel::ReplyFault::ShortReply;  // the 6-byte identify answer cut to 3
   const QByteArray identify = Bytes("55 33 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 33");
-  std::memcpy(link.buf_in, identify.constData(), 18);
+  std::memcpy(link.Zapytanie().data(), identify.constData(), 18);
   quint32 written = 0;
   ASSERT_TRUE(link.Write(18, written));
   EXPECT_EQ(written, 18u);
@@ -259,7 +259,7 @@ TEST_F(LinkTest, ReadTimingOutWithThreeOfSixBytesSucceedsWithThree) {
   EXPECT_TRUE(link.Read(6, got));
   EXPECT_EQ(got, 3u);
   EXPECT_EQ(clock.NowMs() - before, 200);  // the read timeout ran out
-  EXPECT_EQ(Hex(QByteArray(reinterpret_cast<char*>(link.buf_out), 4)), "AA 00 00 00");
+  EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(link.Odpowiedz().data()), 4)), "AA 00 00 00");
 }
 
 TEST_F(LinkTest, ReadAndWriteRefuseCountsBeyondTheBuffers) {

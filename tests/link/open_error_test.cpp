@@ -22,13 +22,13 @@ TEST_F(LinkTest, OpenSaysWhyItFailedAndForgetsItOnSuccess) {
        QStringLiteral("no such device")},
       {"refused",
        [](TVirtualPanel& p) {
-         p.OdmowaOtwarcia = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
-                                          QStringLiteral("Permission denied")};
+         p.RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
+                                       QStringLiteral("Permission denied")};
        },
        TBladOtwarcia::BrakUprawnien, QStringLiteral("/dev/ttyUSB0: Permission denied")},
       {"refused without a reason",
        [](TVirtualPanel& p) {
-         p.OdmowaOtwarcia =
+         p.RefusedOpen =
              TOpisOtwarcia{QStringLiteral("/dev/ttyUSB1"), TBladOtwarcia::BrakUprawnien, QString()};
        },
        TBladOtwarcia::BrakUprawnien, QStringLiteral("/dev/ttyUSB1: permission denied")},
@@ -50,7 +50,7 @@ TEST_F(LinkTest, OpenSaysWhyItFailedAndForgetsItOnSuccess) {
 
     // Once the cause is gone, the next open succeeds and the account is cleared.
     panel->Plugged = true;
-    panel->OdmowaOtwarcia.reset();
+    panel->RefusedOpen.reset();
     panel->FailingEntryPoints.clear();
     EXPECT_TRUE(l.Open());
     EXPECT_EQ(l.OpenError().Blad, TBladOtwarcia::Brak);

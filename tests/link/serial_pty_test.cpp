@@ -41,7 +41,7 @@ TEST_F(SerialPtyTest, OpensTheDeviceByPathAndReadsAndWritesMemory) {
   ASSERT_TRUE(link.Open());
   EXPECT_TRUE(link.Opened());
   ASSERT_TRUE(link.ReadRow(0x00, "8396"));
-  EXPECT_EQ(Hex(QByteArray(reinterpret_cast<char*>(link.buf_out), 18)),
+  EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(link.Odpowiedz().data()), 18)),
             "AA A5 38 69 05 00 FF FF FF FF FF FF FF FF FF FF FF 0E");
   ASSERT_TRUE(link.Write2Cards(0x30, "8396", "300", "-2"));
   QString a, b, c, d;
@@ -71,7 +71,7 @@ TEST_F(SerialPtyTest, AReadWaitsOutItsTimeoutAndReturnsWhatArrived) {
   ASSERT_TRUE(link.Open());
   // The identify answer is 6 bytes; asking for 18 gets those 6 after the timeout.
   const QByteArray identify = Bytes("55 33 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 33");
-  std::memcpy(link.buf_in, identify.constData(), 18);
+  std::memcpy(link.Zapytanie().data(), identify.constData(), 18);
   quint32 n = 0;
   ASSERT_TRUE(link.Write(18, n));
   EXPECT_EQ(n, 18u);
@@ -80,7 +80,7 @@ TEST_F(SerialPtyTest, AReadWaitsOutItsTimeoutAndReturnsWhatArrived) {
   ASSERT_TRUE(link.Read(18, n));
   EXPECT_GE(timer.elapsed(), 190);  // it waited for the rest
   EXPECT_EQ(n, 6u);
-  EXPECT_EQ(Hex(QByteArray(reinterpret_cast<char*>(link.buf_out), 6)), "AA 00 00 05 00 05");
+  EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(link.Odpowiedz().data()), 6)), "AA 00 00 05 00 05");
 
   // A silent station: nothing arrives, the command fails after the timeout.
   // (The station serves the terminal from a thread of its own: its lock.)

@@ -201,7 +201,7 @@ TEST_F(LinkTest, TheLineModelChargesEachByteItsTimeAt9600Baud) {
   EXPECT_EQ(clock.NowUs() - before, 50000);
   // The 6-byte identify answer: 18 + 6 bytes.
   const QByteArray identify = Request(0x33, 0, {}, "");
-  std::memcpy(link.buf_in, identify.constData(), 18);
+  std::memcpy(link.Zapytanie().data(), identify.constData(), 18);
   quint32 n = 0;
   before = clock.NowUs();
   ASSERT_TRUE(link.Write(18, n));
@@ -221,14 +221,14 @@ TEST_F(LinkTest, WithTheLineModelAPurgeKeepsBytesStillOnTheWire) {
   TQAVFTDI& link = Link();
   quint32 n = 0;
   const QByteArray write = Request(0x36, 0x40, QByteArray(8, '\0'), "8396");
-  std::memcpy(link.buf_in, write.constData(), 18);
+  std::memcpy(link.Zapytanie().data(), write.constData(), 18);
   ASSERT_TRUE(link.Write(18, n));
   clock.SleepUs(21000);  // 18 bytes out and 2 of the 4 back
   ASSERT_EQ(panel->FT_Purge(0x100, FT_PURGE_RX), FT_OK);
   EXPECT_EQ(panel->QueuedBytes(), 2);
   ASSERT_TRUE(link.Read(4, n));
   EXPECT_EQ(n, 2u);
-  EXPECT_EQ(link.buf_out[0], 0x03);
+  EXPECT_EQ(link.Odpowiedz()[0], 0x03);
 }
 
 // ---- memory files -------------------------------------------------------------------

@@ -1,0 +1,80 @@
+// Settings files: the configuration as an INI-form text file, what such a file
+// may carry and the names of its entries. The file holds the configuration in
+// five sections: "Param" with the five settings, then one section per owner
+// with the opening code and the ten card slots.
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+#include "config/configuration.h"
+
+namespace zasady {
+
+// Everything saving writes is taken back on loading, so a backup restores the
+// station's own bytes.
+// An opening code: four characters "0".."9" or "A".."F": decimal digits as a
+// user typed them, upper-case hexadecimal as read from a blank code.
+bool KodWPliku(QStringView t);
+// A card: what the station can hold, whatever the length of its text.
+bool KartaWPliku(QStringView t);
+
+inline constexpr QLatin1String kSekcjaParam{"Param"};
+inline constexpr QLatin1String kKluczTyp{"Typ"};
+inline constexpr QLatin1String kKluczSterowanie{"Sterowanie"};
+inline constexpr QLatin1String kKluczOtwieranie{"Otwieranie"};
+inline constexpr QLatin1String kKluczInput{"Input"};
+inline constexpr QLatin1String kKluczBlokada{"Blokada"};
+inline constexpr QLatin1String kKluczKod{"Kod"};
+// The section of owner o (0..2 the apartments, 3 the administrator):
+// "Lokal1".."Lokal3", "Admin".
+QString SekcjaWlasciciela(int o);
+// The key of card slot 0..9: "Karta0".."Karta9".
+QString KluczKarty(int slot);
+
+}  // namespace zasady
+
+// Files are written in UTF-8, without a byte-order mark unless the file
+// already starts with one. A file that starts with a UTF-16 byte-order mark
+// (little- or big-endian) is read as UTF-16; everything else as UTF-8.
+
+// Writes the 49 entries into `path` (created when missing; other lines of an
+// existing file kept). The old file stays byte for byte when this fails.
+// An existing UTF-16 file is rewritten whole in UTF-8, its byte-order mark
+// replaced by UTF-8's.
+bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad = nullptr);
+// The bytes ZapiszPlikUstawien writes into a file that holds `dotychczasowe`
+// (empty for a new file).
+QByteArray BajtyPlikuUstawien(const QByteArray& dotychczasowe, const TKonfiguracja& k);
+
+// One entry of a settings file as it stands there.
+struct TWpisPliku {
+  QString Sekcja;
+  QString Klucz;
+  QString Tekst;
+  bool operator==(const TWpisPliku&) const = default;
+};
+
+// What loading a settings file found.
+struct TWynikWczytania {
+  bool Otwarty = false;  // the file was there and could be read
+  QString Powod;         // when not: the system's reason ("No such file or directory")
+  // false: the file holds bytes no text file has (binary data), or is a
+  // UTF-16 file with an odd number of bytes (then nothing of it is taken)
+  bool Tekstowy = true;
+  int Przyjete = 0;  // entries taken into the configuration
+  // Entries of the format whose value was refused: the field kept its value.
+  std::vector<TWpisPliku> Odrzucone;
+  // Entries the format does not name (in any section): nothing reads them.
+  std::vector<TWpisPliku> Nieznane;
+};
+
+// Loads value by value; a missing value or one that fails its test leaves its
+// field. The result says what was taken and what was refused.
+TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k);
+// The same from a file's bytes (WczytajPlikUstawien reads the file and hands
+// its bytes here); the result counts as opened.
+TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja& k);
