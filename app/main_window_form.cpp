@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -19,7 +18,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,16 +55,10 @@ void TMain::ZbudujOkno() {
 
   ZbudujUstawienia();
 
-  // The memory page: a 17 x 17 grid, first row and column as headers.
-  StringGrid1 = Nazwany(new QTableWidget(17, 17, TabSheet11), "StringGrid1");
-  StringGrid1->horizontalHeader()->hide();
-  StringGrid1->verticalHeader()->hide();
-  StringGrid1->horizontalHeader()->setDefaultSectionSize(24);
-  StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The memory page: its grid is built when the page is first turned to.
   auto* memLayout = new QVBoxLayout(TabSheet11);
   memLayout->setContentsMargins(0, 0, 0, 0);
-  memLayout->addWidget(StringGrid1);
+  StringGrid1.Przygotuj([this] { return ZbudujSiatke(); });
 
   ZbudujMenu();
 
