@@ -83,9 +83,11 @@ void TMain::FormCreate() {
   numer_lok = 0;
   numer_odcz = 0;
   setdefpas = true;
-  // 3. the language number, read and written straight back
+  // 3. the language number, read and written straight back; a file that
+  // already holds it as written is left as it is (no write, no disk sync)
   Odczytaj_Nr_Jezyka_z_INI();
-  Zapisz_Nr_Jezyka_do_INI();
+  if (preferences::ReadString(QStringLiteral("Jezyk"), QString()) != QString::number(Nr_Jezyka))
+    Zapisz_Nr_Jezyka_do_INI();
   // 4.
   W_LabelPolacz = TWynikProby::BrakPolaczenia;
   // 5.
