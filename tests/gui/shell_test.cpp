@@ -314,6 +314,9 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
       {"KopieStacji1", QKeySequence(), false},
       {"Wyjcie1", QKeySequence(QStringLiteral("Ctrl+X")), true},
   };
+  // The glyphs are seen in the open menu.
+  Main->Plik1->popup(Main->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Plik1->isVisible(); }, 5000));
   for (const Wpis& w : wpisy) {
     SCOPED_TRACE(w.name);
     QAction* a = Pozycja(w.name);
@@ -323,6 +326,7 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
     EXPECT_FALSE(a->icon().isNull());
     EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
   }
+  Main->Plik1->hide();
 
   QStringList jezyki;
   for (QAction* a : Main->Jezyk->actions()) jezyki << a->objectName();
