@@ -103,12 +103,17 @@ void Ustaw_Opisy_Dostepnosci(TMain& m) {
     }
   }
 
-  Nazwij(m.StringGrid1, NazwaDostepna({m.PageControl2->tabText(1)}));
-  UdostepnijNaglowkiSiatki(m.StringGrid1);
+  // The memory grid exists once its page has been turned to.
+  if (m.StringGrid1.Zbudowany()) Opisz_Siatke_Pamieci(m, m.StringGrid1);
 
   // The indicator's name holds its text; a change of language renames it
   // without reporting a change of the connection.
   Nazwij(m.Pokaz_poloczenie, NazwaWskaznika(m));
+}
+
+void Opisz_Siatke_Pamieci(const TMain& m, QTableWidget* siatka) {
+  Nazwij(siatka, NazwaDostepna({m.PageControl2->tabText(1)}));
+  UdostepnijNaglowkiSiatki(siatka);
 }
 
 void ZglosStanPolaczenia(TMain& m) {

@@ -33,6 +33,11 @@ QString NazwaDostepna(const QStringList& czesci);
 // kom::OpisPolaKarty of the catalogue).
 QString OpisPolaKarty(int jezyk);
 
+// Names the memory grid after its page's tab and lets assistive technology
+// read its headers (UdostepnijNaglowkiSiatki). Called when the grid is built
+// and wherever the captions are set once it exists.
+void Opisz_Siatke_Pamieci(const TMain& m, QTableWidget* siatka);
+
 // Lets assistive technology read the memory grid's first row and column as
 // its column and row headers, and the 16 x 16 bytes as the table's cells.
 void UdostepnijNaglowkiSiatki(QTableWidget* siatka);

@@ -1,4 +1,5 @@
-// The program: the application object, the four windows, the message loop.
+// The program: the application object, the main window (its dialogs built on
+// first use), the message loop.
 #include <QApplication>
 
 #include "app/main_window.h"

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "app/radio_group.h"
@@ -32,25 +31,29 @@
 bool Haslo_bez_zapisu = false;
 
 TMain* Main = nullptr;
-TAbout* About = nullptr;
-TO_USB* O_USB = nullptr;
-TForm_Panel_Edycji* Form_Panel_Edycji = nullptr;
+TNaZadanie<TAbout> About;
+TNaZadanie<TO_USB> O_USB;
+TNaZadanie<TForm_Panel_Edycji> Form_Panel_Edycji;
 
 void UtworzOkna(TZrodloLacza zrodlo) {
   Main = new TMain(nullptr, std::move(zrodlo));
-  About = new TAbout(Main);
-  O_USB = new TO_USB(Main);
-  Form_Panel_Edycji = new TForm_Panel_Edycji(Main);
-  // The dialog hands the confirmed password back; the window does the link work.
-  QObject::connect(Form_Panel_Edycji, &TForm_Panel_Edycji::Zatwierdzono, Main, &TMain::HasloZatwierdzone);
+  TMain* main = Main;
+  About.Przygotuj([main] { return new TAbout(main); });
+  O_USB.Przygotuj([main] { return new TO_USB(main); });
+  Form_Panel_Edycji.Przygotuj([main] {
+    auto* d = new TForm_Panel_Edycji(main);
+    // The dialog hands the confirmed password back; the window does the link work.
+    QObject::connect(d, &TForm_Panel_Edycji::Zatwierdzono, main, &TMain::HasloZatwierdzone);
+    return d;
+  });
 }
 
 void ZwolnijOkna() {
-  delete Main;  // owns the three dialogs
+  delete Main;  // owns the dialogs built
   Main = nullptr;
-  About = nullptr;
-  O_USB = nullptr;
-  Form_Panel_Edycji = nullptr;
+  About.Przygotuj(nullptr);
+  O_USB.Przygotuj(nullptr);
+  Form_Panel_Edycji.Przygotuj(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -75,20 +78,16 @@ TMain::~TMain() {
 // start-up
 
 void TMain::FormCreate() {
-  // 1. the memory grid's headers
-  static const char kHex[] = "0123456789ABCDEF";
-  for (int i = 0; i < 16; ++i) {
-    StringGrid1->setItem(0, i + 1, new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i]))));
-    StringGrid1->setItem(i + 1, 0,
-                         new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i])) + QLatin1Char('0')));
-  }
+  // 1. the memory grid's headers: with the grid, when the page is first turned to
   // 2.
   numer_lok = 0;
   numer_odcz = 0;
   setdefpas = true;
-  // 3. the language number, read and written straight back
+  // 3. the language number, read and written straight back; a file that
+  // already holds it as written is left as it is (no write, no disk sync)
   Odczytaj_Nr_Jezyka_z_INI();
-  Zapisz_Nr_Jezyka_do_INI();
+  if (preferences::ReadString(QStringLiteral("Jezyk"), QString()) != QString::number(Nr_Jezyka))
+    Zapisz_Nr_Jezyka_do_INI();
   // 4.
   W_LabelPolacz = TWynikProby::BrakPolaczenia;
   // 5.

@@ -87,23 +87,30 @@ class TKontrolki {
   TMain* main_;
 };
 
-// A file dialog built on first use and kept afterwards; used like a
-// QFileDialog pointer. Building one costs about as much as the rest of the
-// main window together, so start-up does not build the two until needed.
-class TDialogPlikuNaZadanie {
+// A part of the windows built on first use and kept afterwards; used like a
+// pointer to it. Start-up builds only what the first paint shows: the file
+// dialogs, the memory grid, the About, USB and edit-panel dialogs wait until
+// something reaches them (a file dialog alone costs about as much as the rest
+// of the main window together).
+template <typename T>
+class TNaZadanie {
  public:
-  void Przygotuj(std::function<QFileDialog*()> make) { make_ = std::move(make); }
-  QFileDialog* get() const {
-    if (!dialog_ && make_) dialog_ = make_();
-    return dialog_;
+  // How to build the part; forgets one built before (its owner has deleted it).
+  void Przygotuj(std::function<T*()> make) {
+    make_ = std::move(make);
+    obj_ = nullptr;
   }
-  operator QFileDialog*() const { return get(); }
-  QFileDialog* operator->() const { return get(); }
-  bool Zbudowany() const { return dialog_ != nullptr; }
+  T* get() const {
+    if (!obj_ && make_) obj_ = make_();
+    return obj_;
+  }
+  operator T*() const { return get(); }
+  T* operator->() const { return get(); }
+  bool Zbudowany() const { return obj_ != nullptr; }
 
  private:
-  std::function<QFileDialog*()> make_;
-  mutable QFileDialog* dialog_ = nullptr;  // a child of the main window
+  std::function<T*()> make_;
+  mutable T* obj_ = nullptr;  // owned by its parent widget
 };
 
 // Message-box icon kinds, in the order callers number them.
@@ -156,7 +163,7 @@ class TMain : public QMainWindow {
   QPushButton* ButtonDodaj = nullptr;
   QPushButton* ButtonKasuj = nullptr;
 
-  QTableWidget* StringGrid1 = nullptr;
+  TNaZadanie<QTableWidget> StringGrid1;  // the memory page's grid, built when the page is first turned to
 
   QMenu* Plik1 = nullptr;
   QAction* Otwrz1 = nullptr;
@@ -173,8 +180,8 @@ class TMain : public QMainWindow {
   QAction* Onas1 = nullptr;
   QAction* SprWersj2 = nullptr;
 
-  TDialogPlikuNaZadanie OpenDialog1;  // built on first use, then kept
-  TDialogPlikuNaZadanie SaveDialog1;
+  TNaZadanie<QFileDialog> OpenDialog1;
+  TNaZadanie<QFileDialog> SaveDialog1;
   QTimer* TimerCheck = nullptr;
 
   // ---- state ------------------------------------------------------------------
@@ -369,6 +376,10 @@ class TMain : public QMainWindow {
   void PageControl2Change();
   // The text weight of a cell of StringGrid1: the header row and column bold.
   void StringGrid1DrawCell(int ACol, int ARow, QFont& font) const;
+  // Builds the memory page's grid: 17 x 17 cells, the first row and column the
+  // hexadecimal headers, painted by StringGrid1DrawCell, named for assistive
+  // technology in the current language.
+  QTableWidget* ZbudujSiatke();
 
   // ---- auxiliary windows (aux_windows.cpp) ------------------------------------------
   void About1Click();
@@ -388,15 +399,17 @@ class TMain : public QMainWindow {
   TZrodloLacza zrodlo_;
 };
 
-// The windows of the program, created at start in this order (the last three hidden).
+// The windows of the program: the main window, and its three dialogs, each
+// built when first used.
 class TAbout;
 class TO_USB;
 class TForm_Panel_Edycji;
 extern TMain* Main;
-extern TAbout* About;
-extern TO_USB* O_USB;
-extern TForm_Panel_Edycji* Form_Panel_Edycji;
+extern TNaZadanie<TAbout> About;
+extern TNaZadanie<TO_USB> O_USB;
+extern TNaZadanie<TForm_Panel_Edycji> Form_Panel_Edycji;
 
-// Creates Main, About, O_USB and Form_Panel_Edycji in this order; releases them again.
+// Creates Main, and prepares About, O_USB and Form_Panel_Edycji to be built on
+// first use as its children; releases them again.
 void UtworzOkna(TZrodloLacza zrodlo = {});
 void ZwolnijOkna();

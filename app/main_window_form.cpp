@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -19,7 +18,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,16 +55,10 @@ void TMain::ZbudujOkno() {
 
   ZbudujUstawienia();
 
-  // The memory page: a 17 x 17 grid, first row and column as headers.
-  StringGrid1 = Nazwany(new QTableWidget(17, 17, TabSheet11), "StringGrid1");
-  StringGrid1->horizontalHeader()->hide();
-  StringGrid1->verticalHeader()->hide();
-  StringGrid1->horizontalHeader()->setDefaultSectionSize(24);
-  StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The memory page: its grid is built when the page is first turned to.
   auto* memLayout = new QVBoxLayout(TabSheet11);
   memLayout->setContentsMargins(0, 0, 0, 0);
-  memLayout->addWidget(StringGrid1);
+  StringGrid1.Przygotuj([this] { return ZbudujSiatke(); });
 
   ZbudujMenu();
 
@@ -116,30 +108,21 @@ void TMain::ZbudujMenu() {
   bar->setObjectName(QStringLiteral("MainMenu1"));
   bar->setNativeMenuBar(false);
 
-  auto ikona = [this](const char* theme, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(fallback));
-  };
-
   Plik1 = Nazwany(bar->addMenu(QString()), "Plik1");
-  Otwrz1 =
-      Nazwany(Plik1->addAction(ikona("document-open", QStyle::SP_DialogOpenButton), QString()), "Otwrz1");
+  Otwrz1 = Nazwany(Plik1->addAction(QString()), "Otwrz1");
   Otwrz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   Otwrz1->setEnabled(false);
-  Zapisz1 =
-      Nazwany(Plik1->addAction(ikona("document-save", QStyle::SP_DialogSaveButton), QString()), "Zapisz1");
+  Zapisz1 = Nazwany(Plik1->addAction(QString()), "Zapisz1");
   Zapisz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   Zapisz1->setEnabled(false);
-  Zapiszjako1 =
-      Nazwany(Plik1->addAction(ikona("document-save-as", QStyle::SP_DriveFDIcon), QString()), "Zapiszjako1");
+  Zapiszjako1 = Nazwany(Plik1->addAction(QString()), "Zapiszjako1");
   Zapiszjako1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   Zapiszjako1->setEnabled(false);
   // The copies kept of what stations held before each write.
-  KopieStacji1 = Nazwany(Plik1->addAction(ikona("document-open-recent", QStyle::SP_DirOpenIcon), QString()),
-                         "KopieStacji1");
+  KopieStacji1 = Nazwany(Plik1->addAction(QString()), "KopieStacji1");
   KopieStacji1->setEnabled(false);
   MenuKreska1 = Nazwany(Plik1->addSeparator(), "MenuKreska1");
-  Wyjcie1 = Nazwany(Plik1->addAction(ikona("application-exit", QStyle::SP_DialogCloseButton), QString()),
-                    "Wyjcie1");
+  Wyjcie1 = Nazwany(Plik1->addAction(QString()), "Wyjcie1");
   Wyjcie1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
   for (QAction* a : {Otwrz1, Zapisz1, Zapiszjako1, Wyjcie1}) a->setShortcutContext(Qt::WindowShortcut);
   connect(Otwrz1, &QAction::triggered, this, [this] { Otwrz1Click(); });
@@ -147,6 +130,21 @@ void TMain::ZbudujMenu() {
   connect(Zapiszjako1, &QAction::triggered, this, [this] { Zapiszjako1Click(); });
   connect(KopieStacji1, &QAction::triggered, this, [this] { KopieStacji1Click(); });
   connect(Wyjcie1, &QAction::triggered, this, [this] { Wyjcie1Click(); });
+  // The entries' glyphs, from the desktop's icon theme or else the style's,
+  // are looked up when the menu is first opened: only the open menu shows them.
+  connect(
+      Plik1, &QMenu::aboutToShow, this,
+      [this] {
+        auto ikona = [this](const char* theme, QStyle::StandardPixmap fallback) {
+          return QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(fallback));
+        };
+        Otwrz1->setIcon(ikona("document-open", QStyle::SP_DialogOpenButton));
+        Zapisz1->setIcon(ikona("document-save", QStyle::SP_DialogSaveButton));
+        Zapiszjako1->setIcon(ikona("document-save-as", QStyle::SP_DriveFDIcon));
+        KopieStacji1->setIcon(ikona("document-open-recent", QStyle::SP_DirOpenIcon));
+        Wyjcie1->setIcon(ikona("application-exit", QStyle::SP_DialogCloseButton));
+      },
+      Qt::SingleShotConnection);
 
   Jezyk = Nazwany(bar->addMenu(QString()), "Jezyk");
   // The entries stand in the order English, Czech, German, Polish, Test, Slovak.

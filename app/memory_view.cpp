@@ -2,6 +2,8 @@
 // hexadecimal bytes, read afresh each time the page is turned to. The page only
 // reads; it never writes to the station.
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/accessibility.h"
 #include "app/main_window.h"
 #include "link/ftdi.h"
 #include "link/protocol.h"
@@ -39,12 +42,25 @@ void TMain::StringGrid1DrawCell(int ACol, int ARow, QFont& font) const {
   font.setBold(ACol == 0 || ARow == 0);
 }
 
-void TMain::PageControl2Change() {
-  // The grid is reached only through a change of page, so its painting is set
-  // up here before it is first seen.
-  if (!dynamic_cast<TKomorkiSiatki*>(StringGrid1->itemDelegate()))
-    StringGrid1->setItemDelegate(new TKomorkiSiatki(this, StringGrid1));
+QTableWidget* TMain::ZbudujSiatke() {
+  auto* g = Nazwany(new QTableWidget(17, 17, TabSheet11), "StringGrid1");
+  g->horizontalHeader()->hide();
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setDefaultSectionSize(24);
+  g->verticalHeader()->setDefaultSectionSize(24);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setItemDelegate(new TKomorkiSiatki(this, g));
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int i = 0; i < 16; ++i) {
+    g->setItem(0, i + 1, new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i]))));
+    g->setItem(i + 1, 0, new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i])) + QLatin1Char('0')));
+  }
+  TabSheet11->layout()->addWidget(g);
+  Opisz_Siatke_Pamieci(*this, g);
+  return g;
+}
 
+void TMain::PageControl2Change() {
   // The monitor runs only while the settings page is shown.
   if (PageControl2->currentWidget() == TabSheet10)
     TimerCheck->start();

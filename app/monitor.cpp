@@ -81,7 +81,7 @@ void UstawWynik(TMain& m, TWynikProby w) {
 // while they are up and start the timer themselves when they go; any other
 // dialog (a question of a write, About) lets the ticks go on.
 void TMain::KoniecTicku() {
-  const bool wstrzymany = Form_Panel_Edycji && Form_Panel_Edycji->isVisible();
+  const bool wstrzymany = Form_Panel_Edycji.Zbudowany() && Form_Panel_Edycji->isVisible();
   if (PageControl2->currentWidget() == TabSheet10 && !wstrzymany) TimerCheck->start();
   ZwolnijLacze();
 }

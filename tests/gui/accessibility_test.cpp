@@ -48,12 +48,26 @@ constexpr int kPolski = 0, kAngielski = 1, kNiemiecki = 2;
 
 }  // namespace
 
-using TDostepnosc = TOknoTest;
+class TDostepnosc : public TOknoTest {
+ protected:
+  // The memory grid is there once its page has been turned to, as a user
+  // turns to it (with `memstate`); the settings page is shown again after,
+  // the monitor's timer stopped as at start-up.
+  void OdwiedzStronePamieci() {
+    ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nmemstate=1\n"));
+    UtworzOknaPonownie();
+    Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+    CzekajNaWymiane();
+    Main->PageControl2->setCurrentWidget(Main->TabSheet10);
+    Main->TimerCheck->stop();
+  }
+};
 
 // ---------------------------------------------------------------------------
 // names
 
 TEST_F(TDostepnosc, ControlsAreNamedAfterWhatTheyAreInTheWindowsLanguage) {
+  OdwiedzStronePamieci();
   struct Wiersz {
     const char* co;
     std::function<QObject*()> kontrolka;
@@ -111,6 +125,7 @@ TEST_F(TDostepnosc, ControlsAreNamedAfterWhatTheyAreInTheWindowsLanguage) {
 // Every input, button and group of the settings page has a name of its own:
 // not empty, not a placeholder, and different from every other control's.
 TEST_F(TDostepnosc, EveryInputButtonAndGroupHasADistinctName) {
+  OdwiedzStronePamieci();
   for (int jezyk : {kPolski, kAngielski, kNiemiecki}) {
     SCOPED_TRACE(jezyk);
     Main->JezykN[static_cast<size_t>(jezyk)]->trigger();

@@ -1,5 +1,7 @@
 // The language and the preferences file: what start-up reads and writes back,
 // the language menu, and the captions of the main window in every language.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +128,33 @@ TEST_F(TJezyk, StartUpKeepsEverythingElseInTheFile) {
   QByteArray expected = before;
   expected.replace("Jezyk=0x0", "Jezyk=0");
   EXPECT_EQ(Zawartosc(iniPath_), expected);
+}
+
+// A file that already holds the language as start-up would write it is left
+// alone: not replaced by a new file (a write replaces the file: a new inode).
+TEST_F(TJezyk, StartUpReplacesTheFileOnlyWhenItDoesNotHoldTheLanguageAsWritten) {
+  auto wezel = [this] {
+    struct stat st {};
+    return ::stat(iniPath_.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  struct Przypadek {
+    const char* file;
+    bool replaced;
+  };
+  const Przypadek rows[] = {
+      {"[Ves-Pro]\r\nJezyk=2\r\n", false},   {"[Ves-Pro]\r\nmemstate=1\r\nJezyk=1\r\n", false},
+      {"[Ves-Pro]\r\nJezyk=02\r\n", true},   {"[Ves-Pro]\r\nJezyk=9\r\n", true},
+      {"[Ves-Pro]\r\nmemstate=1\r\n", true},
+  };
+  for (const Przypadek& r : rows) {
+    SCOPED_TRACE(r.file);
+    ZapiszPreferencje(QString::fromLatin1(r.file));
+    const ino_t przed = wezel();
+    ASSERT_NE(przed, ino_t{0});
+    UtworzOknaPonownie();
+    EXPECT_EQ(wezel() != przed, r.replaced);
+    EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()), QString::number(Nr_Jezyka));
+  }
 }
 
 TEST_F(TJezyk, CzechFromTheFileShowsPlaceholdersAndTheVisibleEntriesStillSwitch) {

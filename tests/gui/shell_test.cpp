@@ -157,7 +157,7 @@ TEST_F(TOknoGlowne, MainWindowIsAFixedCentredWindowWithTheTitleAndIcon) {
   // The default face at 11 pixels.
   EXPECT_EQ(Main->font().pixelSize(), 11);
   EXPECT_EQ(Main->font().family(), QStringLiteral("Liberation Sans"));
-  // The three dialogs exist, hidden.
+  // The three dialogs, built when first reached, stay hidden until opened.
   const std::pair<QDialog*, const char*> dialogi[] = {
       {About, "About"}, {O_USB, "O_USB"}, {Form_Panel_Edycji, "Form_Panel_Edycji"}};
   for (const auto& [d, name] : dialogi) {
@@ -268,6 +268,11 @@ TEST_F(TOknoGlowne, SettingsControlsStartInTheirInitialStates) {
 }
 
 TEST_F(TOknoGlowne, MemoryGridHasHexadecimalHeaders) {
+  // The grid is there once its page has been turned to.
+  ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nmemstate=1\n"));
+  UtworzOknaPonownie();
+  Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+  CzekajNaWymiane();
   QTableWidget* g = Main->StringGrid1;
   ASSERT_EQ(g->rowCount(), 17);
   ASSERT_EQ(g->columnCount(), 17);
@@ -309,6 +314,9 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
       {"KopieStacji1", QKeySequence(), false},
       {"Wyjcie1", QKeySequence(QStringLiteral("Ctrl+X")), true},
   };
+  // The glyphs are seen in the open menu.
+  Main->Plik1->popup(Main->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Plik1->isVisible(); }, 5000));
   for (const Wpis& w : wpisy) {
     SCOPED_TRACE(w.name);
     QAction* a = Pozycja(w.name);
@@ -318,6 +326,7 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
     EXPECT_FALSE(a->icon().isNull());
     EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
   }
+  Main->Plik1->hide();
 
   QStringList jezyki;
   for (QAction* a : Main->Jezyk->actions()) jezyki << a->objectName();
