@@ -78,22 +78,22 @@ TMain::~TMain() {
 // start-up
 
 void TMain::FormCreate() {
-  // 1. the memory grid's headers: with the grid, when the page is first turned to
-  // 2.
+  // Start-up, in order. The memory grid's headers come with the grid, when
+  // its page is first turned to. First the counters and the password flag:
   numer_lok = 0;
   numer_odcz = 0;
   setdefpas = true;
-  // 3. the language number, read and written straight back; a file that
-  // already holds it as written is left as it is (no write, no disk sync)
+  // The language number, read and written straight back; a file that
+  // already holds it as written is left as it is (no write, no disk sync).
   Odczytaj_Nr_Jezyka_z_INI();
   if (preferences::ReadString(QStringLiteral("Jezyk"), QString()) != QString::number(Nr_Jezyka))
     Zapisz_Nr_Jezyka_do_INI();
-  // 4.
+  // The status label's outcome before the first tick.
   W_LabelPolacz = TWynikProby::BrakPolaczenia;
-  // 5.
+  // The catalogue's texts into the controls, in the language just read.
   Wczytaj_WJ_do_tablicy();
   Ustaw_WJ_na_komponentach();
-  // 6.
+  // The link.
   {
     // The link is made on its own thread, with the driver and the clock chosen here.
     DriverSource sterownik = zrodlo_.Sterownik;
@@ -103,7 +103,7 @@ void TMain::FormCreate() {
     });
   }
   polaczony = false;
-  // 7.
+  // The memory page and the test language, as the preferences say.
   // Without `memstate` the memory page is out of reach: its tab is hidden and
   // disabled, so no page key and no assistive tool offers it (and the page
   // handler turns back from it, whatever reached it).
@@ -111,11 +111,11 @@ void TMain::FormCreate() {
   PageControl2->setTabVisible(1, memstate);
   PageControl2->setTabEnabled(1, memstate);
   JezykN[3]->setVisible(preferences::ReadBool(QStringLiteral("testlang"), false));
-  // 8.
+  // What the controls hold now is what a later close compares with.
   Kontrolki = std::make_unique<TKontrolki>(this);
   Kontrolki->Zapamietaj();
   NeedSave = false;
-  // 9.
+  // The monitor's first tick.
   TimerCheck->start();
 }
 

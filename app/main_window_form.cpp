@@ -214,7 +214,7 @@ void TMain::ZbudujUstawienia() {
   Panel_pod_haslem->setFrameShadow(QFrame::Raised);
   Label_haslo = Nazwany(new QLabel(Panel_pod_haslem), "Label_haslo");
   Label_haslo->setFont(Czcionka(13));
-  Label_haslo->setGeometry(2, 4, 82, 17);  // right-aligned, ending where the design's caption ends
+  Label_haslo->setGeometry(2, 4, 82, 17);  // right-aligned, ending just left of the password box
   Label_haslo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label_haslo->setEnabled(false);
   Edit_haslo = Nazwany(new QLineEdit(Modul_KRD), "Edit_haslo");

@@ -212,6 +212,7 @@ TEST(TPreferencjeTest, TheToolTakesThePortFromTheProgramsFileBesideIt) {
   proc.start(kopia, {QStringLiteral("status")});
   ASSERT_TRUE(proc.waitForFinished(60000));
   EXPECT_EQ(proc.exitCode(), cli::kBrakStacji);
-  const QString err = QString::fromUtf8(proc.readAllStandardError());
-  EXPECT_TRUE(err.contains(QStringLiteral("cannot open ") + portProgramu)) << err.toStdString();
+  // The status report names the device it could not open.
+  const QString out = QString::fromUtf8(proc.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QStringLiteral("cable: cannot open ") + portProgramu)) << out.toStdString();
 }

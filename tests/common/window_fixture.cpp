@@ -53,7 +53,7 @@ struct TOknoTest::TStraz {
   QPointer<QWidget> dialog;  // the modal dialog up, and since when
   QElapsedTimer dialogOd;
   QElapsedTimer wymianaOd;    // since when an exchange holds the link (invalid: none)
-  QElapsedTimer zgloszoneOd;  // a hang was reported and has not gone since
+  QElapsedTimer zgloszoneOd;  // since the watch first stepped in
 };
 
 TOknoTest::TOknoTest() = default;
@@ -96,19 +96,15 @@ void TOknoTest::Pilnuj() {
     s.wymianaOd.start();
     zawieszone = true;
   }
-  if (zawieszone) {
-    // Reported once; should it still hang well after, the test's process ends
-    // here rather than holding the run until CTest's own limit.
-    if (!s.zgloszoneOd.isValid()) {
-      s.zgloszoneOd.start();
-    } else if (s.zgloszoneOd.elapsed() > kLimitZawieszeniaMs) {
-      std::fprintf(stderr, "%s: still hung after the watch stepped in; the test's process ends\n",
-                   test.c_str());
-      std::fflush(nullptr);
-      std::_Exit(3);
-    }
-  } else if (!w && !trwa) {
-    s.zgloszoneOd.invalidate();
+  // Once it has stepped in, the watch gives the test 30 seconds more to come
+  // to its end; a test still running then is hung for good, and its process
+  // ends here rather than holding the run until CTest's own limit.
+  if (zawieszone && !s.zgloszoneOd.isValid()) s.zgloszoneOd.start();
+  if (s.zgloszoneOd.isValid() && s.zgloszoneOd.elapsed() > kLimitZawieszeniaMs) {
+    std::fprintf(stderr, "%s: still running 30 s after the watch stepped in; the test's process ends\n",
+                 test.c_str());
+    std::fflush(nullptr);
+    std::_Exit(3);
   }
 }
 
