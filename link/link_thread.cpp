@@ -23,7 +23,8 @@ namespace {
 // thread frees it acquires it before. Qt's own event around the call is made
 // after the call is built and freed on the other thread: the posting thread
 // holds the link's post lock until the event is posted, and the call takes the
-// same lock as it is freed, so the event's making comes before its freeing.
+// same lock as it runs and as it is freed, so the event's making comes before
+// its freeing.
 // (Qt may free the call on the posting thread, inside the post: the lock is a
 // recursive one.)
 // Without the sanitizer all of this is nothing.
@@ -60,6 +61,11 @@ class TPrzekazane {
   }
   void operator()() {
     Przejmij(this);
+#ifdef VESTINO_TSAN
+    // Qt's event is freed on this thread after the call, also when the
+    // posting thread drops the call last: the lock orders its making first.
+    { std::lock_guard<std::recursive_mutex> czekaj(*poczta_); }
+#endif
     f_();
     Oddaj(this);
   }
