@@ -56,6 +56,16 @@ struct TOknoTest::TStraz {
   QElapsedTimer zgloszoneOd;  // since the watch first stepped in
 };
 
+namespace {
+
+// An exchange holds the link or waits for it, or the link's thread has not
+// handed every one back yet.
+bool WymianaWToku() {
+  return Main && (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0));
+}
+
+}  // namespace
+
 TOknoTest::TOknoTest() = default;
 TOknoTest::~TOknoTest() = default;
 
@@ -78,7 +88,7 @@ void TOknoTest::Pilnuj() {
     s.dialogOd.start();
     zawieszone = true;
   }
-  const bool trwa = Main && (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0));
+  const bool trwa = WymianaWToku();
   if (!trwa) {
     s.wymianaOd.invalidate();
   } else if (!s.wymianaOd.isValid()) {
@@ -162,10 +172,7 @@ void TOknoTest::CzekajNaWymiane(int limitMs) {
     }
   });
   zamykacz.start();
-  auto trwa = [] {
-    return Main && (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0));
-  };
-  while (trwa()) {
+  while (WymianaWToku()) {
     if (watchdog.elapsed() > limitMs) {
       ADD_FAILURE() << "the exchange did not end within " << limitMs << " ms";
       return;
