@@ -193,6 +193,9 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
         SCOPED_TRACE(std::string(k.nazwa) + " in " + cel->objectName().toStdString());
         const bool naPasku = cel == strony->tabBar();
         if (k.mod == Qt::NoModifier && !naPasku) continue;  // plain arrows move within a control
+        // The memory page a key turned to reads its rows as a job of the
+        // link's thread; the station's log is cleared once that read ended.
+        CzekajNaWymiane();
         strony->setCurrentWidget(Main->TabSheet10);
         Main->TimerCheck->stop();
         panel_->Frames.clear();
