@@ -247,16 +247,22 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
     EXPECT_EQ(!Main->isVisible(), c.zamkniete);
     EXPECT_EQ(odpowiedzi.Ile(192), c.odczyty) << odpowiedzi.Teksty.join(" | ").toStdString();
     EXPECT_EQ(Ramki(*panel_, 0x34), c.przechwycenia);
-    if (c.przechwycenia == 2 || (c.przechwycenia == 1 && c.zadanie != TZadanie::Przechwycenie))
+    if (c.przechwycenia == 2 || (c.przechwycenia == 1 && c.zadanie != TZadanie::Przechwycenie)) {
       EXPECT_EQ(Main->EditKarty[5]->text(), QStringLiteral("4242"));
+    }
     EXPECT_TRUE(straznik.Naruszenia.isEmpty()) << straznik.Naruszenia.join(", ").toStdString();
     // The job's own outcome came once.
-    if (c.zadanie == TZadanie::Zapis) EXPECT_EQ(odpowiedzi.Ile(193), 1);
-    if (c.zadanie == TZadanie::ZmianaHasla) EXPECT_EQ(odpowiedzi.Ile(167), 1);
+    if (c.zadanie == TZadanie::Zapis) {
+      EXPECT_EQ(odpowiedzi.Ile(193), 1);
+    }
+    if (c.zadanie == TZadanie::ZmianaHasla) {
+      EXPECT_EQ(odpowiedzi.Ile(167), 1);
+    }
     // A close question never came before the job's own outcome.
     const int pytanie = static_cast<int>(odpowiedzi.Teksty.indexOf(Komunikat(203)));
-    if (pytanie >= 0 && c.zadanie == TZadanie::Odczyt)
+    if (pytanie >= 0 && c.zadanie == TZadanie::Odczyt) {
       EXPECT_LT(odpowiedzi.Teksty.indexOf(Komunikat(192)), pytanie);
+    }
     if (Main->isVisible()) {
       EXPECT_FALSE(Main->Busy);
       EXPECT_FALSE(Main->OperacjaTrwa());

@@ -203,7 +203,9 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
         QTest::keyClick(cel, k.key, k.mod);
         QCoreApplication::processEvents();
         if (memstate) {
-          if (k.osiaga) EXPECT_EQ(strony->currentWidget(), Main->TabSheet11);
+          if (k.osiaga) {
+            EXPECT_EQ(strony->currentWidget(), Main->TabSheet11);
+          }
         } else {
           EXPECT_EQ(strony->currentWidget(), Main->TabSheet10);
           EXPECT_FALSE(Main->TabSheet11->isVisible());
