@@ -35,7 +35,9 @@ TEST(Zasady, PasswordsAndCodes) {
     EXPECT_EQ(zasady::KodStacji(t), p.kod);
     EXPECT_EQ(zasady::KodWPliku(t), p.kodPliku);
     // A file never carries a code the station cannot hold.
-    if (p.kodPliku) EXPECT_TRUE(zasady::KodStacji(t));
+    if (p.kodPliku) {
+      EXPECT_TRUE(zasady::KodStacji(t));
+    }
   }
 }
 
@@ -71,7 +73,9 @@ TEST(Zasady, CardsTheStationHoldsAndTheFourBytesStored) {
     const QString t = QString::fromLatin1(p.tekst);
     quint32 slowo = 0x12345678u;
     EXPECT_EQ(zasady::KartaStacji(t, &slowo), p.slowo.has_value());
-    if (p.slowo) EXPECT_EQ(slowo, *p.slowo);
+    if (p.slowo) {
+      EXPECT_EQ(slowo, *p.slowo);
+    }
     EXPECT_EQ(zasady::KartaWPliku(t), p.slowo.has_value());
   }
 }

@@ -156,7 +156,9 @@ TEST_F(PlikUstawien, FailedSaveLeavesTheFileAlone) {
     EXPECT_FALSE(ZapiszPlikUstawien(path, Przykladowa(), &blad));
     EXPECT_FALSE(blad.isEmpty());
     EXPECT_EQ(QFile::exists(path), existed);
-    if (existed && !QFileInfo(path).isDir()) EXPECT_EQ(testy::CzytajPlik(path), before);
+    if (existed && !QFileInfo(path).isDir()) {
+      EXPECT_EQ(testy::CzytajPlik(path), before);
+    }
   }
   // Nothing was left behind beside the files either (no temporary files).
   const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);

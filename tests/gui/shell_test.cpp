@@ -105,8 +105,12 @@ TEST_F(TOknoGlowne, EveryControlStandsAtItsPlaceInItsParent) {
     ASSERT_NE(w->parentWidget(), nullptr);
     EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(r.parent));
     EXPECT_EQ(w->pos(), QPoint(r.x, r.y));
-    if (r.w >= 0) EXPECT_EQ(w->width(), r.w);
-    if (r.h >= 0) EXPECT_EQ(w->height(), r.h);
+    if (r.w >= 0) {
+      EXPECT_EQ(w->width(), r.w);
+    }
+    if (r.h >= 0) {
+      EXPECT_EQ(w->height(), r.h);
+    }
   }
 
   // The password label is right-aligned in its panel and ends before the password box.
@@ -209,7 +213,9 @@ TEST_F(TOknoGlowne, SettingsControlsStartInTheirInitialStates) {
   ASSERT_EQ(Main->ComboBox1->count(), 16);
   ASSERT_EQ(Main->ComboBox2->count(), 26);
   for (int i = 0; i < 26; ++i) {
-    if (i < 16) EXPECT_EQ(Main->ComboBox1->itemText(i), QString::number(i));
+    if (i < 16) {
+      EXPECT_EQ(Main->ComboBox1->itemText(i), QString::number(i));
+    }
     EXPECT_EQ(Main->ComboBox2->itemText(i), QString::number(i));
   }
   EXPECT_EQ(Main->ComboBox1->currentText(), QStringLiteral("4"));

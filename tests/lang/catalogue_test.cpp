@@ -473,7 +473,9 @@ TEST_F(Katalog, GermanCallsTheStationOneThing) {
     EXPECT_FALSE(bezKrd.contains(QStringLiteral("Modul"))) << w.n << ": " << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Panel"))) << w.n << ": " << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Gerät"))) << w.n << ": " << t.toStdString();
-    if (w.n != 30) EXPECT_FALSE(t.contains(QStringLiteral("Türsprechstelle"))) << w.n;
+    if (w.n != 30) {
+      EXPECT_FALSE(t.contains(QStringLiteral("Türsprechstelle"))) << w.n;
+    }
   }
   struct Przypadek {
     int n;
