@@ -291,7 +291,7 @@ class TMain : public QMainWindow {
   // Called with the link's account of a failed open: when the device is there
   // but this user may not open it, says so once per run, naming the device
   // and what to do (shown after the caller has finished, never inside it).
-  void ZglosOdmoweOtwarcia(const TOpisOtwarcia& opis);
+  void ZglosOdmoweOtwarcia(const TOpenReport& opis);
   bool OdmowaZgloszona = false;
 
   // ---- installer password (password.cpp) -------------------------------------

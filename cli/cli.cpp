@@ -104,19 +104,19 @@ int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
 // What became of the cable: "USB cable connected" (kom::PodlaczonoKabelUsb),
 // or why it could not be opened.
 QString OpisKabla(const TQAVFTDI& link) {
-  const TOpisOtwarcia& e = link.OpenError();
-  switch (e.Blad) {
-    case TBladOtwarcia::Brak: return T(kom::PodlaczonoKabelUsb);
-    case TBladOtwarcia::BrakSterownika: return T(kom::ZainstalujSterownik);  // no usable driver
-    case TBladOtwarcia::BrakUrzadzenia:
+  const TOpenReport& e = link.OpenError();
+  switch (e.Error) {
+    case TOpenError::None: return T(kom::PodlaczonoKabelUsb);
+    case TOpenError::NoDriver: return T(kom::ZainstalujSterownik);  // no usable driver
+    case TOpenError::NoDevice:
       // Searched by its description and not found: the cable is not plugged in.
-      if (e.Urzadzenie.isEmpty()) return T(kom::BrakKablaUsb);
+      if (e.Device.isEmpty()) return T(kom::BrakKablaUsb);
       break;
-    case TBladOtwarcia::BrakUprawnien:
-    case TBladOtwarcia::Inny: break;
+    case TOpenError::NoPermission:
+    case TOpenError::Other: break;
   }
   QString t = QStringLiteral("cannot open ") + link.OpenErrorString();
-  if (e.Blad == TBladOtwarcia::BrakUprawnien)
+  if (e.Error == TOpenError::NoPermission)
     t += QStringLiteral(
         "\nThis user may not open the cable's device: add the user to the group that owns it "
         "(usually dialout) and log in again, or install the udev rule.");
