@@ -1,7 +1,6 @@
 // Card and opening-code editing on the settings tab: choosing the owner and
 // slot, the key filters of the card and code boxes, removing a card, and
 // capturing a card's number at the station's reader.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -9,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <algorithm>
 
 #include "app/main_window.h"
@@ -33,15 +31,6 @@ bool JestWklejeniem(const QKeyEvent* e) {
 bool JestPrzejsciem(const QKeyEvent* e) { return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab; }
 
 bool JestCyfra(const QString& text) { return text.size() == 1 && zasady::ZnakWpisywany(text[0]); }
-
-// The plain message box: the text, an OK button, the application title as caption.
-void PokazKomunikat(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, text, QMessageBox::Ok, parent);
-  box.setObjectName(QStringLiteral("ProstyKomunikat"));
-  box.setTextFormat(Qt::PlainText);
-  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
-  box.exec();
-}
 
 }  // namespace
 
@@ -125,7 +114,7 @@ void TMain::Edit00DblClick(QLineEdit* box) {
   // A box whose capture runs or waits (red and off) takes no second one.
   if (KartaCzeka[static_cast<size_t>(k)]) return;
   if (!polaczony) {
-    PokazKomunikat(this, Komunikat(kom::BrakPolaczenia));
+    PokazProstyKomunikat(this, Komunikat(kom::BrakPolaczenia));
     return;
   }
   KartaCzeka[static_cast<size_t>(k)] = true;
@@ -177,7 +166,7 @@ void TMain::PrzechwycenieKoniec(int k, const QString& numer, bool poprawny) {
   // The prompt goes before a failure is told, unless another operation waits.
   if (OperacjeUzytkownika <= 1) WyczyscPostep();
   // Told before the link is let go, so no other exchange starts behind the box.
-  if (!poprawny) PokazKomunikat(this, Komunikat(kom::BladOdczytuKarty));
+  if (!poprawny) PokazProstyKomunikat(this, Komunikat(kom::BladOdczytuKarty));
   ZwolnijLacze();
   OdblokujPoOperacji();
 }

@@ -235,7 +235,14 @@ class TMain : public QMainWindow {
   // The configuration the controls hold, and putting one into the controls.
   TKonfiguracja Konfiguracja() const;
   void UstawKonfiguracje(const TKonfiguracja& k);
-  // The error box of the application ("Unable to write to ...").
+  // The platform's plain box over `parent`: the application title as
+  // caption, `text` as plain text, one OK button named "OK"; the box is named
+  // `nazwa`. The plain notices of the settings page and of the password
+  // dialog are such boxes without an icon.
+  static void PokazProstyKomunikat(QWidget* parent, const QString& text,
+                                   QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                   const QString& nazwa = QStringLiteral("ProstyKomunikat"));
+  // The error box of the application ("Unable to write to ..."), a plain box with the error icon.
   void PokazBlad(const QString& text);
   // Sets a label's or box's background and repaints it at once.
   static void UstawTlo(QWidget* w, const QColor& colour);

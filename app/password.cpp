@@ -1,12 +1,10 @@
 // The installer password: taking the password the station expects into use
 // (entry mode, raised by the monitor) and writing a new one into the station
 // (change mode, the button "Change password").
-#include <QAbstractButton>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -95,12 +93,7 @@ void TMain::ZapisHaslaKoniec(const QString& haslo, bool ok) {
   if (ok) {
     Edit_haslo->setText(haslo);
     // The platform's simple box, over the dialog, which stays open behind it.
-    QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(kom::HasloZapisane), QMessageBox::Ok,
-                    Form_Panel_Edycji);
-    box.setObjectName(QStringLiteral("ProstyKomunikat"));
-    if (QAbstractButton* przycisk = box.button(QMessageBox::Ok))
-      przycisk->setObjectName(QStringLiteral("OK"));
-    box.exec();
+    PokazProstyKomunikat(Form_Panel_Edycji, Komunikat(kom::HasloZapisane));
   }
   Form_Panel_Edycji->Zakoncz();
 }
