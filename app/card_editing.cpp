@@ -118,19 +118,14 @@ void TMain::Edit00DblClick(QLineEdit* box) {
     return;
   }
   KartaCzeka[static_cast<size_t>(k)] = true;
-  ZablokujDoOperacji(kom::ZblizKarte);
   // The red box and the prompt are painted before the station is asked, so
   // they show for the whole wait for a card; a capture asked for while
-  // another exchange holds the link shows so while it waits.
+  // another exchange holds the link shows so while it waits (a second
+  // capture asked for during one runs after it).
   UstawTlo(box, kolory::Czerwony);
   box->repaint();
   box->setEnabled(false);
-
-  // Starts at once, or as soon as the exchange holding the link lets go (a
-  // second capture asked for during one runs after it).
-  ZajmijLacze([this, k] {
-    if (!QAVFTDI) return;
-    PokazOperacje(kom::ZblizKarte);
+  RozpocznijOperacje(kom::ZblizKarte, [this, k] {
     struct TOdczyt {
       QString numer;
       bool poprawny = false;
@@ -167,8 +162,7 @@ void TMain::PrzechwycenieKoniec(int k, const QString& numer, bool poprawny) {
   if (OperacjeUzytkownika <= 1) WyczyscPostep();
   // Told before the link is let go, so no other exchange starts behind the box.
   if (!poprawny) PokazProstyKomunikat(this, Komunikat(kom::BladOdczytuKarty));
-  ZwolnijLacze();
-  OdblokujPoOperacji();
+  ZakonczOperacje();
 }
 
 void TMain::Edit00Change(QLineEdit* box) {

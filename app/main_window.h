@@ -269,6 +269,15 @@ class TMain : public QMainWindow {
   // was, once no other such operation waits.
   void ZablokujDoOperacji(int tekst, bool klepsydra = true);
   void OdblokujPoOperacji(bool klepsydra = true);
+  // A user-started operation from start to end: ZablokujDoOperacji, then the
+  // link (ZajmijLacze); once the link is taken, the locked face for `tekst`
+  // and `start`, which hands the operation's job to the link (or, for the
+  // password change, opens its dialog). Nothing starts once the link is gone
+  // (the window has closed). The operation ends, after its outcome has been
+  // shown, with ZakonczOperacje (the same `klepsydra`): the link is let go,
+  // then the controls come back.
+  void RozpocznijOperacje(int tekst, std::function<void()> start, bool klepsydra = true);
+  void ZakonczOperacje(bool klepsydra = true);
   // The locked face for the operation that now starts (a tick that ended
   // meanwhile may have changed it).
   void PokazOperacje(int tekst);

@@ -50,19 +50,19 @@ void TMain::Button_zmien_hasloClick() {
 }
 
 void TMain::Button_zmien_i_zapisz_hasloClick() {
-  ZablokujDoOperacji(kom::TrwaZmianaHasla, false);
-  // Starts at once, or right after a tick in progress; then holds the link for
-  // the whole dialog, so no tick runs meanwhile. The write of the new password
-  // is one job, handed over from the dialog's confirm step.
-  ZajmijLacze([this] {
-    PokazOperacje(kom::TrwaZmianaHasla);
-    Haslo_bez_zapisu = false;
-    Ustaw_Formatke_Panelow_Edycji(3);
-    Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
-    Form_Panel_Edycji->exec();  // the user's dialog; it closes after the write's outcome
-    ZwolnijLacze();
-    OdblokujPoOperacji(false);
-  });
+  // No hourglass: the dialog waits for the user. The operation holds the link
+  // for the whole dialog, so no tick runs meanwhile. The write of the new
+  // password is one job, handed over from the dialog's confirm step.
+  RozpocznijOperacje(
+      kom::TrwaZmianaHasla,
+      [this] {
+        Haslo_bez_zapisu = false;
+        Ustaw_Formatke_Panelow_Edycji(3);
+        Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
+        Form_Panel_Edycji->exec();  // the user's dialog; it closes after the write's outcome
+        ZakonczOperacje(false);
+      },
+      false);
 }
 
 void TMain::HasloZatwierdzone(const QString& haslo) {
