@@ -242,7 +242,7 @@ class TMain : public QMainWindow {
   static void PokazProstyKomunikat(QWidget* parent, const QString& text,
                                    QMessageBox::Icon icon = QMessageBox::NoIcon,
                                    const QString& nazwa = QStringLiteral("ProstyKomunikat"));
-  // The error box of the application ("Unable to write to ..."), a plain box with the error icon.
+  // The error box of the application (UnableToWrite and the reason), a plain box with the error icon.
   void PokazBlad(const QString& text);
   // Sets a label's or box's background and repaints it at once.
   static void UstawTlo(QWidget* w, const QColor& colour);

@@ -12,6 +12,7 @@
 #include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "config/station_probe.h"
+#include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -182,7 +183,7 @@ class TSesja {
       }
     }
     if (c == QLatin1String("read") && !QFileInfo(QFileInfo(o_.Argument).absolutePath()).isDir()) {
-      err_ << "Unable to write to " << QDir::toNativeSeparators(o_.Argument) << ".\n";
+      err_ << UnableToWrite(o_.Argument) << '\n';
       return kBladPliku;
     }
     const int rc = Polacz(*link_, o_, p_);
@@ -199,7 +200,7 @@ class TSesja {
     if (c == QLatin1String("cards")) wynik = Karty();
     link_->Close();
     if (demo_ && !demo_->MemorySaved()) {
-      err_ << "Unable to write to " << QDir::toNativeSeparators(demo_->Path()) << ".\n";
+      err_ << UnableToWrite(demo_->Path()) << '\n';
       if (wynik == kSukces) wynik = kBladPliku;
     }
     return wynik;
@@ -248,7 +249,7 @@ class TSesja {
     OstrzezODuplikatach(err_, k);
     QString blad;
     if (!ZapiszPlikUstawien(o_.Argument, k, &blad)) {
-      err_ << "Unable to write to " << QDir::toNativeSeparators(o_.Argument) << ".";
+      err_ << UnableToWrite(o_.Argument);
       if (!blad.isEmpty()) err_ << " " << blad;
       err_ << '\n';
       return kBladPliku;
