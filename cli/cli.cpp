@@ -8,6 +8,7 @@
 
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
+#include "config/memory_dump.h"
 #include "config/panel_exchange.h"
 #include "config/settings_file.h"
 #include "config/station_backup.h"
@@ -316,16 +317,10 @@ class TSesja {
   }
 
   int Zrzut() {
-    using protokol::kBajtowWWierszu;
-    std::array<quint8, protokol::kRozmiarPamieci> pamiec{};
-    for (int r = 0; r < protokol::kWierszy; ++r) {
-      link_->ClearBufOut();
-      if (!link_->ReadRow(static_cast<quint8>(kBajtowWWierszu * r), p_.Haslo)) {
-        err_ << T(kom::BladOdczytu) << '\n';
-        return kBladWymiany;
-      }
-      const std::array<quint8, kBajtowWWierszu> wiersz = link_->DaneWiersza();
-      std::copy(wiersz.begin(), wiersz.end(), pamiec.begin() + kBajtowWWierszu * r);
+    TPamiec pamiec{};
+    if (!OdczytajPamiec(*link_, p_.Haslo, pamiec, false)) {
+      err_ << T(kom::BladOdczytu) << '\n';
+      return kBladWymiany;
     }
     out_ << TabelaPamieci(pamiec, o_.PokazHaslo);
     return kSukces;
@@ -530,23 +525,16 @@ std::vector<TRoznica> Roznice(const TKonfiguracja& s, const TKonfiguracja& p) {
 }
 
 QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem) {
-  static const char kHex[] = "0123456789ABCDEF";
   QString t = QStringLiteral("  ");
-  for (int c = 0; c < 16; ++c) t += QStringLiteral("  ") + QLatin1Char(kHex[c]);
+  for (int c = 0; c < 16; ++c) t += QStringLiteral("  ") + NaglowekKolumny(c);
   t += QLatin1Char('\n');
   for (int r = 0; r < 16; ++r) {
-    t += QLatin1Char(kHex[r]);
-    t += QLatin1Char('0');
+    t += NaglowekWiersza(r);
     for (int c = 0; c < 16; ++c) {
       const int adres = 16 * r + c;
-      const quint8 b = pamiec[static_cast<size_t>(adres)];
       t += QLatin1Char(' ');
-      if (!zHaslem && protokol::AdresHasla(adres)) {
-        t += QStringLiteral("**");
-        continue;
-      }
-      t += QLatin1Char(kHex[b >> 4]);
-      t += QLatin1Char(kHex[b & 0x0F]);
+      t += !zHaslem && protokol::AdresHasla(adres) ? QStringLiteral("**")
+                                                   : ByteToHex(pamiec[static_cast<size_t>(adres)]);
     }
     t += QLatin1Char('\n');
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/protocol.h"
+#include "link/station_formats.h"
 
 namespace cli {
 
@@ -11,11 +12,9 @@ using namespace protokol;
 
 namespace {
 
-QString Hex(quint8 b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
-
 QString Zlacz(const quint8* bytes, quint32 count, const std::function<bool(quint32)>& ukryj) {
   QStringList parts;
-  for (quint32 i = 0; i < count; ++i) parts << (ukryj(i) ? QStringLiteral("**") : Hex(bytes[i]));
+  for (quint32 i = 0; i < count; ++i) parts << (ukryj(i) ? QStringLiteral("**") : ByteToHex(bytes[i]));
   return parts.join(QLatin1Char(' '));
 }
 
