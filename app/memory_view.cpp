@@ -69,6 +69,8 @@ void TMain::PageControl2Change() {
 
   if (PageControl2->currentWidget() != TabSheet11) return;
 
+  // No RozpocznijOperacje here: the page only reads and tells no outcome, so
+  // it locks nothing; it takes the link and shows the hourglass meanwhile.
   KlepsydraWlacz();
   // The sixteen reads are one job on the link's thread, after a tick still in progress.
   ZajmijLacze([this] {
