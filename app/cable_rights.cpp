@@ -8,10 +8,10 @@
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 
-void TMain::ZglosOdmoweOtwarcia(const TOpisOtwarcia& opis) {
-  if (opis.Blad != TBladOtwarcia::BrakUprawnien || OdmowaZgloszona) return;
+void TMain::ZglosOdmoweOtwarcia(const TOpenReport& opis) {
+  if (opis.Error != TOpenError::NoPermission || OdmowaZgloszona) return;
   OdmowaZgloszona = true;
-  const QString urzadzenie = QDir::toNativeSeparators(opis.Urzadzenie);
+  const QString urzadzenie = QDir::toNativeSeparators(opis.Device);
   // After the tick (or exchange) that found it has ended and released the link.
   QTimer::singleShot(0, this, [this, urzadzenie] {
     QString tekst = Komunikat(kom::BrakUprawnienDoKabla);

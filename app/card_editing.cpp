@@ -1,7 +1,6 @@
 // Card and opening-code editing on the settings tab: choosing the owner and
 // slot, the key filters of the card and code boxes, removing a card, and
 // capturing a card's number at the station's reader.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -9,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <algorithm>
 
 #include "app/main_window.h"
@@ -33,15 +31,6 @@ bool JestWklejeniem(const QKeyEvent* e) {
 bool JestPrzejsciem(const QKeyEvent* e) { return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab; }
 
 bool JestCyfra(const QString& text) { return text.size() == 1 && zasady::ZnakWpisywany(text[0]); }
-
-// The plain message box: the text, an OK button, the application title as caption.
-void PokazKomunikat(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, text, QMessageBox::Ok, parent);
-  box.setObjectName(QStringLiteral("ProstyKomunikat"));
-  box.setTextFormat(Qt::PlainText);
-  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
-  box.exec();
-}
 
 }  // namespace
 
@@ -125,23 +114,18 @@ void TMain::Edit00DblClick(QLineEdit* box) {
   // A box whose capture runs or waits (red and off) takes no second one.
   if (KartaCzeka[static_cast<size_t>(k)]) return;
   if (!polaczony) {
-    PokazKomunikat(this, Komunikat(kom::BrakPolaczenia));
+    PokazProstyKomunikat(this, Komunikat(kom::BrakPolaczenia));
     return;
   }
   KartaCzeka[static_cast<size_t>(k)] = true;
-  ZablokujDoOperacji(kom::ZblizKarte);
   // The red box and the prompt are painted before the station is asked, so
   // they show for the whole wait for a card; a capture asked for while
-  // another exchange holds the link shows so while it waits.
+  // another exchange holds the link shows so while it waits (a second
+  // capture asked for during one runs after it).
   UstawTlo(box, kolory::Czerwony);
   box->repaint();
   box->setEnabled(false);
-
-  // Starts at once, or as soon as the exchange holding the link lets go (a
-  // second capture asked for during one runs after it).
-  ZajmijLacze([this, k] {
-    if (!QAVFTDI) return;
-    PokazOperacje(kom::ZblizKarte);
+  RozpocznijOperacje(kom::ZblizKarte, [this, k] {
     struct TOdczyt {
       QString numer;
       bool poprawny = false;
@@ -177,9 +161,8 @@ void TMain::PrzechwycenieKoniec(int k, const QString& numer, bool poprawny) {
   // The prompt goes before a failure is told, unless another operation waits.
   if (OperacjeUzytkownika <= 1) WyczyscPostep();
   // Told before the link is let go, so no other exchange starts behind the box.
-  if (!poprawny) PokazKomunikat(this, Komunikat(kom::BladOdczytuKarty));
-  ZwolnijLacze();
-  OdblokujPoOperacji();
+  if (!poprawny) PokazProstyKomunikat(this, Komunikat(kom::BladOdczytuKarty));
+  ZakonczOperacje();
 }
 
 void TMain::Edit00Change(QLineEdit* box) {

@@ -11,6 +11,7 @@
 #include "app/accessibility.h"
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -27,7 +28,7 @@ void TMain::Odczytaj_Nr_Jezyka_z_INI() {
 void TMain::Zapisz_Nr_Jezyka_do_INI() {
   QString blad;
   if (!preferences::WriteInteger(QStringLiteral("Jezyk"), Nr_Jezyka, &blad)) {
-    PokazBlad(QStringLiteral("Unable to write to %1.\n%2").arg(preferences::Path(), blad));
+    PokazBlad(UnableToWrite(preferences::Path()) + QLatin1Char('\n') + blad);
   }
 }
 

@@ -205,6 +205,22 @@ void TMain::ZablokujDoOperacji(int tekst, bool klepsydra) {
   PokazOperacje(tekst);
 }
 
+void TMain::RozpocznijOperacje(int tekst, std::function<void()> start, bool klepsydra) {
+  ZablokujDoOperacji(tekst, klepsydra);
+  // Starts at once, or as soon as the exchange holding the link lets go.
+  ZajmijLacze([this, tekst, start = std::move(start)] {
+    if (!QAVFTDI) return;
+    // A tick that ended meanwhile may have changed the locked face.
+    PokazOperacje(tekst);
+    start();
+  });
+}
+
+void TMain::ZakonczOperacje(bool klepsydra) {
+  ZwolnijLacze();
+  OdblokujPoOperacji(klepsydra);
+}
+
 void TMain::PokazOperacje(int tekst) {
   Modul_KRD->setEnabled(false);
   PanelButtons->hide();

@@ -235,7 +235,14 @@ class TMain : public QMainWindow {
   // The configuration the controls hold, and putting one into the controls.
   TKonfiguracja Konfiguracja() const;
   void UstawKonfiguracje(const TKonfiguracja& k);
-  // The error box of the application ("Unable to write to ...").
+  // The platform's plain box over `parent`: the application title as
+  // caption, `text` as plain text, one OK button named "OK"; the box is named
+  // `nazwa`. The plain notices of the settings page and of the password
+  // dialog are such boxes without an icon.
+  static void PokazProstyKomunikat(QWidget* parent, const QString& text,
+                                   QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                   const QString& nazwa = QStringLiteral("ProstyKomunikat"));
+  // The error box of the application (UnableToWrite and the reason), a plain box with the error icon.
   void PokazBlad(const QString& text);
   // Sets a label's or box's background and repaints it at once.
   static void UstawTlo(QWidget* w, const QColor& colour);
@@ -262,6 +269,15 @@ class TMain : public QMainWindow {
   // was, once no other such operation waits.
   void ZablokujDoOperacji(int tekst, bool klepsydra = true);
   void OdblokujPoOperacji(bool klepsydra = true);
+  // A user-started operation from start to end: ZablokujDoOperacji, then the
+  // link (ZajmijLacze); once the link is taken, the locked face for `tekst`
+  // and `start`, which hands the operation's job to the link (or, for the
+  // password change, opens its dialog). Nothing starts once the link is gone
+  // (the window has closed). The operation ends, after its outcome has been
+  // shown, with ZakonczOperacje (the same `klepsydra`): the link is let go,
+  // then the controls come back.
+  void RozpocznijOperacje(int tekst, std::function<void()> start, bool klepsydra = true);
+  void ZakonczOperacje(bool klepsydra = true);
   // The locked face for the operation that now starts (a tick that ended
   // meanwhile may have changed it).
   void PokazOperacje(int tekst);
@@ -291,7 +307,7 @@ class TMain : public QMainWindow {
   // Called with the link's account of a failed open: when the device is there
   // but this user may not open it, says so once per run, naming the device
   // and what to do (shown after the caller has finished, never inside it).
-  void ZglosOdmoweOtwarcia(const TOpisOtwarcia& opis);
+  void ZglosOdmoweOtwarcia(const TOpenReport& opis);
   bool OdmowaZgloszona = false;
 
   // ---- installer password (password.cpp) -------------------------------------

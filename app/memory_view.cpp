@@ -14,8 +14,9 @@
 
 #include "app/accessibility.h"
 #include "app/main_window.h"
+#include "config/memory_dump.h"
 #include "link/ftdi.h"
-#include "link/protocol.h"
+#include "link/station_formats.h"
 
 namespace {
 
@@ -50,10 +51,9 @@ QTableWidget* TMain::ZbudujSiatke() {
   g->verticalHeader()->setDefaultSectionSize(24);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setItemDelegate(new TKomorkiSiatki(this, g));
-  static const char kHex[] = "0123456789ABCDEF";
   for (int i = 0; i < 16; ++i) {
-    g->setItem(0, i + 1, new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i]))));
-    g->setItem(i + 1, 0, new QTableWidgetItem(QString(QChar::fromLatin1(kHex[i])) + QLatin1Char('0')));
+    g->setItem(0, i + 1, new QTableWidgetItem(NaglowekKolumny(i)));
+    g->setItem(i + 1, 0, new QTableWidgetItem(NaglowekWiersza(i)));
   }
   TabSheet11->layout()->addWidget(g);
   Opisz_Siatke_Pamieci(*this, g);
@@ -69,37 +69,34 @@ void TMain::PageControl2Change() {
 
   if (PageControl2->currentWidget() != TabSheet11) return;
 
+  // No RozpocznijOperacje here: the page only reads and tells no outcome, so
+  // it locks nothing; it takes the link and shows the hourglass meanwhile.
   KlepsydraWlacz();
   // The sixteen reads are one job on the link's thread, after a tick still in progress.
   ZajmijLacze([this] {
     if (!QAVFTDI) return;
-    struct TPamiec {
+    struct TOdczytPamieci {
       bool otwarto = false;
-      std::array<std::array<quint8, 16>, 16> wiersze{};
+      TPamiec bajty{};
     };
-    QAVFTDI->Zlec<TPamiec>(
+    QAVFTDI->Zlec<TOdczytPamieci>(
         [haslo = Edit_haslo->text()](TQAVFTDI& link) {
-          TPamiec p;
+          TOdczytPamieci p;
           if (!link.Open()) return p;
           p.otwarto = true;
-          for (int r = 0; r < 16; ++r) {
-            // A row that gets no reply shows the zeros of the cleared buffer.
-            link.ClearBufOut();
-            link.ReadRow(static_cast<quint8>(protokol::kBajtowWWierszu * r), haslo);
-            p.wiersze[static_cast<size_t>(r)] = link.DaneWiersza();
-          }
+          // Every row is asked for; one that gets no reply shows zeros.
+          OdczytajPamiec(link, haslo, p.bajty, true);
           link.Close();
           return p;
         },
-        [this](TPamiec pamiec) {
+        [this](TOdczytPamieci pamiec) {
           // A link that did not open leaves the grid as it was.
           if (pamiec.otwarto) {
             // The 256 cells are painted once, when all hold their bytes.
             StringGrid1->setUpdatesEnabled(false);
             for (int r = 0; r < 16; ++r) {
               for (int c = 1; c <= 16; ++c) {
-                const quint8 bajt = pamiec.wiersze[static_cast<size_t>(r)][static_cast<size_t>(c - 1)];
-                const QString text = QStringLiteral("%1").arg(bajt, 2, 16, QLatin1Char('0')).toUpper();
+                const QString text = ByteToHex(pamiec.bajty[static_cast<size_t>(16 * r + c - 1)]);
                 if (QTableWidgetItem* item = StringGrid1->item(r + 1, c))
                   item->setText(text);
                 else

@@ -1,5 +1,6 @@
 // The main window's message box, with the catalogue's button captions, and
-// the application's error box.
+// the platform's plain box with one OK button, which the error box, the
+// plain notices and the password's confirmation use.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,11 +56,8 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
                       TMsgDlgType messtype) {
   const QString caption = messCaption.isEmpty() ? kTytulAplikacji : messCaption;
   if (messButtons != PrzyciskiOk && messButtons != PrzyciskiTakNieAnuluj && messButtons != PrzyciskiTakNie) {
-    QMessageBox notice(QMessageBox::NoIcon, kTytulAplikacji, QStringLiteral("Unknown MessageBox!"),
-                       QMessageBox::Ok, this);
-    notice.setObjectName(QStringLiteral("UnknownMessageBox"));
-    notice.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OK"));
-    notice.exec();
+    PokazProstyKomunikat(this, QStringLiteral("Unknown MessageBox!"), QMessageBox::NoIcon,
+                         QStringLiteral("UnknownMessageBox"));
     messButtons = PrzyciskiOk;  // the dialog that follows offers OK only
   }
 
@@ -108,10 +106,15 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
   return OdpowiedzAnuluj;
 }
 
-void TMain::PokazBlad(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, kTytulAplikacji, text, QMessageBox::Ok,
-                  isVisible() ? this : nullptr);
-  box.setObjectName(QStringLiteral("ErrorBox"));
-  box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OK"));
+void TMain::PokazProstyKomunikat(QWidget* parent, const QString& text, QMessageBox::Icon icon,
+                                 const QString& nazwa) {
+  QMessageBox box(icon, kTytulAplikacji, text, QMessageBox::Ok, parent);
+  box.setObjectName(nazwa);
+  box.setTextFormat(Qt::PlainText);
+  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
   box.exec();
+}
+
+void TMain::PokazBlad(const QString& text) {
+  PokazProstyKomunikat(isVisible() ? this : nullptr, text, QMessageBox::Critical, QStringLiteral("ErrorBox"));
 }

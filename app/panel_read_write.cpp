@@ -19,12 +19,7 @@
 // reading
 
 void TMain::Button1Click() {
-  ZablokujDoOperacji(kom::TrwaOdczyt);
-  // Starts at once, or as soon as a tick in progress has let go of the link.
-  ZajmijLacze([this] {
-    if (!QAVFTDI) return;
-    // A tick that ended meanwhile may have changed the locked face.
-    PokazOperacje(kom::TrwaOdczyt);
+  RozpocznijOperacje(kom::TrwaOdczyt, [this] {
     QAVFTDI->Zlec<TWynikOdczytu>(
         [haslo = Edit_haslo->text(), k = Konfiguracja()](TQAVFTDI& link) {
           TWynikOdczytu w;
@@ -62,8 +57,7 @@ void TMain::OdczytKoniec(const TWynikOdczytu& w) {
     MessageBox(Komunikat(kom::OdczytPoprawny), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtInformation);
   else
     MessageBox(Komunikat(kom::BladOdczytu), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtError);
-  ZwolnijLacze();
-  OdblokujPoOperacji();
+  ZakonczOperacje();
 }
 
 // ---------------------------------------------------------------------------
@@ -73,10 +67,7 @@ bool TMain::Button2Click() {
   if (MessageBox(Komunikat(kom::UstawieniaZostanaNadpisane), Komunikat(kom::ZapisUstawien), PrzyciskiTakNie,
                  mtConfirmation) != OdpowiedzTak)
     return false;
-  ZablokujDoOperacji(kom::TrwaZapis);
-  ZajmijLacze([this] {
-    if (!QAVFTDI) return;
-    PokazOperacje(kom::TrwaZapis);
+  RozpocznijOperacje(kom::TrwaZapis, [this] {
     // What the station gets is what the boxes hold when the write begins.
     ZlecZapis(Konfiguracja(), true);
   });
@@ -134,8 +125,7 @@ void TMain::ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji&
       return;
     }
     ZamknijPoZapisie = false;  // nothing was sent: the window stays
-    ZwolnijLacze();
-    OdblokujPoOperacji();
+    ZakonczOperacje();
     return;
   }
 
@@ -155,8 +145,7 @@ void TMain::ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji&
     PrzeslanieRozstrzygniete = true;
     ZamknijPoWymianie = true;
   }
-  ZwolnijLacze();
-  OdblokujPoOperacji();
+  ZakonczOperacje();
   // As if the user had chosen "Save as" from the menu.
   if (odpowiedz == OdpowiedzTak) Zapiszjako1->trigger();
 }

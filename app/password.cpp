@@ -1,12 +1,10 @@
 // The installer password: taking the password the station expects into use
 // (entry mode, raised by the monitor) and writing a new one into the station
 // (change mode, the button "Change password").
-#include <QAbstractButton>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -52,19 +50,19 @@ void TMain::Button_zmien_hasloClick() {
 }
 
 void TMain::Button_zmien_i_zapisz_hasloClick() {
-  ZablokujDoOperacji(kom::TrwaZmianaHasla, false);
-  // Starts at once, or right after a tick in progress; then holds the link for
-  // the whole dialog, so no tick runs meanwhile. The write of the new password
-  // is one job, handed over from the dialog's confirm step.
-  ZajmijLacze([this] {
-    PokazOperacje(kom::TrwaZmianaHasla);
-    Haslo_bez_zapisu = false;
-    Ustaw_Formatke_Panelow_Edycji(3);
-    Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
-    Form_Panel_Edycji->exec();  // the user's dialog; it closes after the write's outcome
-    ZwolnijLacze();
-    OdblokujPoOperacji(false);
-  });
+  // No hourglass: the dialog waits for the user. The operation holds the link
+  // for the whole dialog, so no tick runs meanwhile. The write of the new
+  // password is one job, handed over from the dialog's confirm step.
+  RozpocznijOperacje(
+      kom::TrwaZmianaHasla,
+      [this] {
+        Haslo_bez_zapisu = false;
+        Ustaw_Formatke_Panelow_Edycji(3);
+        Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
+        Form_Panel_Edycji->exec();  // the user's dialog; it closes after the write's outcome
+        ZakonczOperacje(false);
+      },
+      false);
 }
 
 void TMain::HasloZatwierdzone(const QString& haslo) {
@@ -95,12 +93,7 @@ void TMain::ZapisHaslaKoniec(const QString& haslo, bool ok) {
   if (ok) {
     Edit_haslo->setText(haslo);
     // The platform's simple box, over the dialog, which stays open behind it.
-    QMessageBox box(QMessageBox::NoIcon, kTytulAplikacji, Komunikat(kom::HasloZapisane), QMessageBox::Ok,
-                    Form_Panel_Edycji);
-    box.setObjectName(QStringLiteral("ProstyKomunikat"));
-    if (QAbstractButton* przycisk = box.button(QMessageBox::Ok))
-      przycisk->setObjectName(QStringLiteral("OK"));
-    box.exec();
+    PokazProstyKomunikat(Form_Panel_Edycji, Komunikat(kom::HasloZapisane));
   }
   Form_Panel_Edycji->Zakoncz();
 }

@@ -13,6 +13,7 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -75,7 +76,7 @@ bool TMain::Zapisz_Ustawienia_do_pliku() {
   SprawdzWpisaneKarty();  // a card number still being typed is checked before it is saved
   if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja())) {
     // The file on disk is as it was before; the configuration still counts as changed.
-    PokazBlad(QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(Plik_Zapisu)));
+    PokazBlad(UnableToWrite(Plik_Zapisu));
     return false;
   }
   Kontrolki->Zapamietaj();

@@ -38,6 +38,7 @@
 #include "lang/catalogue.h"
 #include "link/clock.h"
 #include "link/ftdi_driver.h"
+#include "link/protocol.h"
 #include "link/virtual_panel.h"
 
 namespace {
@@ -114,7 +115,8 @@ class TKaprysnyPanel : public TVirtualPanel {
     const FT_STATUS s = Maybe("FT_Read", [&] { return TVirtualPanel::FT_Read(h, buffer, n, &g); });
     if (got) *got = g;
     run.lastRead = QByteArray(static_cast<const char*>(buffer), static_cast<qsizetype>(s == FT_OK ? g : 0));
-    const bool valid = s == FT_OK && g == n && g > 0 && static_cast<const quint8*>(buffer)[0] == 0xAA;
+    const bool valid = s == FT_OK && g == n && g > 0 &&
+                       static_cast<const quint8*>(buffer)[0] == protokol::kZnacznikOdpowiedzi;
     if (valid && n == 6) ++run.validReplies6;
     if (valid && n == 18) ++run.validReplies18;
     if (!valid && n != 6) run.allOk = false;  // the card wait may read in vain; other reads may not

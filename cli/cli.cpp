@@ -8,10 +8,12 @@
 
 #include "cli/logging_driver.h"
 #include "config/card_duplicates.h"
+#include "config/memory_dump.h"
 #include "config/panel_exchange.h"
 #include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "config/station_probe.h"
+#include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -104,19 +106,19 @@ int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
 // What became of the cable: "USB cable connected" (kom::PodlaczonoKabelUsb),
 // or why it could not be opened.
 QString OpisKabla(const TQAVFTDI& link) {
-  const TOpisOtwarcia& e = link.OpenError();
-  switch (e.Blad) {
-    case TBladOtwarcia::Brak: return T(kom::PodlaczonoKabelUsb);
-    case TBladOtwarcia::BrakSterownika: return T(kom::ZainstalujSterownik);  // no usable driver
-    case TBladOtwarcia::BrakUrzadzenia:
+  const TOpenReport& e = link.OpenError();
+  switch (e.Error) {
+    case TOpenError::None: return T(kom::PodlaczonoKabelUsb);
+    case TOpenError::NoDriver: return T(kom::ZainstalujSterownik);  // no usable driver
+    case TOpenError::NoDevice:
       // Searched by its description and not found: the cable is not plugged in.
-      if (e.Urzadzenie.isEmpty()) return T(kom::BrakKablaUsb);
+      if (e.Device.isEmpty()) return T(kom::BrakKablaUsb);
       break;
-    case TBladOtwarcia::BrakUprawnien:
-    case TBladOtwarcia::Inny: break;
+    case TOpenError::NoPermission:
+    case TOpenError::Other: break;
   }
   QString t = QStringLiteral("cannot open ") + link.OpenErrorString();
-  if (e.Blad == TBladOtwarcia::BrakUprawnien)
+  if (e.Error == TOpenError::NoPermission)
     t += QStringLiteral(
         "\nThis user may not open the cable's device: add the user to the group that owns it "
         "(usually dialout) and log in again, or install the udev rule.");
@@ -182,7 +184,7 @@ class TSesja {
       }
     }
     if (c == QLatin1String("read") && !QFileInfo(QFileInfo(o_.Argument).absolutePath()).isDir()) {
-      err_ << "Unable to write to " << QDir::toNativeSeparators(o_.Argument) << ".\n";
+      err_ << UnableToWrite(o_.Argument) << '\n';
       return kBladPliku;
     }
     const int rc = Polacz(*link_, o_, p_);
@@ -199,7 +201,7 @@ class TSesja {
     if (c == QLatin1String("cards")) wynik = Karty();
     link_->Close();
     if (demo_ && !demo_->MemorySaved()) {
-      err_ << "Unable to write to " << QDir::toNativeSeparators(demo_->Path()) << ".\n";
+      err_ << UnableToWrite(demo_->Path()) << '\n';
       if (wynik == kSukces) wynik = kBladPliku;
     }
     return wynik;
@@ -248,7 +250,7 @@ class TSesja {
     OstrzezODuplikatach(err_, k);
     QString blad;
     if (!ZapiszPlikUstawien(o_.Argument, k, &blad)) {
-      err_ << "Unable to write to " << QDir::toNativeSeparators(o_.Argument) << ".";
+      err_ << UnableToWrite(o_.Argument);
       if (!blad.isEmpty()) err_ << " " << blad;
       err_ << '\n';
       return kBladPliku;
@@ -315,16 +317,10 @@ class TSesja {
   }
 
   int Zrzut() {
-    using protokol::kBajtowWWierszu;
-    std::array<quint8, protokol::kRozmiarPamieci> pamiec{};
-    for (int r = 0; r < protokol::kWierszy; ++r) {
-      link_->ClearBufOut();
-      if (!link_->ReadRow(static_cast<quint8>(kBajtowWWierszu * r), p_.Haslo)) {
-        err_ << T(kom::BladOdczytu) << '\n';
-        return kBladWymiany;
-      }
-      const std::array<quint8, kBajtowWWierszu> wiersz = link_->DaneWiersza();
-      std::copy(wiersz.begin(), wiersz.end(), pamiec.begin() + kBajtowWWierszu * r);
+    TPamiec pamiec{};
+    if (!OdczytajPamiec(*link_, p_.Haslo, pamiec, false)) {
+      err_ << T(kom::BladOdczytu) << '\n';
+      return kBladWymiany;
     }
     out_ << TabelaPamieci(pamiec, o_.PokazHaslo);
     return kSukces;
@@ -529,23 +525,16 @@ std::vector<TRoznica> Roznice(const TKonfiguracja& s, const TKonfiguracja& p) {
 }
 
 QString TabelaPamieci(const std::array<quint8, 256>& pamiec, bool zHaslem) {
-  static const char kHex[] = "0123456789ABCDEF";
   QString t = QStringLiteral("  ");
-  for (int c = 0; c < 16; ++c) t += QStringLiteral("  ") + QLatin1Char(kHex[c]);
+  for (int c = 0; c < 16; ++c) t += QStringLiteral("  ") + NaglowekKolumny(c);
   t += QLatin1Char('\n');
   for (int r = 0; r < 16; ++r) {
-    t += QLatin1Char(kHex[r]);
-    t += QLatin1Char('0');
+    t += NaglowekWiersza(r);
     for (int c = 0; c < 16; ++c) {
       const int adres = 16 * r + c;
-      const quint8 b = pamiec[static_cast<size_t>(adres)];
       t += QLatin1Char(' ');
-      if (!zHaslem && protokol::AdresHasla(adres)) {
-        t += QStringLiteral("**");
-        continue;
-      }
-      t += QLatin1Char(kHex[b >> 4]);
-      t += QLatin1Char(kHex[b & 0x0F]);
+      t += !zHaslem && protokol::AdresHasla(adres) ? QStringLiteral("**")
+                                                   : ByteToHex(pamiec[static_cast<size_t>(adres)]);
     }
     t += QLatin1Char('\n');
   }

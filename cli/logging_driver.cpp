@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/protocol.h"
+#include "link/station_formats.h"
 
 namespace cli {
 
@@ -11,11 +12,9 @@ using namespace protokol;
 
 namespace {
 
-QString Hex(quint8 b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
-
 QString Zlacz(const quint8* bytes, quint32 count, const std::function<bool(quint32)>& ukryj) {
   QStringList parts;
-  for (quint32 i = 0; i < count; ++i) parts << (ukryj(i) ? QStringLiteral("**") : Hex(bytes[i]));
+  for (quint32 i = 0; i < count; ++i) parts << (ukryj(i) ? QStringLiteral("**") : ByteToHex(bytes[i]));
   return parts.join(QLatin1Char(' '));
 }
 
@@ -62,17 +61,17 @@ bool TDriverZDziennikiem::HasEntryPoint(const char* name) const { return inner_-
 FT_STATUS TDriverZDziennikiem::FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) {
   const FT_STATUS st = inner_->FT_OpenEx(arg, flags, handle);
   // The device really opened (or tried); the description only when no device was found.
-  const TOpisOtwarcia o = inner_->OstatnieOtwarcie();
-  const QString co = o.Urzadzenie.isEmpty()
+  const TOpenReport o = inner_->LastOpen();
+  const QString co = o.Device.isEmpty()
                          ? QStringLiteral("by description \"%1\"").arg(QString::fromLatin1(arg ? arg : ""))
-                         : o.Urzadzenie;
+                         : o.Device;
   QString wynik = Status(st);
-  if (st != FT_OK && !o.Powod.isEmpty()) wynik += QStringLiteral(" (%1)").arg(o.Powod);
+  if (st != FT_OK && !o.Reason.isEmpty()) wynik += QStringLiteral(" (%1)").arg(o.Reason);
   wpis_(QStringLiteral("-- open %1: %2").arg(co, wynik));
   return st;
 }
 
-TOpisOtwarcia TDriverZDziennikiem::OstatnieOtwarcie() const { return inner_->OstatnieOtwarcie(); }
+TOpenReport TDriverZDziennikiem::LastOpen() const { return inner_->LastOpen(); }
 
 FT_STATUS TDriverZDziennikiem::FT_Close(FT_HANDLE handle) {
   const FT_STATUS st = inner_->FT_Close(handle);

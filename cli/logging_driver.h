@@ -30,7 +30,7 @@ class TDriverZDziennikiem : public TFtdiDriver {
 
   std::optional<quint32> Version() const override;
   bool HasEntryPoint(const char* name) const override;
-  TOpisOtwarcia OstatnieOtwarcie() const override;
+  TOpenReport LastOpen() const override;
   FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override;
   FT_STATUS FT_Close(FT_HANDLE handle) override;
   FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, quint32 bytesToRead, quint32* bytesReturned) override;

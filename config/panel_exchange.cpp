@@ -9,14 +9,9 @@
 #include "config/configuration.h"
 #include "link/ftdi.h"
 #include "link/protocol.h"
+#include "link/station_formats.h"
 
 using namespace protokol;
-
-namespace {
-
-QString Hex2(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
-
-}  // namespace
 
 bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k) {
   if (!link.ReadRow(kWierszUstawien, pass)) return false;
@@ -56,10 +51,10 @@ bool ZapiszUstawienia(TQAVFTDI& link, const QString& pass, const TKonfiguracja& 
   const std::array<quint8, 16> w = link.DaneWiersza();
   QString wiersz;
   for (int a = kWierszUstawien; a < kAdresUstawien; ++a)
-    wiersz += Hex2(w[static_cast<size_t>(a - kWierszUstawien)]);
-  wiersz += Hex2(BajtUstawien(k)) + Hex2(k.Opoznienie);
+    wiersz += ByteToHex(w[static_cast<size_t>(a - kWierszUstawien)]);
+  wiersz += ByteToHex(BajtUstawien(k)) + ByteToHex(static_cast<quint8>(k.Opoznienie));
   // The rest of the eight bytes is unused memory.
-  while (wiersz.size() < 2 * kDanychWZapisie) wiersz += Hex2(kPustyBajt);
+  while (wiersz.size() < 2 * kDanychWZapisie) wiersz += ByteToHex(kPustyBajt);
   return link.Write8(kWierszUstawien, pass, wiersz);
 }
 

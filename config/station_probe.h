@@ -32,7 +32,7 @@ struct TProba {
   bool HasloDomyslne = false;
   bool HasloPrzyjete = false;
   // BrakPolaczenia only: the device the open meant and why it failed.
-  TOpisOtwarcia Otwarcie;
+  TOpenReport Otwarcie;
 };
 
 // Opens the link and identifies the station (TQAVFTDI::Identyfikuj). For a

@@ -2,7 +2,10 @@
 // request with fuzzer-chosen statuses, byte counts and bytes, and the link's
 // commands run against it on a manual clock. Every result must agree with
 // what the driver really delivered, every request must be a well-formed
-// frame, and nothing may touch a device that is not open.
+// frame, and nothing may touch a device that is not open. Like the tests'
+// frame helper (tests/common/frames.h), it writes the frame's start byte and
+// the reply marker out itself rather than taking them from link/protocol.h,
+// so that a wrong constant there cannot agree with itself.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QByteArray>

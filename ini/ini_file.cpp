@@ -371,3 +371,7 @@ std::optional<int> ParseIniInteger(const QString& text) {
   }
   return static_cast<int>(negative ? -v : v);
 }
+
+QString UnableToWrite(const QString& path) {
+  return QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(path));
+}

@@ -88,3 +88,9 @@ class TIniFile {
 // Parses an integer the way the preferences are read: decimal, "0x"/"0X" or
 // "$" hexadecimal, blanks around it ignored. Nothing for anything else.
 std::optional<int> ParseIniInteger(const QString& text);
+
+// How both programs say that a file they write (a settings file, the
+// preferences file, the demo station's memory) could not be written:
+// "Unable to write to <path>.", the path as the platform writes it, the same
+// in every language. A caller that knows why adds the reason after it.
+QString UnableToWrite(const QString& path);

@@ -26,10 +26,10 @@ FT_STATUS TDemoPanel::FT_Write(FT_HANDLE handle, const void* buffer, quint32 byt
   return TVirtualPanel::FT_Write(handle, buffer, bytesToWrite, bytesWritten);
 }
 
-TOpisOtwarcia TDemoPanel::OstatnieOtwarcie() const {
-  TOpisOtwarcia o = TVirtualPanel::OstatnieOtwarcie();
-  if (!o.Urzadzenie.isEmpty())
-    o.Urzadzenie = QStringLiteral("simulated station (memory in %1)").arg(QDir::toNativeSeparators(path_));
+TOpenReport TDemoPanel::LastOpen() const {
+  TOpenReport o = TVirtualPanel::LastOpen();
+  if (!o.Device.isEmpty())
+    o.Device = QStringLiteral("simulated station (memory in %1)").arg(QDir::toNativeSeparators(path_));
   return o;
 }
 

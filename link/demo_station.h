@@ -28,7 +28,7 @@ class TDemoPanel : public TVirtualPanel {
                      quint32* bytesWritten) override;
   FT_STATUS FT_Close(FT_HANDLE handle) override;
   // What was opened: the simulated station and its memory file.
-  TOpisOtwarcia OstatnieOtwarcie() const override;
+  TOpenReport LastOpen() const override;
 
  private:
   QString path_;

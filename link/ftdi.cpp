@@ -52,19 +52,19 @@ TQAVFTDI::~TQAVFTDI() {
 
 bool TQAVFTDI::Open() {
   if (!F_DriverPresent) {
-    F_OpenError = {QString(), TBladOtwarcia::BrakSterownika, QString()};
+    F_OpenError = {QString(), TOpenError::NoDriver, QString()};
     return false;
   }
   FT_HANDLE handle = 0;
   const FT_STATUS status = DLL->FT_OpenEx(kCableDescription, FT_OPEN_BY_DESCRIPTION, &handle);
-  F_OpenError = DLL->OstatnieOtwarcie();
+  F_OpenError = DLL->LastOpen();
   if (status != FT_OK) {
-    if (F_OpenError.Blad == TBladOtwarcia::Brak)
-      F_OpenError.Blad = status == FT_DEVICE_NOT_FOUND ? TBladOtwarcia::BrakUrzadzenia : TBladOtwarcia::Inny;
+    if (F_OpenError.Error == TOpenError::None)
+      F_OpenError.Error = status == FT_DEVICE_NOT_FOUND ? TOpenError::NoDevice : TOpenError::Other;
     return false;
   }
-  F_OpenError.Blad = TBladOtwarcia::Brak;
-  F_OpenError.Powod.clear();
+  F_OpenError.Error = TOpenError::None;
+  F_OpenError.Reason.clear();
   FT_Uchwyt = handle;
   F_Opened = true;
   const bool configured = DLL->FT_ResetDevice(FT_Uchwyt) == FT_OK &&
@@ -72,25 +72,25 @@ bool TQAVFTDI::Open() {
                           DLL->FT_SetBaudRate(FT_Uchwyt, 9600) == FT_OK &&
                           DLL->FT_SetTimeouts(FT_Uchwyt, kReadTimeoutMs, kReadTimeoutMs) == FT_OK;
   if (configured) return true;
-  F_OpenError.Blad = TBladOtwarcia::Inny;
-  F_OpenError.Powod = QStringLiteral("the serial line could not be configured");
+  F_OpenError.Error = TOpenError::Other;
+  F_OpenError.Reason = QStringLiteral("the serial line could not be configured");
   Close();
   return false;
 }
 
 QString TQAVFTDI::OpenErrorString() const {
-  const TOpisOtwarcia& e = F_OpenError;
-  QString powod = e.Powod;
+  const TOpenReport& e = F_OpenError;
+  QString powod = e.Reason;
   if (powod.isEmpty()) {
-    switch (e.Blad) {
-      case TBladOtwarcia::Brak: return QString();
-      case TBladOtwarcia::BrakSterownika: powod = QStringLiteral("no usable driver"); break;
-      case TBladOtwarcia::BrakUrzadzenia: powod = QStringLiteral("no such device"); break;
-      case TBladOtwarcia::BrakUprawnien: powod = QStringLiteral("permission denied"); break;
-      case TBladOtwarcia::Inny: powod = QStringLiteral("cannot be opened"); break;
+    switch (e.Error) {
+      case TOpenError::None: return QString();
+      case TOpenError::NoDriver: powod = QStringLiteral("no usable driver"); break;
+      case TOpenError::NoDevice: powod = QStringLiteral("no such device"); break;
+      case TOpenError::NoPermission: powod = QStringLiteral("permission denied"); break;
+      case TOpenError::Other: powod = QStringLiteral("cannot be opened"); break;
     }
   }
-  return e.Urzadzenie.isEmpty() ? powod : e.Urzadzenie + QStringLiteral(": ") + powod;
+  return e.Device.isEmpty() ? powod : e.Device + QStringLiteral(": ") + powod;
 }
 
 bool TQAVFTDI::Close() {

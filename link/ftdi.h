@@ -47,9 +47,9 @@ class TQAVFTDI {
 
   bool Open();
   bool Close();
-  // The device the last Open meant and why it failed (Blad is Brak after a
+  // The device the last Open meant and why it failed (Error is None after a
   // successful one), and the same as one line: "/dev/ttyUSB0: Permission denied".
-  const TOpisOtwarcia& OpenError() const { return F_OpenError; }
+  const TOpenReport& OpenError() const { return F_OpenError; }
   QString OpenErrorString() const;
   bool SetRTS();
   bool ClrRTS();
@@ -99,7 +99,7 @@ class TQAVFTDI {
   bool F_DriverPresent = false;
   bool F_Opened = false;
   bool F_RTS = false;
-  TOpisOtwarcia F_OpenError;
+  TOpenReport F_OpenError;
   FT_HANDLE FT_Uchwyt = 0;
   std::shared_ptr<TFtdiDriver> DLL;
   TLinkClock& Zegar;

@@ -23,19 +23,19 @@ constexpr quint32 FT_PURGE_RX = 1;
 constexpr quint32 FT_PURGE_TX = 2;
 
 // Why the last open failed, in words a user can act on.
-enum class TBladOtwarcia {
-  Brak,            // the last open succeeded (or none was tried)
-  BrakSterownika,  // no usable driver
-  BrakUrzadzenia,  // no cable, or no device of that name
-  BrakUprawnien,   // the device is there but the system refuses to open it
-  Inny,            // the device is there but cannot be opened or configured as a serial line
+enum class TOpenError {
+  None,          // the last open succeeded (or none was tried)
+  NoDriver,      // no usable driver
+  NoDevice,      // no cable, or no device of that name
+  NoPermission,  // the device is there but the system refuses to open it
+  Other,         // the device is there but cannot be opened or configured as a serial line
 };
 
 // The device the last open meant and, when it failed, why.
-struct TOpisOtwarcia {
-  QString Urzadzenie;  // "/dev/ttyUSB0"; empty when no device was found
-  TBladOtwarcia Blad = TBladOtwarcia::Brak;
-  QString Powod;  // the system's reason ("Permission denied"); empty when it gave none
+struct TOpenReport {
+  QString Device;  // "/dev/ttyUSB0"; empty when no device was found
+  TOpenError Error = TOpenError::None;
+  QString Reason;  // the system's reason ("Permission denied"); empty when it gave none
 };
 
 class TFtdiDriver {
@@ -44,7 +44,7 @@ class TFtdiDriver {
 
   // The device the last FT_OpenEx opened or tried, and why it failed. A driver
   // that cannot tell returns an empty description.
-  virtual TOpisOtwarcia OstatnieOtwarcie() const { return {}; }
+  virtual TOpenReport LastOpen() const { return {}; }
 
   // The driver's version as (major << 16) | minor, or nothing when it cannot be told.
   virtual std::optional<quint32> Version() const = 0;

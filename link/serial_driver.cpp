@@ -36,7 +36,7 @@ class TSerialDriver : public TFtdiDriver {
     return quint32(((QTSERIALPORT_VERSION >> 16) & 0xFF) << 16) | quint32((QTSERIALPORT_VERSION >> 8) & 0xFF);
   }
 
-  TOpisOtwarcia OstatnieOtwarcie() const override { return opis_; }
+  TOpenReport LastOpen() const override { return lastOpen_; }
 
   bool HasEntryPoint(const char* name) const override {
     for (const char* known : kFtdiEntryPoints)
@@ -47,25 +47,25 @@ class TSerialDriver : public TFtdiDriver {
   FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override {
     if (flags != FT_OPEN_BY_DESCRIPTION || !arg) return FT_OTHER_ERROR;
     if (port_) return FT_DEVICE_NOT_OPENED;  // one user at a time
-    opis_ = {};
+    lastOpen_ = {};
     auto port = std::make_unique<QSerialPort>();
     if (!path_.isEmpty()) {
       port->setPortName(path_);
-      opis_.Urzadzenie = path_;
+      lastOpen_.Device = path_;
     } else {
       const QString wanted = QString::fromLatin1(arg);
       bool found = false;
       for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         if (info.description() == wanted) {
           port->setPort(info);
-          opis_.Urzadzenie = info.systemLocation();
+          lastOpen_.Device = info.systemLocation();
           found = true;
           break;
         }
       }
       if (!found) {
-        opis_.Blad = TBladOtwarcia::BrakUrzadzenia;
-        opis_.Powod = QStringLiteral("no device with the description \"%1\"").arg(wanted);
+        lastOpen_.Error = TOpenError::NoDevice;
+        lastOpen_.Reason = QStringLiteral("no device with the description \"%1\"").arg(wanted);
         return FT_DEVICE_NOT_FOUND;
       }
     }
@@ -77,7 +77,7 @@ class TSerialDriver : public TFtdiDriver {
     port_ = std::move(port);
     if (!LineDefaults()) {
       ZapamietajBlad(*port_);
-      if (opis_.Blad == TBladOtwarcia::Brak) opis_.Blad = TBladOtwarcia::Inny;
+      if (lastOpen_.Error == TOpenError::None) lastOpen_.Error = TOpenError::Other;
       port_->close();
       port_.reset();
       return FT_IO_ERROR;
@@ -230,22 +230,22 @@ class TSerialDriver : public TFtdiDriver {
   // What the system said when `port` would not open (or not be configured).
   void ZapamietajBlad(const QSerialPort& port) {
     switch (port.error()) {
-      case QSerialPort::DeviceNotFoundError: opis_.Blad = TBladOtwarcia::BrakUrzadzenia; break;
+      case QSerialPort::DeviceNotFoundError: lastOpen_.Error = TOpenError::NoDevice; break;
       case QSerialPort::PermissionError:
         // The same error stands for a device another program holds; only a
         // device this user may not read and write is a matter of rights.
-        opis_.Blad =
-            ::access(QFile::encodeName(opis_.Urzadzenie).constData(), R_OK | W_OK) != 0 && errno == EACCES
-                ? TBladOtwarcia::BrakUprawnien
-                : TBladOtwarcia::Inny;
+        lastOpen_.Error =
+            ::access(QFile::encodeName(lastOpen_.Device).constData(), R_OK | W_OK) != 0 && errno == EACCES
+                ? TOpenError::NoPermission
+                : TOpenError::Other;
         break;
-      default: opis_.Blad = TBladOtwarcia::Inny; break;
+      default: lastOpen_.Error = TOpenError::Other; break;
     }
-    opis_.Powod = port.errorString();
+    lastOpen_.Reason = port.errorString();
   }
 
   QString path_;
-  TOpisOtwarcia opis_;
+  TOpenReport lastOpen_;
   std::unique_ptr<QSerialPort> port_;
   FT_HANDLE handle_ = 0;
   FT_HANDLE nextHandle_ = 1;

@@ -77,12 +77,20 @@ int HexToByte(const QString& text) {
   return int(qint32(quint32(value)));
 }
 
-QString ByteToHexSwapped(quint8 value) {
-  static const char digits[] = "0123456789ABCDEF";
+namespace {
+const char kHexDigits[] = "0123456789ABCDEF";
+}  // namespace
+
+QString ByteToHex(quint8 value) {
   QString s(2, QChar('0'));
-  s[0] = QChar(digits[value & 0x0F]);
-  s[1] = QChar(digits[value >> 4]);
+  s[0] = QChar(kHexDigits[value >> 4]);
+  s[1] = QChar(kHexDigits[value & 0x0F]);
   return s;
+}
+
+QString ByteToHexSwapped(quint8 value) {
+  const QString s = ByteToHex(value);
+  return QString(s[1]) + s[0];
 }
 
 bool CardTextToHex(const QString& text, QString* hex) {

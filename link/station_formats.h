@@ -38,6 +38,9 @@ constexpr bool WZakresie(int v, int maks) { return v >= 0 && v <= maks; }
 
 // "ff" -> 255, "0A" -> 10; anything that is not a hexadecimal number -> 0.
 int HexToByte(const QString& text);
+// 0xA5 -> "A5": two upper-case digits, as the memory page, the dump, the
+// command-line tool's log and a write's data show a byte.
+QString ByteToHex(quint8 value);
 // 0xA5 -> "5A": low nibble first, upper case.
 QString ByteToHexSwapped(quint8 value);
 

@@ -188,25 +188,25 @@ bool TVirtualPanel::HasEntryPoint(const char* name) const {
   return false;
 }
 
-TOpisOtwarcia TVirtualPanel::OstatnieOtwarcie() const {
+TOpenReport TVirtualPanel::LastOpen() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return ostatnie_;
+  return lastOpen_;
 }
 
 FT_STATUS TVirtualPanel::FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  ostatnie_ = {QString(), TBladOtwarcia::BrakUrzadzenia, QString()};
+  lastOpen_ = {QString(), TOpenError::NoDevice, QString()};
   if (FT_STATUS s = Enter("FT_OpenEx", 0, false); s != FT_OK) return s;
   if (flags != FT_OPEN_BY_DESCRIPTION || !arg || std::strcmp(arg, kCableDescription) != 0)
     return FT_DEVICE_NOT_FOUND;
   if (RefusedOpen) {
-    ostatnie_ = *RefusedOpen;
+    lastOpen_ = *RefusedOpen;
     return FT_DEVICE_NOT_OPENED;
   }
-  ostatnie_ = {QStringLiteral("virtual station"), TBladOtwarcia::Inny, QStringLiteral("in use")};
+  lastOpen_ = {QStringLiteral("virtual station"), TOpenError::Other, QStringLiteral("in use")};
   if (open_) return FT_DEVICE_NOT_OPENED;  // one user at a time
-  ostatnie_.Blad = TBladOtwarcia::Brak;
-  ostatnie_.Powod.clear();
+  lastOpen_.Error = TOpenError::None;
+  lastOpen_.Reason.clear();
   open_ = true;
   handle_ = nextHandle_++;
   if (handle) *handle = handle_;

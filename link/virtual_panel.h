@@ -86,7 +86,7 @@ class TVirtualPanel : public TFtdiDriver {
   QSet<QString> FailingEntryPoints;                   // these return FT_IO_ERROR
   // An open the system refuses although the cable is there (no right to open
   // the device, say): FT_OpenEx fails and reports this description.
-  std::optional<TOpisOtwarcia> RefusedOpen;
+  std::optional<TOpenReport> RefusedOpen;
   // Counts down the frames still to come: the frame that brings it to 0 reaches
   // the station, then the cable is gone (Plugged false, the handle dead, the
   // reply lost). 0 pulls it at the next call; -1 never.
@@ -121,7 +121,7 @@ class TVirtualPanel : public TFtdiDriver {
   // TFtdiDriver
   std::optional<quint32> Version() const override;
   bool HasEntryPoint(const char* name) const override;
-  TOpisOtwarcia OstatnieOtwarcie() const override;
+  TOpenReport LastOpen() const override;
   FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override;
   FT_STATUS FT_Close(FT_HANDLE handle) override;
   FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, quint32 bytesToRead, quint32* bytesReturned) override;
@@ -153,7 +153,7 @@ class TVirtualPanel : public TFtdiDriver {
 
   mutable std::mutex mutex_;
   bool open_ = false;
-  TOpisOtwarcia ostatnie_;
+  TOpenReport lastOpen_;
   FT_HANDLE handle_ = 0;
   FT_HANDLE nextHandle_ = 0x100;
   std::deque<TLineByte> rx_;   // bytes on their way to, or waiting for, the computer

@@ -468,8 +468,8 @@ TEST_F(TCliTest, EachFailureHasItsExitCodeAndMessage) {
        "Error while reading from the panel!"},
       {"cable there, opening refused",
        [](TVirtualPanel& p) {
-         p.RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
-                                       QStringLiteral("Permission denied")};
+         p.RefusedOpen = TOpenReport{QStringLiteral("/dev/ttyUSB0"), TOpenError::NoPermission,
+                                     QStringLiteral("Permission denied")};
        },
        {QStringLiteral("dump")},
        3,
@@ -478,8 +478,8 @@ TEST_F(TCliTest, EachFailureHasItsExitCodeAndMessage) {
        "the group that owns it (usually dialout)"},
       {"named device that is no serial line",
        [](TVirtualPanel& p) {
-         p.RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/null"), TBladOtwarcia::Inny,
-                                       QStringLiteral("Inappropriate ioctl for device")};
+         p.RefusedOpen = TOpenReport{QStringLiteral("/dev/null"), TOpenError::Other,
+                                     QStringLiteral("Inappropriate ioctl for device")};
        },
        {QStringLiteral("read"), QStringLiteral("@")},
        3,
@@ -525,8 +525,8 @@ TEST_F(TCliTest, StatusReportsCableStationVersionAndPassword) {
                                     "kind: Vestino PRO door station, generation 2\n")))
       << r.out.toStdString();
 
-  panel_->RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
-                                      QStringLiteral("Permission denied")};
+  panel_->RefusedOpen = TOpenReport{QStringLiteral("/dev/ttyUSB0"), TOpenError::NoPermission,
+                                    QStringLiteral("Permission denied")};
   r = Uruchom({QStringLiteral("status")});
   EXPECT_EQ(r.rc, cli::kBrakStacji);
   EXPECT_TRUE(r.out.startsWith(QStringLiteral("cable: cannot open /dev/ttyUSB0: Permission denied\n")))

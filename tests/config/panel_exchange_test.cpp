@@ -1,6 +1,7 @@
-// The configuration's exchanges with the station, run on a link to a virtual
-// station: what lands in the configuration, what the station receives, and
-// where a failure stops the sequence.
+// The configuration's exchanges with the station and the read of its whole
+// memory, run on a link to a virtual station: what lands in the configuration
+// or the memory table, what the station receives, and where a failure stops
+// the sequence.
 #include "config/panel_exchange.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "config/memory_dump.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
@@ -330,4 +332,74 @@ TEST_F(WymianaTest, ReadSaveLoadWriteGivesTheStationItsOwnBytes) {
   ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, z) && ZapiszKody(*link_, kHaslo, z) &&
               ZapiszKarty(*link_, kHaslo, z));
   EXPECT_EQ(m, przed);
+}
+
+// ---- the whole memory ------------------------------------------------------------
+
+namespace {
+
+// Every byte differs from its neighbours and from the byte a row above it;
+// the password stays "1234".
+void WypelnijWzorem(TVirtualStation& stacja) {
+  for (int a = 0; a < 256; ++a) stacja.Memory[static_cast<size_t>(a)] = static_cast<quint8>(a ^ 0x5A);
+  stacja.SetPassword(kHaslo);
+}
+
+}  // namespace
+
+TEST_F(WymianaTest, TheMemoryReadFillsTheSixteenRowsInAddressOrder) {
+  WypelnijWzorem(panel_->Station);
+  TPamiec pamiec;
+  pamiec.fill(0xEE);
+  ASSERT_TRUE(OdczytajPamiec(*link_, kHaslo, pamiec, false));
+  EXPECT_EQ(pamiec, panel_->Station.Memory);
+  std::vector<QByteArray> expected;
+  for (int r = 0; r < 16; ++r) expected.push_back(Ramka(0x35, static_cast<quint8>(16 * r)));
+  EXPECT_EQ(panel_->Frames, expected);
+}
+
+TEST_F(WymianaTest, AFailedRowEndsTheMemoryReadUnlessTheCallerGoesOnToTheLastRow) {
+  WypelnijWzorem(panel_->Station);
+  const std::array<quint8, 256> m = panel_->Station.Memory;
+  // Every reply comes half: the marker and the first eight bytes of the row.
+  panel_->Fault = TVirtualPanel::ReplyFault::ShortReply;
+  for (const bool doKonca : {false, true}) {
+    SCOPED_TRACE(doKonca ? "to the last row" : "stopping at the first failure");
+    panel_->Frames.clear();
+    TPamiec pamiec;
+    pamiec.fill(0xEE);
+    EXPECT_FALSE(OdczytajPamiec(*link_, kHaslo, pamiec, doKonca));
+    const int wiersze = doKonca ? 16 : 1;
+    EXPECT_EQ(panel_->Frames.size(), static_cast<size_t>(wiersze));
+    // A row asked for holds what part of its reply came and zeros after it;
+    // a row never asked for keeps what the caller had.
+    for (int a = 0; a < 256; ++a) {
+      const quint8 oczekiwany = a / 16 >= wiersze ? 0xEE : a % 16 < 8 ? m[static_cast<size_t>(a)] : 0;
+      ASSERT_EQ(pamiec[static_cast<size_t>(a)], oczekiwany) << "address " << a;
+    }
+  }
+}
+
+TEST_F(WymianaTest, AMemoryRowWithoutAReplyHoldsZerosNotTheRowBeforeIt) {
+  WypelnijWzorem(panel_->Station);
+  const std::array<quint8, 256> m = panel_->Station.Memory;
+  // The fifth frame reaches the station, its reply is lost, then the cable goes.
+  panel_->PullCableAfterFrames = 5;
+  TPamiec pamiec;
+  pamiec.fill(0xEE);
+  EXPECT_FALSE(OdczytajPamiec(*link_, kHaslo, pamiec, true));
+  for (int a = 0; a < 256; ++a)
+    ASSERT_EQ(pamiec[static_cast<size_t>(a)], a < 4 * 16 ? m[static_cast<size_t>(a)] : 0) << "address " << a;
+}
+
+TEST(NaglowkiPamieci, AcrossTheHexDigitsDownTheAddressEachRowStartsAt) {
+  const struct {
+    int i;
+    const char* kolumna;
+    const char* wiersz;
+  } cases[] = {{0, "0", "00"}, {1, "1", "10"}, {9, "9", "90"}, {10, "A", "A0"}, {15, "F", "F0"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(NaglowekKolumny(c.i), QString::fromLatin1(c.kolumna)) << c.i;
+    EXPECT_EQ(NaglowekWiersza(c.i), QString::fromLatin1(c.wiersz)) << c.i;
+  }
 }

@@ -15,9 +15,8 @@ namespace {
 
 class CableRights : public TOknoStrzezoneTest {
  protected:
-  static TOpisOtwarcia Odmowa() {
-    return {QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
-            QStringLiteral("Permission denied")};
+  static TOpenReport Odmowa() {
+    return {QStringLiteral("/dev/ttyUSB0"), TOpenError::NoPermission, QStringLiteral("Permission denied")};
   }
 };
 
@@ -84,8 +83,8 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
   panel_->Plugged = false;
   Tyknij();
   panel_->Plugged = true;
-  panel_->RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/null"), TBladOtwarcia::Inny,
-                                      QStringLiteral("Inappropriate ioctl for device")};
+  panel_->RefusedOpen = TOpenReport{QStringLiteral("/dev/null"), TOpenError::Other,
+                                    QStringLiteral("Inappropriate ioctl for device")};
   Tyknij();
   QTest::qWait(50);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -15,6 +15,15 @@ TEST(HexToByte, ReadsHexadecimalAndGivesZeroForAnythingElse) {
   for (const auto& c : cases) EXPECT_EQ(HexToByte(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
+TEST(ByteToHex, GivesTwoUpperCaseDigitsHighNibbleFirst) {
+  const struct {
+    quint8 value;
+    const char* text;
+  } cases[] = {{0x00, "00"}, {0x07, "07"}, {0x21, "21"}, {0xA5, "A5"},
+               {0x0F, "0F"}, {0xF0, "F0"}, {0xbc, "BC"}};
+  for (const auto& c : cases) EXPECT_EQ(ByteToHex(c.value), QString::fromLatin1(c.text)) << int(c.value);
+}
+
 TEST(ByteToHexSwapped, GivesLowNibbleFirstInUpperCase) {
   const struct {
     quint8 value;

@@ -11,30 +11,29 @@ TEST_F(LinkTest, OpenSaysWhyItFailedAndForgetsItOnSuccess) {
   struct Przypadek {
     const char* nazwa;
     std::function<void(TVirtualPanel&)> ustaw;
-    TBladOtwarcia blad;
+    TOpenError blad;
     QString tekst;  // OpenErrorString()
   };
   const Przypadek przypadki[] = {
-      {"opens", [](TVirtualPanel&) {}, TBladOtwarcia::Brak, QString()},
-      {"no driver", [](TVirtualPanel& p) { p.DriverVersion = 0x00030000; }, TBladOtwarcia::BrakSterownika,
+      {"opens", [](TVirtualPanel&) {}, TOpenError::None, QString()},
+      {"no driver", [](TVirtualPanel& p) { p.DriverVersion = 0x00030000; }, TOpenError::NoDriver,
        QStringLiteral("no usable driver")},
-      {"no cable", [](TVirtualPanel& p) { p.Plugged = false; }, TBladOtwarcia::BrakUrzadzenia,
+      {"no cable", [](TVirtualPanel& p) { p.Plugged = false; }, TOpenError::NoDevice,
        QStringLiteral("no such device")},
       {"refused",
        [](TVirtualPanel& p) {
-         p.RefusedOpen = TOpisOtwarcia{QStringLiteral("/dev/ttyUSB0"), TBladOtwarcia::BrakUprawnien,
-                                       QStringLiteral("Permission denied")};
+         p.RefusedOpen = TOpenReport{QStringLiteral("/dev/ttyUSB0"), TOpenError::NoPermission,
+                                     QStringLiteral("Permission denied")};
        },
-       TBladOtwarcia::BrakUprawnien, QStringLiteral("/dev/ttyUSB0: Permission denied")},
+       TOpenError::NoPermission, QStringLiteral("/dev/ttyUSB0: Permission denied")},
       {"refused without a reason",
        [](TVirtualPanel& p) {
-         p.RefusedOpen =
-             TOpisOtwarcia{QStringLiteral("/dev/ttyUSB1"), TBladOtwarcia::BrakUprawnien, QString()};
+         p.RefusedOpen = TOpenReport{QStringLiteral("/dev/ttyUSB1"), TOpenError::NoPermission, QString()};
        },
-       TBladOtwarcia::BrakUprawnien, QStringLiteral("/dev/ttyUSB1: permission denied")},
+       TOpenError::NoPermission, QStringLiteral("/dev/ttyUSB1: permission denied")},
       {"line not configurable",
-       [](TVirtualPanel& p) { p.FailingEntryPoints << QStringLiteral("FT_SetTimeouts"); },
-       TBladOtwarcia::Inny, QStringLiteral("virtual station: the serial line could not be configured")},
+       [](TVirtualPanel& p) { p.FailingEntryPoints << QStringLiteral("FT_SetTimeouts"); }, TOpenError::Other,
+       QStringLiteral("virtual station: the serial line could not be configured")},
   };
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.nazwa);
@@ -42,19 +41,19 @@ TEST_F(LinkTest, OpenSaysWhyItFailedAndForgetsItOnSuccess) {
     SetDriverSource([q = panel]() -> std::shared_ptr<TFtdiDriver> { return q; });
     p.ustaw(*panel);
     TQAVFTDI& l = Link(false);
-    EXPECT_EQ(l.Open(), p.blad == TBladOtwarcia::Brak);
-    EXPECT_EQ(l.OpenError().Blad, p.blad);
+    EXPECT_EQ(l.Open(), p.blad == TOpenError::None);
+    EXPECT_EQ(l.OpenError().Error, p.blad);
     EXPECT_EQ(l.OpenErrorString(), p.tekst);
-    if (p.blad == TBladOtwarcia::BrakSterownika) continue;
-    if (p.blad == TBladOtwarcia::Brak) EXPECT_TRUE(l.Close());
+    if (p.blad == TOpenError::NoDriver) continue;
+    if (p.blad == TOpenError::None) EXPECT_TRUE(l.Close());
 
     // Once the cause is gone, the next open succeeds and the account is cleared.
     panel->Plugged = true;
     panel->RefusedOpen.reset();
     panel->FailingEntryPoints.clear();
     EXPECT_TRUE(l.Open());
-    EXPECT_EQ(l.OpenError().Blad, TBladOtwarcia::Brak);
-    EXPECT_EQ(l.OpenError().Urzadzenie, QStringLiteral("virtual station"));
+    EXPECT_EQ(l.OpenError().Error, TOpenError::None);
+    EXPECT_EQ(l.OpenError().Device, QStringLiteral("virtual station"));
     EXPECT_TRUE(l.OpenErrorString().isEmpty());
     EXPECT_TRUE(l.Close());
   }
@@ -69,16 +68,16 @@ TEST(SerialLayerOpenError, NamesTheDeviceAndTheSystemsReason) {
   {
     TQAVFTDI link;
     EXPECT_FALSE(link.Open());
-    EXPECT_EQ(link.OpenError().Blad, TBladOtwarcia::BrakUrzadzenia);
+    EXPECT_EQ(link.OpenError().Error, TOpenError::NoDevice);
     EXPECT_EQ(link.OpenErrorString(), brak + QStringLiteral(": No such file or directory"));
   }
   SetDriverSource([] { return CreateSerialDriver(QStringLiteral("/dev/null")); });
   {
     TQAVFTDI link;
     EXPECT_FALSE(link.Open());
-    EXPECT_EQ(link.OpenError().Blad, TBladOtwarcia::Inny);
-    EXPECT_EQ(link.OpenError().Urzadzenie, QStringLiteral("/dev/null"));
-    EXPECT_FALSE(link.OpenError().Powod.isEmpty());
+    EXPECT_EQ(link.OpenError().Error, TOpenError::Other);
+    EXPECT_EQ(link.OpenError().Device, QStringLiteral("/dev/null"));
+    EXPECT_FALSE(link.OpenError().Reason.isEmpty());
   }
 
   auto station = std::make_shared<TVirtualStation>();
@@ -89,13 +88,12 @@ TEST(SerialLayerOpenError, NamesTheDeviceAndTheSystemsReason) {
   {
     TQAVFTDI first;
     ASSERT_TRUE(first.Open());
-    EXPECT_EQ(first.OpenError().Urzadzenie, path);
+    EXPECT_EQ(first.OpenError().Device, path);
     TQAVFTDI second;
     EXPECT_FALSE(second.Open());
-    EXPECT_EQ(second.OpenError().Urzadzenie, path);
-    EXPECT_NE(second.OpenError().Blad, TBladOtwarcia::BrakUprawnien)
-        << second.OpenErrorString().toStdString();
-    EXPECT_NE(second.OpenError().Blad, TBladOtwarcia::Brak);
+    EXPECT_EQ(second.OpenError().Device, path);
+    EXPECT_NE(second.OpenError().Error, TOpenError::NoPermission) << second.OpenErrorString().toStdString();
+    EXPECT_NE(second.OpenError().Error, TOpenError::None);
     EXPECT_TRUE(first.Close());
   }
   pty.Stop();
