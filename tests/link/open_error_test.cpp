@@ -45,7 +45,9 @@ TEST_F(LinkTest, OpenSaysWhyItFailedAndForgetsItOnSuccess) {
     EXPECT_EQ(l.OpenError().Error, p.blad);
     EXPECT_EQ(l.OpenErrorString(), p.tekst);
     if (p.blad == TOpenError::NoDriver) continue;
-    if (p.blad == TOpenError::None) EXPECT_TRUE(l.Close());
+    if (p.blad == TOpenError::None) {
+      EXPECT_TRUE(l.Close());
+    }
 
     // Once the cause is gone, the next open succeeds and the account is cleared.
     panel->Plugged = true;
