@@ -7,9 +7,9 @@
 //             of that size costs its backing store whatever it holds), shown
 //             for comparison;
 //   program   what the program does before its message loop: the application
-//             object, the driver choice, the windows (the main window with
-//             its start-up sequence, its dialogs prepared to be built on
-//             first use), the main window shown.
+//             object, the style, the driver choice, the windows (the main
+//             window with its start-up sequence, its dialogs prepared to be
+//             built on first use), the demo mark, the main window shown.
 // A child reports on a pipe when its main window has painted for the first
 // time and then ends. The parent takes the wall time from starting the child
 // to that report, and the child's peak resident memory from wait4().
@@ -74,8 +74,10 @@ int Dziecko(const std::string& mode, int fd, const char* iniPath, int argc, char
   }
   app.setApplicationName(QStringLiteral("vestino-pro"));
   preferences::SetPathOverride(QString::fromLocal8Bit(iniPath));
+  UstawStylProgramu();
   PrzygotujSterownik();
   UtworzOkna();
+  OznaczTrybDemo(Main);
   Main->installEventFilter(&watcher);
   Main->show();
   const int rc = app.exec();
