@@ -26,6 +26,7 @@
 #include "config/station_backup.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
+#include "link/protocol.h"
 #include "link/virtual_panel.h"
 
 namespace {
@@ -43,22 +44,24 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // Reads what the window reads: settings row, codes, forty cards.
 bool FullRead(TQAVFTDI& link, const QString& pass) {
-  bool ok = link.ReadRow(0x00, pass);
+  bool ok = link.ReadRow(protokol::kWierszUstawien, pass);
   QString a, b, c, d;
   ok = link.Read4Codes(pass, a, b, c, d) && ok;
-  for (int row = 0; row < 10; ++row) ok = link.Read4Cards(quint8(0x30 + 16 * row), pass, a, b, c, d) && ok;
+  for (int row = 0; row < LiczbaKart / protokol::kKartWWierszu; ++row)
+    ok = link.Read4Cards(quint8(protokol::kAdresKart + protokol::kBajtowWWierszu * row), pass, a, b, c, d) &&
+         ok;
   return ok;
 }
 
 // Writes what the window writes: the settings after reading row 0, the codes,
 // forty cards two at a time.
 bool FullWrite(TQAVFTDI& link, const QString& pass) {
-  bool ok = link.ReadRow(0x00, pass);
-  ok = link.Write8(0x00, pass, "A538690500FFFFFF") && ok;
+  bool ok = link.ReadRow(protokol::kWierszUstawien, pass);
+  ok = link.Write8(protokol::kWierszUstawien, pass, "A538690500FFFFFF") && ok;
   ok = link.Write4Codes(pass, "1111", "2222", "3333", "1234") && ok;
-  for (int k = 0; k < 40; k += 2)
-    ok = link.Write2Cards(quint8(0x30 + 4 * k), pass, QString::number(100000 + k),
-                          QString::number(200000 + k)) &&
+  for (int k = 0; k < LiczbaKart; k += protokol::kKartWZapisie)
+    ok = link.Write2Cards(quint8(protokol::kAdresKart + protokol::kBajtowKarty * k), pass,
+                          QString::number(100000 + k), QString::number(200000 + k)) &&
          ok;
   return ok;
 }
