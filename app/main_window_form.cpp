@@ -1,9 +1,12 @@
 // The main window's form: its controls, their places, sizes, fonts and
 // colours, the menu, and which handler each control's events reach.
 // Positions are in pixels relative to the control's parent.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -26,6 +29,27 @@
 #include "dialogs/input_rules.h"
 #include "dialogs/ui_helpers.h"
 #include "ini/preferences.h"
+
+namespace {
+
+// A file dialog completes a typed name once the folder's names have loaded,
+// which can be after the dialog has been answered (a path typed or pasted
+// and Enter pressed at once): the list of names would then stay up over the
+// window until the next click. The list shows only while its dialog does.
+class TPodpowiedziDialogu : public QObject {
+ public:
+  explicit TPodpowiedziDialogu(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::Show && !dialog_->isVisible())
+      QMetaObject::invokeMethod(static_cast<QWidget*>(obj), &QWidget::hide, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QWidget* dialog_;
+};
+
+}  // namespace
 
 void TMain::ZbudujOkno() {
   setWindowTitle(kTytulAplikacji);
@@ -74,6 +98,8 @@ void TMain::ZbudujOkno() {
     d->setFileMode(QFileDialog::AnyFile);  // Open: the file need not exist
     d->setOption(QFileDialog::DontConfirmOverwrite, true);
     if (mode == QFileDialog::AcceptSave) d->setDefaultSuffix(QStringLiteral("txt"));
+    auto* podpowiedzi = new TPodpowiedziDialogu(d);
+    for (QCompleter* c : d->findChildren<QCompleter*>()) c->popup()->installEventFilter(podpowiedzi);
     return d;
   };
   OpenDialog1.Przygotuj([dialogPliku] { return dialogPliku("OpenDialog1", QFileDialog::AcceptOpen); });

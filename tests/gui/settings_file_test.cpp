@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -221,6 +222,34 @@ TEST_F(SettingsFile, CancelledDialogsChangeNothing) {
     EXPECT_FALSE(Main->Kontrolki->Porownaj());
   }
   EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+}
+
+// A path typed or pasted and Enter pressed at once: the dialog completes it
+// once the folder's names have loaded, after it was answered. Neither dialog
+// leaves its list of names up over the window.
+TEST_F(SettingsFile, ACompletionArrivingAfterAFileDialogClosedIsNotShown) {
+  const QString path = Sciezka(QStringLiteral("other.txt"));
+  ASSERT_TRUE(ZapiszPlikUstawien(path, Inna()));
+  Main->show();
+  for (QAction* a : {Main->Otwrz1, Main->Zapiszjako1}) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    a->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+    QFileDialog* dialog = a == Main->Otwrz1 ? Main->OpenDialog1.get() : Main->SaveDialog1.get();
+    ASSERT_FALSE(dialog->isVisible());
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    QCompleter* completer = edit->completer();
+    ASSERT_NE(completer, nullptr);
+    // What the dialog does when the folder's names come in.
+    completer->setCompletionPrefix(QDir::toNativeSeparators(dir_.path() + QStringLiteral("/o")));
+    ASSERT_TRUE(QTest::qWaitFor([completer] { return completer->completionCount() > 0; }, 10000));
+    completer->complete();
+    EXPECT_TRUE(QTest::qWaitFor([completer] { return !completer->popup()->isVisible(); }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completer->popup()->isVisible());
+  }
 }
 
 TEST_F(SettingsFile, SaveWritesTheCurrentFileAgain) {
