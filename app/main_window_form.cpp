@@ -32,21 +32,30 @@
 
 namespace {
 
-// A file dialog completes a typed name once the folder's names have loaded,
-// which can be after the dialog has been answered (a path typed or pasted
-// and Enter pressed at once): the list of names would then stay up over the
-// window until the next click. The list shows only while its dialog does.
+// A file dialog's list of completed names belongs to the dialog: it goes
+// when the dialog goes (answered with Enter while the list was up), and a
+// completion that arrives after the dialog was answered (a path typed or
+// pasted and Enter pressed before the folder's names had loaded) does not
+// bring it back over the window.
 class TPodpowiedziDialogu : public QObject {
  public:
-  explicit TPodpowiedziDialogu(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
+  TPodpowiedziDialogu(QWidget* dialog, QList<QWidget*> listy)
+      : QObject(dialog), dialog_(dialog), listy_(listy) {
+    dialog->installEventFilter(this);
+    for (QWidget* l : listy_) l->installEventFilter(this);
+  }
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() == QEvent::Show && !dialog_->isVisible())
+    if (obj == dialog_ && e->type() == QEvent::Hide) {
+      for (QWidget* l : listy_) l->hide();
+    } else if (obj != dialog_ && e->type() == QEvent::Show && !dialog_->isVisible()) {
       QMetaObject::invokeMethod(static_cast<QWidget*>(obj), &QWidget::hide, Qt::QueuedConnection);
+    }
     return false;
   }
 
  private:
   QWidget* dialog_;
+  QList<QWidget*> listy_;
 };
 
 }  // namespace
@@ -98,8 +107,9 @@ void TMain::ZbudujOkno() {
     d->setFileMode(QFileDialog::AnyFile);  // Open: the file need not exist
     d->setOption(QFileDialog::DontConfirmOverwrite, true);
     if (mode == QFileDialog::AcceptSave) d->setDefaultSuffix(QStringLiteral("txt"));
-    auto* podpowiedzi = new TPodpowiedziDialogu(d);
-    for (QCompleter* c : d->findChildren<QCompleter*>()) c->popup()->installEventFilter(podpowiedzi);
+    QList<QWidget*> listy;
+    for (QCompleter* c : d->findChildren<QCompleter*>()) listy.append(c->popup());
+    new TPodpowiedziDialogu(d, listy);
     return d;
   };
   OpenDialog1.Przygotuj([dialogPliku] { return dialogPliku("OpenDialog1", QFileDialog::AcceptOpen); });

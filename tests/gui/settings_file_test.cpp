@@ -224,31 +224,43 @@ TEST_F(SettingsFile, CancelledDialogsChangeNothing) {
   EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
 }
 
-// A path typed or pasted and Enter pressed at once: the dialog completes it
-// once the folder's names have loaded, after it was answered. Neither dialog
-// leaves its list of names up over the window.
-TEST_F(SettingsFile, ACompletionArrivingAfterAFileDialogClosedIsNotShown) {
+// A file dialog's list of completed names goes with the dialog: answered
+// while the list was up, or completed only after it was answered (a path
+// typed or pasted and Enter pressed before the folder's names had loaded).
+TEST_F(SettingsFile, AFileDialogLeavesNoListOfNamesBehind) {
   const QString path = Sciezka(QStringLiteral("other.txt"));
   ASSERT_TRUE(ZapiszPlikUstawien(path, Inna()));
   Main->show();
+  // The dialog's completion of the folder's names starting with "o".
+  const auto uzupelnij = [this](QCompleter* c) {
+    c->setCompletionPrefix(QDir::toNativeSeparators(dir_.path() + QStringLiteral("/o")));
+    if (!QTest::qWaitFor([c] { return c->completionCount() > 0; }, 10000)) return false;
+    c->complete();
+    return true;
+  };
+  const auto lista = [](QWidget* d) {
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->completer() : nullptr;
+  };
   for (QAction* a : {Main->Otwrz1, Main->Zapiszjako1}) {
     SCOPED_TRACE(a->objectName().toStdString());
-    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    QCompleter* completer = nullptr;
+    bool pokazana = false;
+    NaDialog([&](QWidget* d) {
+      if (auto* fd = qobject_cast<QFileDialog*>(d)) fd->setDirectory(dir_.path());
+      completer = lista(d);
+      if (completer && uzupelnij(completer)) pokazana = completer->popup()->isVisible();
+      WybierzPlik(d, path);
+    });
     a->trigger();
     ASSERT_TRUE(DialogiObsluzone());
-    QFileDialog* dialog = a == Main->Otwrz1 ? Main->OpenDialog1.get() : Main->SaveDialog1.get();
-    ASSERT_FALSE(dialog->isVisible());
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    QCompleter* completer = edit->completer();
     ASSERT_NE(completer, nullptr);
-    // What the dialog does when the folder's names come in.
-    completer->setCompletionPrefix(QDir::toNativeSeparators(dir_.path() + QStringLiteral("/o")));
-    ASSERT_TRUE(QTest::qWaitFor([completer] { return completer->completionCount() > 0; }, 10000));
-    completer->complete();
-    EXPECT_TRUE(QTest::qWaitFor([completer] { return !completer->popup()->isVisible(); }, 2000));
+    EXPECT_TRUE(pokazana) << "the list was not up while the dialog was";
     QCoreApplication::processEvents();
-    EXPECT_FALSE(completer->popup()->isVisible());
+    EXPECT_FALSE(completer->popup()->isVisible()) << "answered with the list up";
+    ASSERT_TRUE(uzupelnij(completer));
+    EXPECT_TRUE(QTest::qWaitFor([completer] { return !completer->popup()->isVisible(); }, 2000))
+        << "completed after the dialog was answered";
   }
 }
 
