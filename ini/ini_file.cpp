@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -71,18 +72,19 @@ void TIniFile::Parse(size_t i) {
   if (size == 0 || raw[from] == ';' || raw[from] == '#') return;
   const qsizetype end = from + size;
   if (raw[from] == '[') {
-    qsizetype close = from + 1;
-    while (close < end && raw[close] != ']') ++close;
-    if (close == end) return;  // no closing bracket: not a header, ignored
+    const void* bracket = std::memchr(raw.constData() + from + 1, ']', static_cast<size_t>(end - from - 1));
+    if (!bracket) return;  // no closing bracket: not a header, ignored
+    const qsizetype close = static_cast<const char*>(bracket) - raw.constData();
     l.name_from = from + 1;
     l.name_size = close - l.name_from;
     TrimBlanks(raw, l.name_from, l.name_size);
     l.kind = Line::kSection;
     return;
   }
-  qsizetype eq = from;
-  while (eq < end && raw[eq] != '=') ++eq;
-  if (eq == end || eq == from) return;
+  const void* sign = std::memchr(raw.constData() + from, '=', static_cast<size_t>(end - from));
+  if (!sign) return;
+  const qsizetype eq = static_cast<const char*>(sign) - raw.constData();
+  if (eq == from) return;
   l.name_from = from;
   l.name_size = eq - from;
   TrimBlanks(raw, l.name_from, l.name_size);
@@ -119,10 +121,19 @@ void TIniFile::FromBytes(const QByteArray& input) {
   const QByteArray& bytes = read_;
   const qsizetype n = bytes.size();
   lines_.reserve(static_cast<size_t>(bytes.count('\n') + bytes.count('\r') + 1));  // at most
+  // The next carriage return and line feed, each found once with memchr
+  // (n when there is none left).
+  const char* const data = bytes.constData();
+  const auto next = [data, n](char c, qsizetype from) {
+    const void* p = from < n ? std::memchr(data + from, c, static_cast<size_t>(n - from)) : nullptr;
+    return p ? static_cast<const char*>(p) - data : n;
+  };
+  qsizetype cr = next('\r', 0), lf = next('\n', 0);
   qsizetype start = 0;
   while (start < n) {
-    qsizetype i = start;
-    while (i < n && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+    if (cr < start) cr = next('\r', start);
+    if (lf < start) lf = next('\n', start);
+    qsizetype i = std::min(cr, lf);
     Line line;
     line.raw = QByteArray::fromRawData(bytes.constData() + start, i - start);
     if (i < n) {
