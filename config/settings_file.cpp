@@ -36,20 +36,21 @@ bool KartaWPliku(QStringView t) { return KartaStacji(t); }
 // The names are made once: loading and saving a file ask for them for every
 // entry, and a copy of a made string costs no allocation.
 QString SekcjaWlasciciela(int o) {
-  static const std::array<QString, 4> kSekcje = {QStringLiteral("Lokal1"), QStringLiteral("Lokal2"),
-                                                 QStringLiteral("Lokal3"), QStringLiteral("Admin")};
+  static const std::array<QString, 4> kSekcje = {
+      kPrzedrostekLokalu + QLatin1Char('1'), kPrzedrostekLokalu + QLatin1Char('2'),
+      kPrzedrostekLokalu + QLatin1Char('3'), QString(kSekcjaAdmina)};
   if (o >= 0 && o < 4) return kSekcje[static_cast<size_t>(o)];
-  return o < 3 ? QStringLiteral("Lokal%1").arg(o + 1) : kSekcje[3];
+  return o < 3 ? kPrzedrostekLokalu + QString::number(o + 1) : kSekcje[3];
 }
 
 QString KluczKarty(int slot) {
   static const std::array<QString, 10> kKlucze = [] {
     std::array<QString, 10> k;
-    for (int s = 0; s < 10; ++s) k[static_cast<size_t>(s)] = QStringLiteral("Karta%1").arg(s);
+    for (int s = 0; s < 10; ++s) k[static_cast<size_t>(s)] = kPrzedrostekKarty + QString::number(s);
     return k;
   }();
   if (slot >= 0 && slot < 10) return kKlucze[static_cast<size_t>(slot)];
-  return QStringLiteral("Karta%1").arg(slot);
+  return kPrzedrostekKarty + QString::number(slot);
 }
 
 }  // namespace zasady
@@ -74,9 +75,6 @@ const TUstawienie kUstawienia[] = {
     {kKluczBlokada, 1, nullptr},
 };
 
-bool TaSamaNazwa(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-bool TaSamaNazwa(const QString& a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The entries of the format, numbered in the order loading takes them: the
 // five settings, the four codes, then the cards owner by owner.
 constexpr int kPierwszyKod = 5;
@@ -84,34 +82,57 @@ constexpr int kPierwszaKarta = kPierwszyKod + LiczbaWlascicieli;
 constexpr int kLiczbaWpisow = kPierwszaKarta + LiczbaKart;  // 49
 static_assert(std::size(kUstawienia) == kPierwszyKod);
 
-// The number of the entry `key` in `section`, or -1 when the format does not name it.
-int NumerWpisu(const QString& section, const QString& key) {
-  if (TaSamaNazwa(section, kSekcjaParam)) {
+// The digit at the end of `nazwa` (as it stands in the file) when the name is
+// `przedrostek` followed by one digit from `od` to `doo` ("Karta3": 3), or -1.
+// The digit only ever stands for itself, whatever the case, so the rest of
+// the name is what is compared.
+int CyfraNazwy(QByteArrayView nazwa, QLatin1StringView przedrostek, char od, char doo) {
+  if (nazwa.isEmpty()) return -1;
+  const char cyfra = nazwa.back();
+  if (cyfra < od || cyfra > doo) return -1;
+  return SameIniName(nazwa.chopped(1), przedrostek) ? cyfra - '0' : -1;
+}
+
+// Which section of the format `section` (as it stands in the file) is: 0..3
+// an owner's, kParam the settings', -1 none.
+constexpr int kParam = LiczbaWlascicieli;
+int NumerSekcji(QByteArrayView section) {
+  if (SameIniName(section, kSekcjaParam)) return kParam;
+  const int o = CyfraNazwy(section, kPrzedrostekLokalu, '1', '3') - 1;
+  if (o >= 0) return o;
+  return SameIniName(section, kSekcjaAdmina) ? 3 : -1;
+}
+
+// The number of the entry `key` in the section numbered `sekcja`, or -1 when
+// the format does not name it.
+int NumerWpisu(int sekcja, QByteArrayView key) {
+  if (sekcja == kParam) {
     for (int i = 0; i < kPierwszyKod; ++i)
-      if (TaSamaNazwa(key, kUstawienia[i].klucz)) return i;
+      if (SameIniName(key, kUstawienia[i].klucz)) return i;
     return -1;
   }
-  for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    if (!TaSamaNazwa(section, SekcjaWlasciciela(o))) continue;
-    if (TaSamaNazwa(key, kKluczKod)) return kPierwszyKod + o;
-    for (int s = 0; s < LiczbaSlotow; ++s)
-      if (TaSamaNazwa(key, KluczKarty(s))) return kPierwszaKarta + LiczbaSlotow * o + s;
-    return -1;
-  }
-  return -1;
+  if (sekcja < 0) return -1;
+  if (SameIniName(key, kKluczKod)) return kPierwszyKod + sekcja;
+  const int s = CyfraNazwy(key, kPrzedrostekKarty, '0', '9');
+  return s < 0 ? -1 : kPierwszaKarta + LiczbaSlotow * sekcja + s;
 }
 
 // Bytes a text file does not hold: NUL and the control characters other than
 // tab, line feed, vertical tab, form feed and carriage return. A file read
 // from UTF-16 is judged by its decoded text (these characters are the same
 // bytes in UTF-8, and no other character's UTF-8 holds such a byte).
+constexpr std::array<bool, 256> kNieTekst = [] {
+  std::array<bool, 256> t{};
+  for (int u = 0; u < 0x20; ++u)
+    t[static_cast<size_t>(u)] = u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r';
+  t[0x7F] = true;
+  return t;
+}();
+
 bool Tekstowe(const QByteArray& bytes) {
-  for (char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 && u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r') return false;
-    if (u == 0x7F) return false;
-  }
-  return true;
+  bool nie = false;
+  for (char c : bytes) nie |= kNieTekst[static_cast<unsigned char>(c)];
+  return !nie;
 }
 
 // A settings file's text as the INI rules read it: UTF-8 (or ASCII).
@@ -152,18 +173,21 @@ TTekstPliku TekstPliku(const QByteArray& bytes) {
 // read from UTF-16 is first made UTF-8 as a whole, so that the lines the
 // entries replace or add never stand in another encoding than the rest.
 void UzupelnijDokument(TIniFile& ini, const TKonfiguracja& k) {
-  const QByteArray dotychczasowe = ini.ToBytes();
-  if (ZnacznikUtf16(dotychczasowe)) ini.FromBytes(TekstPliku(dotychczasowe).Utf8);
+  if (ini.StartsWith(kZnacznikUtf16LE) || ini.StartsWith(kZnacznikUtf16BE))
+    ini.FromBytes(TekstPliku(ini.ToBytes()).Utf8);
 
-  // One section at a time, each in one pass over the document.
+  // One section at a time, each in one pass over the document; room for all
+  // of them, with their headers, at once.
+  ini.Reserve(kLiczbaWpisow + 1 + LiczbaWlascicieli);
   std::vector<std::pair<QString, QString>> wpisy;
+  wpisy.reserve(LiczbaSlotow);
   for (const TUstawienie& u : kUstawienia) {
     const int v = u.pole ? k.*u.pole : (k.Blokada ? 1 : 0);
     wpisy.emplace_back(u.klucz, QString::number(v));
   }
   ini.WriteStrings(kSekcjaParam, wpisy);
   for (int o = 0; o < LiczbaWlascicieli; ++o)
-    ini.WriteStrings(SekcjaWlasciciela(o), {{QString(kKluczKod), k.Kody[static_cast<size_t>(o)]}});
+    ini.WriteString(SekcjaWlasciciela(o), kKluczKod, k.Kody[static_cast<size_t>(o)]);
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     wpisy.clear();
     for (int s = 0; s < LiczbaSlotow; ++s)
@@ -219,15 +243,22 @@ TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja&
   ini.FromBytes(tekst.Utf8);
 
   // One pass over the entries: the first occurrence of each entry is the one
-  // a reader takes (as TIniFile::Value finds it), the format does not name the rest.
+  // a reader takes (as TIniFile::Value finds it), the format does not name the
+  // rest. Only the values taken and the entries not named become strings.
   std::array<std::optional<QString>, kLiczbaWpisow> wartosci;
-  for (TIniFile::Entry& e : ini.Entries()) {
-    const int n = NumerWpisu(e.section, e.key);
+  QByteArrayView ostatnia;  // the section the last entry stood in, and its number
+  int numer = -1;
+  ini.ForEachEntry([&](QByteArrayView sekcja, QByteArrayView klucz, QByteArrayView tekst) {
+    if (sekcja.data() != ostatnia.data() || sekcja.size() != ostatnia.size()) {
+      ostatnia = sekcja;
+      numer = NumerSekcji(sekcja);
+    }
+    const int n = NumerWpisu(numer, klucz);
     if (n < 0)
-      w.Nieznane.push_back({std::move(e.section), std::move(e.key), std::move(e.value)});
+      w.Nieznane.push_back({QString::fromUtf8(sekcja), QString::fromUtf8(klucz), QString::fromUtf8(tekst)});
     else if (!wartosci[static_cast<size_t>(n)])
-      wartosci[static_cast<size_t>(n)] = std::move(e.value);
-  }
+      wartosci[static_cast<size_t>(n)] = QString::fromUtf8(tekst);
+  });
 
   // Each value on its own: taken when it passes its test, else the field stays.
   auto wpis = [&](int n, const auto& sekcja, const auto& klucz, auto&& przyjmij) {

@@ -29,6 +29,10 @@ inline constexpr QLatin1String kKluczOtwieranie{"Otwieranie"};
 inline constexpr QLatin1String kKluczInput{"Input"};
 inline constexpr QLatin1String kKluczBlokada{"Blokada"};
 inline constexpr QLatin1String kKluczKod{"Kod"};
+// What the owners' sections and the card keys are made of.
+inline constexpr QLatin1String kPrzedrostekLokalu{"Lokal"};
+inline constexpr QLatin1String kSekcjaAdmina{"Admin"};
+inline constexpr QLatin1String kPrzedrostekKarty{"Karta"};
 // The section of owner o (0..2 the apartments, 3 the administrator):
 // "Lokal1".."Lokal3", "Admin".
 QString SekcjaWlasciciela(int o);

@@ -4,18 +4,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
 namespace {
 
-const QByteArray kCrLf = QByteArrayLiteral("\r\n");
-const QByteArray kLf = QByteArrayLiteral("\n");
-const QByteArray kCr = QByteArrayLiteral("\r");
+constexpr QByteArrayView kCrLf("\r\n", 2);
+constexpr QByteArrayView kLf("\n", 1);
+constexpr QByteArrayView kCr("\r", 1);
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+constexpr std::array<bool, 256> kBlank = [] {
+  std::array<bool, 256> t{};
+  t[' '] = t['\t'] = t['\v'] = t['\f'] = true;
+  return t;
+}();
+bool IsBlank(char c) { return kBlank[static_cast<unsigned char>(c)]; }
 
 // The part of s[from, from + size) without blanks at its ends, as from and size.
 void TrimBlanks(const QByteArray& s, qsizetype& from, qsizetype& size) {
@@ -29,34 +36,100 @@ QByteArrayView TrimBlanks(QByteArrayView s) {
   return s;
 }
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
+// ASCII letters in lower case, every other byte as it stands.
+constexpr std::array<unsigned char, 256> kLower = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<size_t>(c)] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return t;
+}();
 
-// Whether the name `in_file` (UTF-8) is `name` (the caller's, blanks around it
-// already removed) without regard to case. Names are nearly always ASCII:
-// those are compared as they stand, without making a string of them.
-bool SameName(QByteArrayView in_file, const QString& name) {
-  const qsizetype n = std::min(in_file.size(), name.size());
-  qsizetype i = 0;
-  for (; i < n; ++i) {
-    const char16_t a = static_cast<uchar>(in_file[i]);
-    const char16_t b = name[i].unicode();
-    if (a >= 0x80 || b >= 0x80) break;
-    if (AsciiLower(a) != AsciiLower(b)) return false;
+// Two names compared without regard to case the way QString compares them:
+// unit by unit, so equal names have the same number of UTF-16 units. Names
+// are nearly always ASCII, and those are compared here without making a
+// string of them, from the last character back: names of one family differ
+// in their last one ("Karta0", "Karta1"). Any other name is left to Qt.
+//
+// `in_file` is UTF-8, where each UTF-16 unit takes at least one byte and an
+// ASCII byte always stands for itself. So when it has as many bytes as `name`
+// has units, either its bytes and the name's units pair off one to one, or it
+// decodes to fewer units than the name has: in both cases two ASCII
+// characters that differ in one place mean the names differ.
+template <typename Name>
+bool SameNameInFile(QByteArrayView in_file, Name name) {
+  const qsizetype n = name.size();
+  const qsizetype bytes = in_file.size();
+  if (bytes < n) return false;
+  unsigned other = 0;  // the bits above ASCII of every character seen
+  if (bytes == n) {
+    for (qsizetype i = n - 1; i >= 0; --i) {
+      const unsigned a = static_cast<uchar>(in_file[i]);
+      const unsigned b = name[i].unicode();
+      const unsigned above = (a | b) & ~0x7Fu;
+      other |= above;
+      if (!above && kLower[a] != kLower[b]) return false;
+    }
+    if (!other) return true;
+  } else {
+    for (char c : in_file) other |= static_cast<uchar>(c) & 0x80u;
+    if (!other) return false;  // all ASCII, yet a length of its own
   }
-  // All ASCII up to the shorter one's end: the same only at the same length.
-  if (i == n) return in_file.size() == name.size();
   return QString::fromUtf8(in_file).compare(name, Qt::CaseInsensitive) == 0;
 }
 
+// Two names the caller gives, compared as SameNameInFile compares them.
+bool SameName(QStringView a, QStringView b) {
+  const qsizetype n = a.size();
+  if (b.size() != n) return false;
+  unsigned other = 0;
+  for (qsizetype i = n - 1; i >= 0; --i) {
+    const unsigned x = a[i].unicode(), y = b[i].unicode();
+    const unsigned above = (x | y) & ~0x7Fu;
+    other |= above;
+    if (!above && kLower[x] != kLower[y]) return false;
+  }
+  return !other || a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Appends `s` to `out` in UTF-8; ASCII, as names and values nearly always
+// are, without a string of its own on the way.
+void AppendUtf8(QByteArray& out, QStringView s) {
+  if (!QtPrivate::isAscii(s)) {
+    out += s.toUtf8();
+    return;
+  }
+  const qsizetype at = out.size();
+  out.resize(at + s.size());
+  char* p = out.data() + at;
+  for (const QChar c : s) *p++ = static_cast<char>(c.unicode());
+}
+
 // A value must stay on its one line: line breaks inside it become blanks.
-QByteArray OneLine(const QString& value) {
-  QByteArray v = value.toUtf8();
-  for (char& c : v)
-    if (c == '\r' || c == '\n') c = ' ';
-  return v;
+void AppendOneLine(QByteArray& out, QStringView value) {
+  const qsizetype at = out.size();
+  AppendUtf8(out, value);
+  char* const end = out.data() + out.size();
+  for (char* p = out.data() + at; p != end; ++p)
+    if (*p == '\r' || *p == '\n') *p = ' ';
+}
+
+// Whether the value of an entry (as it stands in the file, blanks around it
+// removed) is what writing `value` there puts.
+bool Holds(QByteArrayView in_file, QStringView value) {
+  if (QtPrivate::isAscii(value) && !value.contains(u'\r') && !value.contains(u'\n')) {
+    while (!value.isEmpty() && IsBlank(static_cast<char>(value.front().unicode()))) value = value.sliced(1);
+    while (!value.isEmpty() && IsBlank(static_cast<char>(value.back().unicode()))) value.chop(1);
+    return QLatin1StringView(in_file.data(), in_file.size()) == value;
+  }
+  QByteArray line;
+  AppendOneLine(line, value);
+  return in_file == TrimBlanks(QByteArrayView(line));
 }
 
 }  // namespace
+
+bool SameIniName(QByteArrayView in_file, QStringView name) { return SameNameInFile(in_file, name); }
+bool SameIniName(QByteArrayView in_file, QLatin1StringView name) { return SameNameInFile(in_file, name); }
 
 TIniFile::TIniFile(QString path) : path_(std::move(path)) {}
 
@@ -115,12 +188,14 @@ bool TIniFile::Load() {
 
 void TIniFile::FromBytes(const QByteArray& input) {
   lines_.clear();
-  // One copy of its own, which the lines then refer to: one allocation for
-  // the whole document instead of one for each line.
-  read_ = QByteArray(input.constData(), input.size());
+  // The lines refer to these bytes instead of holding copies. Bytes of a
+  // string of their own are shared; bytes only lent (QByteArray::fromRawData
+  // gives no capacity) are copied, once for the whole document.
+  read_ = input.capacity() > 0 || input.isEmpty() ? input : QByteArray(input.constData(), input.size());
   const QByteArray& bytes = read_;
   const qsizetype n = bytes.size();
-  lines_.reserve(static_cast<size_t>(bytes.count('\n') + bytes.count('\r') + 1));  // at most
+  // A line for every line end ("\r\n" is one), and one after the last.
+  lines_.reserve(static_cast<size_t>(bytes.count('\n') + bytes.count('\r') - bytes.count(kCrLf) + 1));
   // The next carriage return and line feed, each found once with memchr
   // (n when there is none left).
   const char* const data = bytes.constData();
@@ -158,21 +233,7 @@ QByteArray TIniFile::ToBytes() const {
   out.reserve(size);
   for (const Line& l : lines_) {
     out += l.raw;
-    out += l.eol;
-  }
-  return out;
-}
-
-std::vector<TIniFile::Entry> TIniFile::Entries() const {
-  std::vector<Entry> out;
-  out.reserve(static_cast<size_t>(
-      std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.kind == Line::kEntry; })));
-  QString section;
-  for (const Line& l : lines_) {
-    if (l.kind == Line::kSection)
-      section = QString::fromUtf8(l.Name());
-    else if (l.kind == Line::kEntry)
-      out.push_back({section, QString::fromUtf8(l.Name()), QString::fromUtf8(l.Value())});
+    out.append(l.eol);
   }
   return out;
 }
@@ -183,8 +244,8 @@ std::optional<QString> TIniFile::Value(const QString& section, const QString& ke
   bool in_section = false;
   for (const Line& l : lines_) {
     if (l.kind == Line::kSection) {
-      in_section = SameName(l.Name(), s);
-    } else if (l.kind == Line::kEntry && in_section && SameName(l.Name(), k)) {
+      in_section = SameIniName(l.Name(), s);
+    } else if (l.kind == Line::kEntry && in_section && SameIniName(l.Name(), k)) {
       return QString::fromUtf8(l.Value());
     }
   }
@@ -209,19 +270,20 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  WriteStrings(section, {{key, value}});
+  const std::pair<QString, QString> entry[] = {{key, value}};
+  WriteStrings(section, entry);
 }
 
-void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& entries) {
-  const size_t n = entries.size();
-  std::vector<QString> keys;
-  keys.reserve(n);
+void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QString, QString>> entries) {
+  const qsizetype n = static_cast<qsizetype>(entries.size());
+  // A section holds a few entries: the lists of this pass stay on the stack.
+  QVarLengthArray<QString, 16> keys;
   for (const auto& e : entries) {
     const QString k = e.first.trimmed();
     // The same key twice: the second write sees the first one's line, so
     // the writes are done one by one.
     for (const QString& earlier : keys) {
-      if (earlier.compare(k, Qt::CaseInsensitive) == 0) {
+      if (SameName(earlier, k)) {
         for (const auto& [key, value] : entries) WriteString(section, key, value);
         return;
       }
@@ -232,21 +294,21 @@ void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<
 
   // For every key at once: the entry a reader finds, and the first
   // occurrence of the section with its last entry.
-  std::vector<qsizetype> found(n, -1);
+  QVarLengthArray<qsizetype, 16> found(n, -1);
   bool in_section = false;
   bool in_first = false;
   qsizetype last = -1;
   for (size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
     if (l.kind == Line::kSection) {
-      in_section = SameName(l.Name(), s);
+      in_section = SameIniName(l.Name(), s);
       in_first = in_section && last < 0;
       if (in_first) last = static_cast<qsizetype>(i);
       continue;
     }
     if (l.kind != Line::kEntry || !in_section) continue;
-    for (size_t j = 0; j < n; ++j)
-      if (found[j] < 0 && SameName(l.Name(), keys[j])) found[j] = static_cast<qsizetype>(i);
+    for (qsizetype j = 0; j < n; ++j)
+      if (found[j] < 0 && SameIniName(l.Name(), keys[j])) found[j] = static_cast<qsizetype>(i);
     if (in_first) last = static_cast<qsizetype>(i);
   }
 
@@ -254,22 +316,30 @@ void TIniFile::WriteStrings(const QString& section, const std::vector<std::pair<
   // and the line's own line end stay, blanks around "=" go), the others
   // follow one another after the section's last entry or in a new section
   // at the end of the file.
-  std::vector<Line> added;
-  added.reserve(n);
-  for (size_t j = 0; j < n; ++j) {
-    const QByteArray new_value = OneLine(entries[j].second);
+  QVarLengthArray<Line, 16> added;
+  for (qsizetype j = 0; j < n; ++j) {
+    const QString& value = entries[static_cast<size_t>(j)].second;
     if (found[j] < 0) {
-      QByteArray text = keys[j].toUtf8();
+      QByteArray text;
+      text.reserve(keys[j].size() + 1 + value.size());  // enough for ASCII
+      AppendUtf8(text, keys[j]);
       text += '=';
-      text += new_value;
+      AppendOneLine(text, value);
       added.push_back(Line{std::move(text), kCrLf});
       continue;
     }
     const auto i = static_cast<size_t>(found[j]);
     Line& l = lines_[i];
-    if (l.Value() == TrimBlanks(QByteArrayView(new_value))) continue;  // already holds it
-    const QByteArray bom = (i == 0 && l.raw.startsWith(kUtf8Bom)) ? kUtf8Bom : QByteArray();
-    l.raw = bom + l.Name().toByteArray() + '=' + new_value;
+    if (Holds(l.Value(), value)) continue;
+    const QByteArrayView bom =
+        (i == 0 && l.raw.startsWith(kUtf8Bom)) ? QByteArrayView(kUtf8Bom) : QByteArrayView();
+    QByteArray text;
+    text.reserve(bom.size() + l.name_size + 1 + value.size());  // enough for ASCII
+    text.append(bom);
+    text.append(l.Name());
+    text += '=';
+    AppendOneLine(text, value);
+    l.raw = std::move(text);
     Parse(i);
   }
   if (added.empty()) return;

@@ -12,8 +12,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QString>
+#include <QStringView>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,14 +31,20 @@ class TIniFile {
   // refuses to replace that file (its contents were never seen).
   bool Load();
 
-  // Every entry of the document in file order, as a reader sees it: the
-  // section it stands in (empty before the first header), its key and value.
-  struct Entry {
-    QString section;
-    QString key;
-    QString value;
-  };
-  std::vector<Entry> Entries() const;
+  // Calls f(section, key, value) for every entry of the document in file
+  // order, as a reader sees it: the section it stands in (empty before the
+  // first header), its key and value, as UTF-8 views into the document that
+  // hold until it changes.
+  template <typename F>
+  void ForEachEntry(F&& f) const {
+    QByteArrayView section;
+    for (const Line& l : lines_) {
+      if (l.kind == Line::kSection)
+        section = l.Name();
+      else if (l.kind == Line::kEntry)
+        f(section, l.Name(), l.Value());
+    }
+  }
 
   // The value of `key` in `section`, or nothing when either is missing.
   std::optional<QString> Value(const QString& section, const QString& key) const;
@@ -47,9 +56,12 @@ class TIniFile {
   // Changes the document in memory; nothing reaches the disk before Save().
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, int value);
+  // Makes room for `more` lines beyond those the document has, so that
+  // writes adding that many lines do not move the document each time.
+  void Reserve(qsizetype more) { lines_.reserve(lines_.size() + static_cast<size_t>(more)); }
   // The same as WriteString for each (key, value) of `entries` in turn, in one
   // pass over the document instead of one for each entry.
-  void WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& entries);
+  void WriteStrings(const QString& section, std::span<const std::pair<QString, QString>> entries);
 
   // Writes the whole document (temporary file, then rename). On failure the
   // old file is untouched and `error` (when given) says why.
@@ -57,6 +69,10 @@ class TIniFile {
 
   // The document as it would be saved.
   QByteArray ToBytes() const;
+  // Whether the document starts with `prefix`, which holds no line end.
+  bool StartsWith(QByteArrayView prefix) const {
+    return !lines_.empty() && lines_.front().raw.startsWith(prefix);
+  }
   // Replaces the document with `bytes`: the settings file hands over the bytes
   // it has read (turned into UTF-8 first when the file is UTF-16); tests and
   // fuzzing start from a document of their own.
@@ -64,8 +80,8 @@ class TIniFile {
 
  private:
   struct Line {
-    QByteArray raw;  // the line as it stands, without its line end
-    QByteArray eol;  // "\r\n", "\n", "\r" or empty for a last line without one
+    QByteArray raw;      // the line as it stands, without its line end
+    QByteArrayView eol;  // "\r\n", "\n", "\r" or empty for a last line without one
     // What the line means to a reader, worked out whenever `raw` is set, so
     // that finding an entry does not read every line again.
     enum Kind : unsigned char { kOther, kSection, kEntry } kind = kOther;
@@ -84,6 +100,11 @@ class TIniFile {
   std::vector<Line> lines_;
   bool unreadable_ = false;  // the last Load() found the file but could not read it
 };
+
+// Whether a name as it stands in a file (UTF-8, blanks around it removed) is
+// `name` to a reader: the same without regard to case, as QString compares.
+bool SameIniName(QByteArrayView in_file, QStringView name);
+bool SameIniName(QByteArrayView in_file, QLatin1StringView name);
 
 // Parses an integer the way the preferences are read: decimal, "0x"/"0X" or
 // "$" hexadecimal, blanks around it ignored. Nothing for anything else.

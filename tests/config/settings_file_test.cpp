@@ -347,6 +347,44 @@ TEST_F(PlikUstawien, LoadingReportsTakenRefusedAndUnknownEntries) {
   EXPECT_TRUE(pelny.Nieznane.empty());
 }
 
+// Sections and keys are the format's own names however their letters are
+// written, as a reader compares them; a name that only looks like one of
+// them is not.
+TEST_F(PlikUstawien, NamesOfTheFormatAreKnownHoweverTheirLettersAreWritten) {
+  const QByteArray kelvin = "\xE2\x84\xAA";  // KELVIN SIGN: "k" to a comparison without case
+  struct Przypadek {
+    QByteArray file;
+    std::function<void(TKonfiguracja&)> expect;  // nullptr: the entry is not one of the format
+  };
+  const Przypadek cases[] = {
+      {"[LOKAL2]\r\nkarta0=5", [](TKonfiguracja& k) { k.Karty[10] = QStringLiteral("5"); }},
+      {"[Lokal1]\r\n" + kelvin + "arta3=5", [](TKonfiguracja& k) { k.Karty[3] = QStringLiteral("5"); }},
+      {"[Admin]\r\n" + kelvin + "od=1234", [](TKonfiguracja& k) { k.Kody[3] = QStringLiteral("1234"); }},
+      {"[Param]\r\nBlo" + kelvin + "ada=1", [](TKonfiguracja& k) { k.Blokada = true; }},
+      {"[Lokal0]\r\nKod=1111", nullptr},
+      {"[Lokal4]\r\nKod=1111", nullptr},
+      {"[Lokal12]\r\nKod=1111", nullptr},
+      {"[Lokal]\r\nKod=1111", nullptr},
+      {"[Lokal1]\r\nKarta=5", nullptr},
+      {"[Lokal1]\r\nKartaA=5", nullptr},
+      {"[Lokal1]\r\nKarta 3=5", nullptr},
+      {"[Lokal1]\r\nXarta3=5", nullptr},
+      {"[Lokal1]\r\nKarta\xEF\xBC\x93=5", nullptr},  // FULLWIDTH DIGIT THREE
+      {"[Param]\r\nKarta3=5", nullptr},
+      {"[Lokal1]\r\nTyp=1", nullptr},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    TKonfiguracja expected = Wypelniona();
+    if (c.expect) c.expect(expected);
+    TKonfiguracja k = Wypelniona();
+    const TWynikWczytania w = WczytajUstawieniaZBajtow(c.file + "\r\n", k);
+    EXPECT_EQ(k, expected);
+    EXPECT_EQ(w.Przyjete, c.expect ? 1 : 0);
+    EXPECT_EQ(w.Nieznane.size(), c.expect ? 0u : 1u);
+  }
+}
+
 TEST_F(PlikUstawien, AFileThatCannotBeReadOrIsNoTextSaysSo) {
   TKonfiguracja k = Wypelniona();
   TWynikWczytania w = WczytajPlikUstawien(Sciezka("missing.txt"), k);

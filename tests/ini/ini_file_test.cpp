@@ -123,6 +123,58 @@ TEST(IniReading, ValuesAreUtf8AndOddBytesSurvive) {
   EXPECT_EQ(ini.ToBytes(), doc);
 }
 
+// A name in the file is the asked name exactly when QString, comparing
+// without regard to case, finds them equal: ASCII names are compared by the
+// INI code itself, the rest by Qt, and the two must agree.
+TEST(IniReading, NamesMatchAsQStringComparesThemWithoutCase) {
+  const QByteArray kelvin = "\xE2\x84\xAA";  // KELVIN SIGN, which folds to "k"
+  const QByteArray longS = "\xC5\xBF";       // LATIN SMALL LETTER LONG S, which folds to "s"
+  struct Case {
+    QByteArray in_file;
+    QString name;
+  };
+  const Case cases[] = {
+      {"Karta3", "Karta3"},
+      {"KARTA3", "karta3"},
+      {"Karta3", "Karta4"},  // the last character differs
+      {"Xarta3", "Karta3"},  // the first one does
+      {"Karta", "Karta3"},
+      {"Karta33", "Karta3"},
+      {"", ""},
+      {"", "K"},
+      {kelvin + "arta3", "Karta3"},  // longer in bytes, yet the same name
+      {kelvin + "arta3", "Xarta3"},
+      {kelvin + "ar", "Karta3"},  // as many bytes as the name has letters, fewer letters
+      {"Ba" + longS, "BAS"},
+      {"Ba" + longS, "BAß"},
+      {"\xC3\xB3"
+       "d",
+       QString::fromUtf8("ÓD")},  // two bytes for one letter
+      {"\xC3\xB3", "ab"},         // as many bytes as "ab" has letters
+      {"\xFF"
+       "a",
+       QString(QChar::ReplacementCharacter) + "A"},  // a byte that is no UTF-8
+      {"\xFF"
+       "a",
+       "xA"},
+      {"a\xFF", "Ab"},  // differs in ASCII, with a byte that is no UTF-8 elsewhere
+  };
+  for (const Case& c : cases) {
+    const bool expected = QString::fromUtf8(c.in_file).compare(c.name, Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(SameIniName(c.in_file, QStringView(c.name)), expected)
+        << Esc(c.in_file) << " / " << c.name.toStdString();
+    const QByteArray latin1 = c.name.toLatin1();
+    if (QString::fromLatin1(latin1) == c.name) {
+      EXPECT_EQ(SameIniName(c.in_file, QLatin1StringView(latin1)), expected)
+          << Esc(c.in_file) << " / " << latin1.data();
+    }
+  }
+  // What a reader finds goes by the same rule.
+  TIniFile ini(QString{});
+  ini.FromBytes("[" + kelvin + "ARTY]\r\n" + kelvin + "arta3=5\r\n");
+  EXPECT_EQ(ini.Value("karty", "KARTA3"), "5");
+}
+
 TEST(IniReading, MissingOrUnreadableFileGivesEmptyDocument) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -220,6 +272,14 @@ TEST(IniWriting, ChangesOnlyTheLinesItMust) {
        "\xEF\xBB\xBF[P]\r\nK=1\r\n"},
       {"line breaks inside a value cannot make new lines", "", "P", "K", "a\r\nb=c", "[P]\r\nK=a  b=c\r\n"},
       {"CR-only lines stay CR-only", "[P]\rA=1\rZ=0\r", "P", "A", "2", "[P]\rA=2\rZ=0\r"},
+      {"same value once its line breaks and blanks go: the line stays", "[P]\r\nK = a b \r\n", "P", "K",
+       " a\nb\r\n", "[P]\r\nK = a b \r\n"},
+      {"same value in other letters than ASCII: the line stays", "[P]\r\nK=żółw\r\n", "P", "K", "żółw",
+       "[P]\r\nK=żółw\r\n"},
+      {"a value that differs only in case is written", "[P]\r\nK=abc\r\n", "P", "K", "ABC",
+       "[P]\r\nK=ABC\r\n"},
+      {"key and value in other letters than ASCII", "[P]\r\nK=1\r\n", "P", "Żółw", "ćma\nź",
+       "[P]\r\nK=1\r\nŻółw=ćma ź\r\n"},
   };
   for (const Case& c : cases) {
     TIniFile ini(QString{});
