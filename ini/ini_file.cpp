@@ -17,12 +17,21 @@ constexpr QByteArrayView kLf("\n", 1);
 constexpr QByteArrayView kCr("\r", 1);
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
+// A character of a name or value as a number: a byte of UTF-8 or a UTF-16 unit.
+unsigned Unit(char c) { return static_cast<uchar>(c); }
+unsigned Unit(QChar c) { return c.unicode(); }
+unsigned Unit(QLatin1Char c) { return static_cast<uchar>(c.toLatin1()); }
+
 constexpr std::array<bool, 256> kBlank = [] {
   std::array<bool, 256> t{};
   t[' '] = t['\t'] = t['\v'] = t['\f'] = true;
   return t;
 }();
-bool IsBlank(char c) { return kBlank[static_cast<unsigned char>(c)]; }
+template <typename C>
+bool IsBlank(C c) {
+  const unsigned u = Unit(c);
+  return u < kBlank.size() && kBlank[u];
+}
 
 // The part of s[from, from + size) without blanks at its ends, as from and size.
 void TrimBlanks(const QByteArray& s, qsizetype& from, qsizetype& size) {
@@ -30,7 +39,8 @@ void TrimBlanks(const QByteArray& s, qsizetype& from, qsizetype& size) {
   while (size > 0 && IsBlank(s[from + size - 1])) --size;
 }
 
-QByteArrayView TrimBlanks(QByteArrayView s) {
+template <typename View>
+View TrimBlanks(View s) {
   while (!s.isEmpty() && IsBlank(s.front())) s = s.sliced(1);
   while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
   return s;
@@ -44,11 +54,27 @@ constexpr std::array<unsigned char, 256> kLower = [] {
   return t;
 }();
 
+// Two names of one length compared unit by unit without regard to the case of
+// ASCII letters, from the last unit back: names of one family differ in their
+// last one ("Karta0", "Karta1"). kDiffer as soon as two ASCII units differ,
+// else kSame when every unit was ASCII, else kNotAscii (Qt has to decide).
+enum class Ascii { kDiffer, kSame, kNotAscii };
+template <typename A, typename B>
+Ascii CompareAscii(A a, B b) {
+  unsigned other = 0;  // the bits above ASCII of every unit seen
+  for (qsizetype i = a.size() - 1; i >= 0; --i) {
+    const unsigned x = Unit(a[i]), y = Unit(b[i]);
+    const unsigned above = (x | y) & ~0x7Fu;
+    other |= above;
+    if (!above && kLower[x] != kLower[y]) return Ascii::kDiffer;
+  }
+  return other ? Ascii::kNotAscii : Ascii::kSame;
+}
+
 // Two names compared without regard to case the way QString compares them:
 // unit by unit, so equal names have the same number of UTF-16 units. Names
 // are nearly always ASCII, and those are compared here without making a
-// string of them, from the last character back: names of one family differ
-// in their last one ("Karta0", "Karta1"). Any other name is left to Qt.
+// string of them. Any other name is left to Qt.
 //
 // `in_file` is UTF-8, where each UTF-16 unit takes at least one byte and an
 // ASCII byte always stands for itself. So when it has as many bytes as `name`
@@ -60,35 +86,21 @@ bool SameNameInFile(QByteArrayView in_file, Name name) {
   const qsizetype n = name.size();
   const qsizetype bytes = in_file.size();
   if (bytes < n) return false;
-  unsigned other = 0;  // the bits above ASCII of every character seen
   if (bytes == n) {
-    for (qsizetype i = n - 1; i >= 0; --i) {
-      const unsigned a = static_cast<uchar>(in_file[i]);
-      const unsigned b = name[i].unicode();
-      const unsigned above = (a | b) & ~0x7Fu;
-      other |= above;
-      if (!above && kLower[a] != kLower[b]) return false;
-    }
-    if (!other) return true;
-  } else {
-    for (char c : in_file) other |= static_cast<uchar>(c) & 0x80u;
-    if (!other) return false;  // all ASCII, yet a length of its own
+    const Ascii ascii = CompareAscii(in_file, name);
+    if (ascii != Ascii::kNotAscii) return ascii == Ascii::kSame;
+  } else if (QtPrivate::isAscii(QLatin1StringView(in_file.data(), bytes))) {
+    return false;  // all ASCII, yet a length of its own
   }
   return QString::fromUtf8(in_file).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // Two names the caller gives, compared as SameNameInFile compares them.
 bool SameName(QStringView a, QStringView b) {
-  const qsizetype n = a.size();
-  if (b.size() != n) return false;
-  unsigned other = 0;
-  for (qsizetype i = n - 1; i >= 0; --i) {
-    const unsigned x = a[i].unicode(), y = b[i].unicode();
-    const unsigned above = (x | y) & ~0x7Fu;
-    other |= above;
-    if (!above && kLower[x] != kLower[y]) return false;
-  }
-  return !other || a.compare(b, Qt::CaseInsensitive) == 0;
+  if (a.size() != b.size()) return false;
+  const Ascii ascii = CompareAscii(a, b);
+  if (ascii != Ascii::kNotAscii) return ascii == Ascii::kSame;
+  return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Appends `s` to `out` in UTF-8; ASCII, as names and values nearly always
@@ -117,9 +129,7 @@ void AppendOneLine(QByteArray& out, QStringView value) {
 // removed) is what writing `value` there puts.
 bool Holds(QByteArrayView in_file, QStringView value) {
   if (QtPrivate::isAscii(value) && !value.contains(u'\r') && !value.contains(u'\n')) {
-    while (!value.isEmpty() && IsBlank(static_cast<char>(value.front().unicode()))) value = value.sliced(1);
-    while (!value.isEmpty() && IsBlank(static_cast<char>(value.back().unicode()))) value.chop(1);
-    return QLatin1StringView(in_file.data(), in_file.size()) == value;
+    return QLatin1StringView(in_file.data(), in_file.size()) == TrimBlanks(value);
   }
   QByteArray line;
   AppendOneLine(line, value);
