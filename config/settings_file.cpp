@@ -177,19 +177,27 @@ void UzupelnijDokument(TIniFile& ini, const TKonfiguracja& k) {
     ini.FromBytes(TekstPliku(ini.ToBytes()).Utf8);
 
   // One section at a time, each in one pass over the document; room for all
-  // of them, with their headers, at once.
+  // of them, with their headers, at once. An owner's code goes first, then
+  // the cards, so that a section the file lacks is added with the entries in
+  // the order of the file the program writes.
   ini.Reserve(kLiczbaWpisow + 1 + LiczbaWlascicieli);
+  static const QString kParam(kSekcjaParam), kKod(kKluczKod);
+  static const std::array<QString, kPierwszyKod> kKlucze = [] {
+    std::array<QString, kPierwszyKod> klucze;
+    for (int i = 0; i < kPierwszyKod; ++i) klucze[static_cast<size_t>(i)] = kUstawienia[i].klucz;
+    return klucze;
+  }();
   std::vector<std::pair<QString, QString>> wpisy;
-  wpisy.reserve(LiczbaSlotow);
-  for (const TUstawienie& u : kUstawienia) {
+  wpisy.reserve(1 + LiczbaSlotow);
+  for (int i = 0; i < kPierwszyKod; ++i) {
+    const TUstawienie& u = kUstawienia[i];
     const int v = u.pole ? k.*u.pole : (k.Blokada ? 1 : 0);
-    wpisy.emplace_back(u.klucz, QString::number(v));
+    wpisy.emplace_back(kKlucze[static_cast<size_t>(i)], QString::number(v));
   }
-  ini.WriteStrings(kSekcjaParam, wpisy);
-  for (int o = 0; o < LiczbaWlascicieli; ++o)
-    ini.WriteString(SekcjaWlasciciela(o), kKluczKod, k.Kody[static_cast<size_t>(o)]);
+  ini.WriteStrings(kParam, wpisy);
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     wpisy.clear();
+    wpisy.emplace_back(kKod, k.Kody[static_cast<size_t>(o)]);
     for (int s = 0; s < LiczbaSlotow; ++s)
       wpisy.emplace_back(KluczKarty(s), k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)]);
     ini.WriteStrings(SekcjaWlasciciela(o), wpisy);

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr QByteArrayView kCrLf("\r\n", 2);
-constexpr QByteArrayView kLf("\n", 1);
-constexpr QByteArrayView kCr("\r", 1);
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // A character of a name or value as a number: a byte of UTF-8 or a UTF-16 unit.
@@ -22,21 +19,26 @@ unsigned Unit(char c) { return static_cast<uchar>(c); }
 unsigned Unit(QChar c) { return c.unicode(); }
 unsigned Unit(QLatin1Char c) { return static_cast<uchar>(c.toLatin1()); }
 
-constexpr std::array<bool, 256> kBlank = [] {
-  std::array<bool, 256> t{};
-  t[' '] = t['\t'] = t['\v'] = t['\f'] = true;
-  return t;
-}();
+// Blanks are space, tab, vertical tab and form feed. Nearly every character
+// is above the space, and one comparison tells.
 template <typename C>
 bool IsBlank(C c) {
   const unsigned u = Unit(c);
-  return u < kBlank.size() && kBlank[u];
+  return u <= ' ' && (u == ' ' || u == '\t' || u == '\v' || u == '\f');
 }
 
-// The part of s[from, from + size) without blanks at its ends, as from and size.
+// The part of s[from, from + size) without blanks at its start, or at its end.
+void TrimFront(const QByteArray& s, qsizetype& from, qsizetype& size) {
+  const char* const d = s.constData();
+  while (size > 0 && IsBlank(d[from])) ++from, --size;
+}
+void TrimBack(const QByteArray& s, qsizetype from, qsizetype& size) {
+  const char* const d = s.constData();
+  while (size > 0 && IsBlank(d[from + size - 1])) --size;
+}
 void TrimBlanks(const QByteArray& s, qsizetype& from, qsizetype& size) {
-  while (size > 0 && IsBlank(s[from])) ++from, --size;
-  while (size > 0 && IsBlank(s[from + size - 1])) --size;
+  TrimFront(s, from, size);
+  TrimBack(s, from, size);
 }
 
 template <typename View>
@@ -46,13 +48,8 @@ View TrimBlanks(View s) {
   return s;
 }
 
-// ASCII letters in lower case, every other byte as it stands.
-constexpr std::array<unsigned char, 256> kLower = [] {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c)
-    t[static_cast<size_t>(c)] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return t;
-}();
+// Whether two different ASCII units are one letter in both cases.
+bool OtherCase(unsigned x, unsigned y) { return (x ^ y) == 0x20 && (x | 0x20) - 'a' < 26; }
 
 // Two names of one length compared unit by unit without regard to the case of
 // ASCII letters, from the last unit back: names of one family differ in their
@@ -61,14 +58,13 @@ constexpr std::array<unsigned char, 256> kLower = [] {
 enum class Ascii { kDiffer, kSame, kNotAscii };
 template <typename A, typename B>
 Ascii CompareAscii(A a, B b) {
-  unsigned other = 0;  // the bits above ASCII of every unit seen
+  unsigned seen = 0;  // the bits of every unit seen
   for (qsizetype i = a.size() - 1; i >= 0; --i) {
     const unsigned x = Unit(a[i]), y = Unit(b[i]);
-    const unsigned above = (x | y) & ~0x7Fu;
-    other |= above;
-    if (!above && kLower[x] != kLower[y]) return Ascii::kDiffer;
+    seen |= x | y;
+    if (x != y && ((x | y) & ~0x7Fu) == 0 && !OtherCase(x, y)) return Ascii::kDiffer;
   }
-  return other ? Ascii::kNotAscii : Ascii::kSame;
+  return (seen & ~0x7Fu) ? Ascii::kNotAscii : Ascii::kSame;
 }
 
 // Two names compared without regard to case the way QString compares them:
@@ -168,18 +164,21 @@ void TIniFile::Parse(size_t i) {
   if (!sign) return;
   const qsizetype eq = static_cast<const char*>(sign) - raw.constData();
   if (eq == from) return;
+  // The line is trimmed already: the key can only have blanks before the
+  // "=" and the value only after it.
   l.name_from = from;
   l.name_size = eq - from;
-  TrimBlanks(raw, l.name_from, l.name_size);
+  TrimBack(raw, l.name_from, l.name_size);
   if (l.name_size == 0) return;
   l.kind = Line::kEntry;
   l.value_from = eq + 1;
   l.value_size = end - l.value_from;
-  TrimBlanks(raw, l.value_from, l.value_size);
+  TrimFront(raw, l.value_from, l.value_size);
 }
 
 bool TIniFile::Load() {
   lines_.clear();
+  written_.clear();
   unreadable_ = false;
   QFile f(path_);
   if (!f.exists()) return false;
@@ -198,14 +197,13 @@ bool TIniFile::Load() {
 
 void TIniFile::FromBytes(const QByteArray& input) {
   lines_.clear();
+  written_.clear();
   // The lines refer to these bytes instead of holding copies. Bytes of a
   // string of their own are shared; bytes only lent (QByteArray::fromRawData
   // gives no capacity) are copied, once for the whole document.
   read_ = input.capacity() > 0 || input.isEmpty() ? input : QByteArray(input.constData(), input.size());
   const QByteArray& bytes = read_;
   const qsizetype n = bytes.size();
-  // A line for every line end ("\r\n" is one), and one after the last.
-  lines_.reserve(static_cast<size_t>(bytes.count('\n') + bytes.count('\r') - bytes.count(kCrLf) + 1));
   // The next carriage return and line feed, each found once with memchr
   // (n when there is none left).
   const char* const data = bytes.constData();
@@ -213,6 +211,11 @@ void TIniFile::FromBytes(const QByteArray& input) {
     const void* p = from < n ? std::memchr(data + from, c, static_cast<size_t>(n - from)) : nullptr;
     return p ? static_cast<const char*>(p) - data : n;
   };
+  // A line for every line feed and one after the last; lines that end in a
+  // carriage return alone (rare) make the list grow as it must.
+  qsizetype feeds = 0;
+  for (qsizetype at = next('\n', 0); at < n; at = next('\n', at + 1)) ++feeds;
+  lines_.reserve(static_cast<size_t>(feeds + 1));
   qsizetype cr = next('\r', 0), lf = next('\n', 0);
   qsizetype start = 0;
   while (start < n) {
@@ -223,10 +226,10 @@ void TIniFile::FromBytes(const QByteArray& input) {
     line.raw = QByteArray::fromRawData(bytes.constData() + start, i - start);
     if (i < n) {
       if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
-        line.eol = kCrLf;
+        line.eol = Line::kCrLf;
         i += 2;
       } else {
-        line.eol = bytes[i] == '\r' ? kCr : kLf;
+        line.eol = bytes[i] == '\r' ? Line::kCr : Line::kLf;
         ++i;
       }
     }
@@ -239,11 +242,11 @@ void TIniFile::FromBytes(const QByteArray& input) {
 QByteArray TIniFile::ToBytes() const {
   QByteArray out;
   qsizetype size = 0;
-  for (const Line& l : lines_) size += l.raw.size() + l.eol.size();
+  for (const Line& l : lines_) size += l.raw.size() + l.End().size();
   out.reserve(size);
   for (const Line& l : lines_) {
     out += l.raw;
-    out.append(l.eol);
+    out.append(l.End());
   }
   return out;
 }
@@ -325,48 +328,81 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
   // Entries there are replaced in place (the file's own spelling of the key
   // and the line's own line end stay, blanks around "=" go), the others
   // follow one another after the section's last entry or in a new section
-  // at the end of the file.
-  QVarLengthArray<Line, 16> added;
+  // at the end of the file. The texts of the lines written (and of a new
+  // header) stand one after another in one block the document keeps; each
+  // line refers to its part of it.
+  const qsizetype kUnchanged = -1;
+  QVarLengthArray<qsizetype, 16> text_at(n, kUnchanged);  // where line j's text starts in the block
+  const bool new_section = last < 0;
+  qsizetype room = new_section ? s.size() + 2 : 0;  // enough for ASCII
   for (qsizetype j = 0; j < n; ++j) {
     const QString& value = entries[static_cast<size_t>(j)].second;
+    if (found[j] >= 0 && Holds(lines_[static_cast<size_t>(found[j])].Value(), value)) continue;
+    text_at[j] = 0;
+    room += (found[j] == 0 ? kUtf8Bom.size() : 0) + keys[j].size() + 1 + value.size();
+  }
+  QByteArray block;
+  block.reserve(room);
+  QVarLengthArray<qsizetype, 16> ends;  // the end of each text in the block, in order
+  qsizetype added = 0;
+  for (qsizetype j = 0; j < n; ++j) {
+    if (text_at[j] == kUnchanged) continue;
+    text_at[j] = block.size();
+    const QString& value = entries[static_cast<size_t>(j)].second;
     if (found[j] < 0) {
-      QByteArray text;
-      text.reserve(keys[j].size() + 1 + value.size());  // enough for ASCII
-      AppendUtf8(text, keys[j]);
-      text += '=';
-      AppendOneLine(text, value);
-      added.push_back(Line{std::move(text), kCrLf});
-      continue;
+      AppendUtf8(block, keys[j]);
+      ++added;
+    } else {
+      const auto i = static_cast<size_t>(found[j]);
+      const Line& l = lines_[i];
+      if (i == 0 && l.raw.startsWith(kUtf8Bom)) block.append(kUtf8Bom);
+      block.append(l.Name());
     }
-    const auto i = static_cast<size_t>(found[j]);
-    Line& l = lines_[i];
-    if (Holds(l.Value(), value)) continue;
-    const QByteArrayView bom =
-        (i == 0 && l.raw.startsWith(kUtf8Bom)) ? QByteArrayView(kUtf8Bom) : QByteArrayView();
-    QByteArray text;
-    text.reserve(bom.size() + l.name_size + 1 + value.size());  // enough for ASCII
-    text.append(bom);
-    text.append(l.Name());
-    text += '=';
-    AppendOneLine(text, value);
-    l.raw = std::move(text);
-    Parse(i);
+    block += '=';
+    AppendOneLine(block, value);
+    ends.push_back(block.size());
   }
-  if (added.empty()) return;
-  size_t at;
-  if (last < 0) {
-    if (!lines_.empty() && lines_.back().eol.isEmpty()) lines_.back().eol = kCrLf;
-    lines_.push_back(Line{'[' + s.toUtf8() + ']', kCrLf});
-    Parse(lines_.size() - 1);
-    at = lines_.size();
-  } else {
-    Line& before = lines_[static_cast<size_t>(last)];
-    if (before.eol.isEmpty()) before.eol = kCrLf;
-    at = static_cast<size_t>(last) + 1;
+  if (block.isEmpty()) return;
+  const qsizetype header_at = block.size();
+  if (added > 0 && new_section) {
+    block += '[';
+    AppendUtf8(block, s);
+    block += ']';
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
-                std::make_move_iterator(added.end()));
-  for (size_t i = at; i < at + added.size(); ++i) Parse(i);
+  const auto slice = [&block](qsizetype from, qsizetype to) {
+    return QByteArray::fromRawData(block.constData() + from, to - from);
+  };
+
+  QVarLengthArray<Line, 16> new_lines;
+  qsizetype piece = 0;
+  for (qsizetype j = 0; j < n; ++j) {
+    if (text_at[j] == kUnchanged) continue;
+    QByteArray raw = slice(text_at[j], ends[piece++]);
+    if (found[j] < 0) {
+      new_lines.push_back(Line{std::move(raw), Line::kCrLf});
+    } else {
+      const auto i = static_cast<size_t>(found[j]);
+      lines_[i].raw = std::move(raw);
+      Parse(i);
+    }
+  }
+  if (added > 0) {
+    size_t at;
+    if (new_section) {
+      if (!lines_.empty() && lines_.back().eol == Line::kNone) lines_.back().eol = Line::kCrLf;
+      lines_.push_back(Line{slice(header_at, block.size()), Line::kCrLf});
+      Parse(lines_.size() - 1);
+      at = lines_.size();
+    } else {
+      Line& before = lines_[static_cast<size_t>(last)];
+      if (before.eol == Line::kNone) before.eol = Line::kCrLf;
+      at = static_cast<size_t>(last) + 1;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::make_move_iterator(new_lines.begin()), std::make_move_iterator(new_lines.end()));
+    for (size_t i = at; i < at + new_lines.size(); ++i) Parse(i);
+  }
+  written_.push_back(std::move(block));  // the lines' bytes stay where they are
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {

@@ -15,6 +15,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <optional>
 #include <span>
 #include <utility>
@@ -80,8 +81,9 @@ class TIniFile {
 
  private:
   struct Line {
-    QByteArray raw;      // the line as it stands, without its line end
-    QByteArrayView eol;  // "\r\n", "\n", "\r" or empty for a last line without one
+    QByteArray raw;  // the line as it stands, without its line end
+    // Its line end: none only for a last line without one.
+    enum Eol : unsigned char { kNone, kCrLf, kLf, kCr } eol = kNone;
     // What the line means to a reader, worked out whenever `raw` is set, so
     // that finding an entry does not read every line again.
     enum Kind : unsigned char { kOther, kSection, kEntry } kind = kOther;
@@ -90,13 +92,20 @@ class TIniFile {
     qsizetype name_from = 0, name_size = 0, value_from = 0, value_size = 0;
     QByteArrayView Name() const { return QByteArrayView(raw).sliced(name_from, name_size); }
     QByteArrayView Value() const { return QByteArrayView(raw).sliced(value_from, value_size); }
+    QByteArrayView End() const {
+      constexpr QByteArrayView kEnds[] = {{}, {"\r\n", 2}, {"\n", 1}, {"\r", 1}};
+      return kEnds[eol];
+    }
   };
   // Sets the meaning of lines_[i] from its raw text.
   void Parse(size_t i);
   QString path_;
   // The bytes of the last FromBytes(): the lines read from them refer to
-  // them instead of holding copies (a line that is written holds its own).
+  // them instead of holding copies.
   QByteArray read_;
+  // The blocks that hold the texts of the lines written since: a line that is
+  // written again leaves its old text here until the document is read again.
+  QVarLengthArray<QByteArray, 8> written_;
   std::vector<Line> lines_;
   bool unreadable_ = false;  // the last Load() found the file but could not read it
 };

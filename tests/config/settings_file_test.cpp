@@ -14,6 +14,7 @@
 #include <string>
 
 #include "config/configuration.h"
+#include "ini/ini_file.h"
 #include "tests/common/files.h"
 
 namespace {
@@ -599,6 +600,39 @@ TEST_F(PlikUstawien, SavingIntoAUtf16FileRewritesItWholeInUtf8) {
     // Saving again changes nothing: the file is now the program's own.
     ASSERT_TRUE(ZapiszPlikUstawien(path, Przykladowa()));
     EXPECT_EQ(testy::CzytajPlik(path), saved);
+  }
+}
+
+// A save into a file of any shape gives what writing the 49 entries into it
+// one at a time gives, in the order of the file the program writes: the five
+// settings, the four codes, then the cards owner by owner. Sections the file
+// lacks are added in that order, entries it lacks after their section's last.
+TEST_F(PlikUstawien, ASaveIsTheFortyNineEntriesWrittenOneByOne) {
+  const QByteArray documents[] = {
+      "",
+      "no line end",
+      "[Lokal3]\r\nKarta9=1\r\n[Lokal1]\r\nKarta0=2\r\n",  // owners out of order, no codes
+      "[Admin]\nKod=1234\n[Lokal2]\n\n; end\n",            // an empty section
+      "[Lokal1]\r\nKarta5=5\r\n[Param]\r\nTyp=1\r\n[lokal1]\r\nKOD=1\r\nKarta6=6",  // a repeated section
+      "\xEF\xBB\xBFKod=7\r\n[Lokal2]\rKarta0= 9 \rKarta0=8\r",  // an entry before any section
+  };
+  const TKonfiguracja k = Przykladowa();
+  for (const QByteArray& doc : documents) {
+    SCOPED_TRACE(doc.toStdString());
+    TIniFile one_by_one(QString{});
+    one_by_one.FromBytes(doc);
+    one_by_one.WriteInteger(QStringLiteral("Param"), QStringLiteral("Typ"), k.Wyjscie);
+    one_by_one.WriteInteger(QStringLiteral("Param"), QStringLiteral("Sterowanie"), k.Sterowanie);
+    one_by_one.WriteInteger(QStringLiteral("Param"), QStringLiteral("Otwieranie"), k.Otwieranie);
+    one_by_one.WriteInteger(QStringLiteral("Param"), QStringLiteral("Input"), k.Opoznienie);
+    one_by_one.WriteInteger(QStringLiteral("Param"), QStringLiteral("Blokada"), k.Blokada ? 1 : 0);
+    const QString owners[] = {QStringLiteral("Lokal1"), QStringLiteral("Lokal2"), QStringLiteral("Lokal3"),
+                              QStringLiteral("Admin")};
+    for (size_t o = 0; o < 4; ++o) one_by_one.WriteString(owners[o], QStringLiteral("Kod"), k.Kody[o]);
+    for (size_t o = 0; o < 4; ++o)
+      for (size_t s = 0; s < 10; ++s)
+        one_by_one.WriteString(owners[o], QStringLiteral("Karta%1").arg(s), k.Karty[10 * o + s]);
+    EXPECT_EQ(BajtyPlikuUstawien(doc, k).toStdString(), one_by_one.ToBytes().toStdString());
   }
 }
 

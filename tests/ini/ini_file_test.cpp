@@ -306,6 +306,23 @@ TEST(IniWriting, WhatIsWrittenReadsBack) {
   EXPECT_EQ(again.Value("P", "Txt"), QString::fromUtf8("żółw"));
 }
 
+// The lines written refer to bytes the document keeps: a copy keeps them too,
+// after the document it was copied from has gone.
+TEST(IniWriting, ACopyOutlivesTheDocumentItWasCopiedFrom) {
+  std::optional<TIniFile> copy;
+  {
+    TIniFile ini(QString{});
+    ini.FromBytes(QByteArray("[P]\r\nk=1\r\n"));
+    ini.WriteString("P", "k", "replaced");
+    ini.WriteString("New", "n", "added");
+    copy = ini;
+    ini.WriteString("P", "k", "changed after the copy");
+    ini.FromBytes(QByteArray("[Other]\r\n"));
+  }
+  EXPECT_EQ(Esc(copy->ToBytes()), Esc("[P]\r\nk=replaced\r\n[New]\r\nn=added\r\n"));
+  EXPECT_EQ(copy->Value("New", "N"), "added");
+}
+
 // Writing several entries of a section at once gives exactly what writing
 // them one by one gives, whatever the document holds.
 TEST(IniWriting, SeveralEntriesAtOnceAreWrittenAsOneByOne) {
