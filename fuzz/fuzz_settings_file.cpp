@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -55,9 +56,15 @@ TKonfiguracja LoadedOverTheOpposite(const QByteArray& bytes, const TKonfiguracja
   return back;
 }
 
-QString Section(int owner) {
-  return owner < 3 ? QStringLiteral("Lokal%1").arg(owner + 1) : QStringLiteral("Admin");
-}
+// The names the checks look up, spelled out here and made once: the owners'
+// sections, and the card keys of a section.
+const std::array<QString, LiczbaWlascicieli> kSections = {QStringLiteral("Lokal1"), QStringLiteral("Lokal2"),
+                                                          QStringLiteral("Lokal3"), QStringLiteral("Admin")};
+const std::array<QString, LiczbaSlotow> kCardKeys = [] {
+  std::array<QString, LiczbaSlotow> keys;
+  for (int s = 0; s < LiczbaSlotow; ++s) keys[static_cast<size_t>(s)] = QStringLiteral("Karta%1").arg(s);
+  return keys;
+}();
 
 // A card text the station stores: empty or up to nine decimal digits.
 QString SomeCard(FuzzedDataProvider& fdp) {
@@ -140,13 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(TakenOrKept(k.Otwieranie, start.Otwieranie, ini.Value(param, QStringLiteral("Otwieranie"))));
   CHECK(TakenOrKept(k.Opoznienie, start.Opoznienie, ini.Value(param, QStringLiteral("Input"))));
   CHECK(TakenOrKept(k.Blokada ? 1 : 0, start.Blokada ? 1 : 0, ini.Value(param, QStringLiteral("Blokada"))));
-  for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    const auto i = static_cast<size_t>(o);
-    CHECK(k.Kody[i] == start.Kody[i] || k.Kody[i] == ini.Value(Section(o), QStringLiteral("Kod")));
-    for (int s = 0; s < LiczbaSlotow; ++s) {
-      const auto c = static_cast<size_t>(10 * o + s);
-      CHECK(k.Karty[c] == start.Karty[c] ||
-            k.Karty[c] == ini.Value(Section(o), QStringLiteral("Karta%1").arg(s)));
+  const QString code = QStringLiteral("Kod");
+  for (size_t o = 0; o < kSections.size(); ++o) {
+    CHECK(k.Kody[o] == start.Kody[o] || k.Kody[o] == ini.Value(kSections[o], code));
+    for (size_t s = 0; s < kCardKeys.size(); ++s) {
+      const size_t c = kCardKeys.size() * o + s;
+      CHECK(k.Karty[c] == start.Karty[c] || k.Karty[c] == ini.Value(kSections[o], kCardKeys[s]));
     }
   }
 
