@@ -6,7 +6,6 @@
 #include <QSaveFile>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstring>
 
@@ -330,28 +329,30 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
   // follow one another after the section's last entry or in a new section
   // at the end of the file. The texts of the lines written (and of a new
   // header) stand one after another in one block the document keeps; each
-  // line refers to its part of it.
-  const qsizetype kUnchanged = -1;
-  QVarLengthArray<qsizetype, 16> text_at(n, kUnchanged);  // where line j's text starts in the block
+  // line refers to its part of it. First: which entries are written, and
+  // room for their texts.
+  QVarLengthArray<bool, 16> writes(n);
   const bool new_section = last < 0;
+  bool changes = false, adds = false;
   qsizetype room = new_section ? s.size() + 2 : 0;  // enough for ASCII
   for (qsizetype j = 0; j < n; ++j) {
     const QString& value = entries[static_cast<size_t>(j)].second;
-    if (found[j] >= 0 && Holds(lines_[static_cast<size_t>(found[j])].Value(), value)) continue;
-    text_at[j] = 0;
+    writes[j] = found[j] < 0 || !Holds(lines_[static_cast<size_t>(found[j])].Value(), value);
+    if (!writes[j]) continue;
+    changes = true;
+    adds = adds || found[j] < 0;
     room += (found[j] == 0 ? kUtf8Bom.size() : 0) + keys[j].size() + 1 + value.size();
   }
+  if (!changes) return;
+
   QByteArray block;
   block.reserve(room);
-  QVarLengthArray<qsizetype, 16> ends;  // the end of each text in the block, in order
-  qsizetype added = 0;
+  QVarLengthArray<std::pair<qsizetype, qsizetype>, 16> text(n);  // where line j's text stands in the block
   for (qsizetype j = 0; j < n; ++j) {
-    if (text_at[j] == kUnchanged) continue;
-    text_at[j] = block.size();
-    const QString& value = entries[static_cast<size_t>(j)].second;
+    if (!writes[j]) continue;
+    text[j].first = block.size();
     if (found[j] < 0) {
       AppendUtf8(block, keys[j]);
-      ++added;
     } else {
       const auto i = static_cast<size_t>(found[j]);
       const Line& l = lines_[i];
@@ -359,12 +360,11 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
       block.append(l.Name());
     }
     block += '=';
-    AppendOneLine(block, value);
-    ends.push_back(block.size());
+    AppendOneLine(block, entries[static_cast<size_t>(j)].second);
+    text[j].second = block.size();
   }
-  if (block.isEmpty()) return;
   const qsizetype header_at = block.size();
-  if (added > 0 && new_section) {
+  if (adds && new_section) {
     block += '[';
     AppendUtf8(block, s);
     block += ']';
@@ -374,10 +374,9 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
   };
 
   QVarLengthArray<Line, 16> new_lines;
-  qsizetype piece = 0;
   for (qsizetype j = 0; j < n; ++j) {
-    if (text_at[j] == kUnchanged) continue;
-    QByteArray raw = slice(text_at[j], ends[piece++]);
+    if (!writes[j]) continue;
+    QByteArray raw = slice(text[j].first, text[j].second);
     if (found[j] < 0) {
       new_lines.push_back(Line{std::move(raw), Line::kCrLf});
     } else {
@@ -386,7 +385,7 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
       Parse(i);
     }
   }
-  if (added > 0) {
+  if (adds) {
     size_t at;
     if (new_section) {
       if (!lines_.empty() && lines_.back().eol == Line::kNone) lines_.back().eol = Line::kCrLf;
