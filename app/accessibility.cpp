@@ -38,14 +38,14 @@ void Nazwij(QWidget* w, const QString& nazwa) {
   if (w && w->accessibleName() != nazwa) w->setAccessibleName(nazwa);
 }
 
+}  // namespace
+
 // The indicator is empty only until the first tick; the status label says
 // meanwhile that there is no connection.
 QString NazwaWskaznika(const TMain& m) {
   const QString tekst = m.Pokaz_poloczenie->text();
   return NazwaDostepna({m.GroupBox2->title(), tekst.isEmpty() ? m.LabelPolacz->text() : tekst});
 }
-
-}  // namespace
 
 TNadawcaDostepnosci UstawNadawceDostepnosci(TNadawcaDostepnosci nadawca) {
   return std::exchange(g_nadawca, nadawca ? nadawca : &QAccessible::updateAccessibility);

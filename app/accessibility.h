@@ -18,6 +18,8 @@ void Ustaw_Opisy_Dostepnosci(TMain& m);
 // changed (so a screen reader speaks "Connected with panel"). Called once the
 // monitor has shown the outcome of a tick.
 void ZglosStanPolaczenia(TMain& m);
+// The name of the connection indicator, as screen readers hear it.
+QString NazwaWskaznika(const TMain& m);
 
 // Where the reports go: QAccessible::updateAccessibility, which hands them to
 // the desktop's accessibility bridge while one listens. Replaced by tests,

@@ -21,18 +21,21 @@ void TMain::About1Click() {
   About->StanPoczatkowy();
   About->PokazObrazJezyka(Nr_Jezyka);
   Wysrodkuj(About, this);
+  // Like the user's questions: what an operation brings meanwhile waits for it.
+  TPytanie pytanie(*this);
   About->exec();
 }
 
 void TMain::OUSB1Click() {
   Wysrodkuj(O_USB, this);
+  TPytanie pytanie(*this);
   O_USB->exec();
 }
 
 void TMain::SprWersj1Click() {
   Ustaw_Formatke_Panelow_Edycji(5);
   Form_Panel_Edycji->setWindowTitle(kTytulAplikacji);
-  TimerCheck->stop();
+  sterownik_->WstrzymajMonitor(TWstrzymanie::SprawdzenieWersji, true);
   Form_Panel_Edycji->exec();
-  TimerCheck->start();
+  sterownik_->WstrzymajMonitor(TWstrzymanie::SprawdzenieWersji, false);
 }

@@ -6,7 +6,6 @@
 #include "config/card_duplicates.h"
 
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QStringList>
 
 #include "app/main_window.h"
@@ -44,34 +43,46 @@ QString OpisMiejsc(const std::vector<int>& miejsca) {
   return opisy.join(QStringLiteral(", "));
 }
 
-std::array<QString, LiczbaKart> TekstyKart(const TMain& m) {
+}  // namespace
+
+std::array<QString, LiczbaKart> TMain::TekstyKart() const {
   std::array<QString, LiczbaKart> karty;
-  for (size_t i = 0; i < karty.size(); ++i) karty[i] = m.EditKarty[i]->text();
+  for (size_t i = 0; i < karty.size(); ++i) karty[i] = EditKarty[i]->text();
   return karty;
 }
 
-int IndeksKarty(const TMain& m, const QLineEdit* box) {
+int TMain::IndeksKarty(const QLineEdit* box) const {
   for (int k = 0; k < LiczbaKart; ++k)
-    if (m.EditKarty[static_cast<size_t>(k)] == box) return k;
+    if (EditKarty[static_cast<size_t>(k)] == box) return k;
   return -1;
 }
 
-// Asks whether card `nowy` may go into its box while the slots `inne` hold it.
-// Yes empties those slots (the card moves); true for Yes.
-bool ZapytajOPrzeniesienie(TMain& m, const QString& nowy, const std::vector<int>& inne) {
-  const QString text = Dolacz(Komunikat(kom::ProbujeszWpisacKarte), nowy) + QLatin1Char('\n') +
-                       Dolacz(Komunikat(kom::KartaJuzPrzypisana), OpisMiejsc(inne));
-  int odpowiedz = 0;
-  {
-    QScopedValueRollback<bool> pytanie(m.PytanieODuplikacie, true);
-    odpowiedz = m.MessageBox(text, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning);
-  }
-  if (odpowiedz != OdpowiedzTak) return false;  // No, or the close box
-  for (int j : inne) m.EditKarty[static_cast<size_t>(j)]->setText(QString());
-  return true;
+namespace {
+
+QString TekstPrzeniesienia(const QString& nowy, const std::vector<int>& inne) {
+  return Dolacz(Komunikat(kom::ProbujeszWpisacKarte), nowy) + QLatin1Char('\n') +
+         Dolacz(Komunikat(kom::KartaJuzPrzypisana), OpisMiejsc(inne));
 }
 
 }  // namespace
+
+bool TMain::ZapytajOPrzeniesienie(const QString& nowy, const std::vector<int>& inne) {
+  const int odpowiedz = MessageBox(TekstPrzeniesienia(nowy, inne), Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning);
+  if (odpowiedz != OdpowiedzTak) return false;  // No, or the close box
+  for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
+  return true;
+}
+
+void TMain::ZapytajOPrzeniesienieWyniku(const QString& nowy, const std::vector<int>& inne,
+                                        std::function<void(bool)> poOdpowiedzi) {
+  PokazWynik(TekstPrzeniesienia(nowy, inne), Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning,
+             [this, inne, poOdpowiedzi = std::move(poOdpowiedzi)](int odpowiedz) {
+               const bool tak = odpowiedz == OdpowiedzTak;
+               if (tak)
+                 for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
+               poOdpowiedzi(tak);
+             });
+}
 
 void TMain::PrzygotujKontroleDuplikatow() {
   for (int k = 0; k < LiczbaKart; ++k) {
@@ -86,16 +97,10 @@ void TMain::PrzygotujKontroleDuplikatow() {
   }
 }
 
-bool TMain::SprawdzDuplikatKarty(QLineEdit* box, const QString& nowy) {
-  const int k = IndeksKarty(*this, box);
-  if (k < 0 || nowy.isEmpty() || nowy == box->text()) return true;  // nothing changes
-  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(*this), k, nowy);
-  if (inne.empty()) return true;
-  return ZapytajOPrzeniesienie(*this, nowy, inne);
-}
-
 void TMain::SprawdzWpisanaKarte(int k) {
-  if (k < 0 || k >= LiczbaKart || PytanieODuplikacie) return;
+  // While a question of the user's is up (this one among them), the focus
+  // leaving a box checks nothing.
+  if (k < 0 || k >= LiczbaKart || sterownik_->PytaniaOtwarte()) return;
   QLineEdit* box = EditKarty[static_cast<size_t>(k)];
   if (!box->isModified()) return;  // not typed into since the last check
   const QString przed = KartaPrzedZmiana[static_cast<size_t>(k)];
@@ -104,9 +109,9 @@ void TMain::SprawdzWpisanaKarte(int k) {
   box->setModified(false);
   KartaPrzedZmiana[static_cast<size_t>(k)] = nowy;
   if (nowy.isEmpty() || nowy == przed) return;
-  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(*this), k, nowy);
+  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(), k, nowy);
   if (inne.empty()) return;
-  if (!ZapytajOPrzeniesienie(*this, nowy, inne)) box->setText(przed);
+  if (!ZapytajOPrzeniesienie(nowy, inne)) box->setText(przed);
 }
 
 void TMain::SprawdzWpisaneKarty() {
@@ -114,26 +119,21 @@ void TMain::SprawdzWpisaneKarty() {
 }
 
 void TMain::ZapytajOUsuniecieDuplikatow(QLineEdit* box) {
-  const int k = IndeksKarty(*this, box);
+  const int k = IndeksKarty(box);
   if (k < 0) return;
   const QString numer = box->text();
-  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(*this), k, numer);
+  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(), k, numer);
   if (inne.empty()) return;
   const QString miejsca = OpisMiejsc(inne);
   const QString text =
       Dolacz(Komunikat(kom::KartaJuzPrzypisana), miejsca) + QLatin1Char('\n') +
       Dolacz(Dolacz(Dolacz(Komunikat(kom::CzyNadpisacKarte), numer), Komunikat(kom::ZKomorki)), miejsca);
-  int odpowiedz = 0;
-  {
-    QScopedValueRollback<bool> pytanie(PytanieODuplikacie, true);
-    odpowiedz = MessageBox(text, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning);
-  }
-  if (odpowiedz != OdpowiedzTak) return;
+  if (MessageBox(text, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning) != OdpowiedzTak) return;
   for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
 }
 
 void TMain::PokazDuplikatyKart() {
-  const std::vector<TDuplikatKarty> duplikaty = DuplikatyKart(TekstyKart(*this));
+  const std::vector<TDuplikatKarty> duplikaty = DuplikatyKart(TekstyKart());
   if (duplikaty.empty()) return;
   QStringList linie;
   for (const TDuplikatKarty& d : duplikaty)

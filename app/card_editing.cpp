@@ -14,8 +14,8 @@
 #include "app/radio_group.h"
 #include "dialogs/input_rules.h"
 #include "lang/catalogue.h"
+#include "config/card_duplicates.h"
 #include "lang/message_numbers.h"
-#include "link/ftdi.h"
 
 namespace {
 
@@ -108,61 +108,46 @@ void TMain::ButtonDodajClick() {
 }
 
 void TMain::Edit00DblClick(QLineEdit* box) {
-  const auto it = std::find(EditKarty.begin(), EditKarty.end(), box);
-  if (it == EditKarty.end()) return;
-  const int k = static_cast<int>(it - EditKarty.begin());
-  // A box whose capture runs or waits (red and off) takes no second one.
-  if (KartaCzeka[static_cast<size_t>(k)]) return;
-  if (!polaczony) {
+  const int k = IndeksKarty(box);
+  if (k < 0) return;
+  // A box whose capture runs or waits takes no second one.
+  if (sterownik_->KartaCzeka(k)) return;
+  if (!sterownik_->Polaczony()) {
     PokazProstyKomunikat(this, Komunikat(kom::BrakPolaczenia));
     return;
   }
-  KartaCzeka[static_cast<size_t>(k)] = true;
-  // The red box and the prompt are painted before the station is asked, so
-  // they show for the whole wait for a card; a capture asked for while
-  // another exchange holds the link shows so while it waits (a second
-  // capture asked for during one runs after it).
-  UstawTlo(box, kolory::Czerwony);
-  box->repaint();
-  box->setEnabled(false);
-  RozpocznijOperacje(kom::ZblizKarte, [this, k] {
-    struct TOdczyt {
-      QString numer;
-      bool poprawny = false;
-    };
-    // The wait for a card runs on the link's thread; the window keeps going.
-    QAVFTDI->Zlec<TOdczyt>(
-        [haslo = Edit_haslo->text()](TQAVFTDI& link) {
-          TOdczyt o;
-          link.Open();
-          o.numer = link.OdczytajKarte(haslo, &o.poprawny);
-          link.Close();
-          return o;
-        },
-        [this, k](TOdczyt o) { PrzechwycenieKoniec(k, o.numer, o.poprawny); });
-  });
+  // The box turns red and the prompt shows when the station starts waiting
+  // for the card (PokazFaze), not while another operation still holds the link.
+  sterownik_->Przechwycenie(k);
 }
 
-void TMain::PrzechwycenieKoniec(int k, const QString& numer, bool poprawny) {
+void TMain::PrzechwycenieKoniec(int k, const TWynikPrzechwycenia& w) {
   QLineEdit* pole = EditKarty[static_cast<size_t>(k)];
-  // Only a reply the station gave is written into the box; after a failed
-  // send, a wait that ran out or a cable that went, the box keeps its card.
-  // A card another slot holds goes in only when the user moves it here.
-  if (poprawny && SprawdzDuplikatKarty(pole, numer)) {
+  const auto wpisz = [this, pole](const QString& numer) {
     // A card with the top bit set reads as a negative number, which can be
     // longer than a user may type; the box keeps it whole.
     pole->setMaxLength(std::max(zasady::kCyfrKarty, static_cast<int>(numer.size())));
     pole->setText(numer);
+  };
+  // Only a reply the station gave is written into the box; after a failed
+  // send, a wait that ran out or a cable that went, the box keeps its card.
+  if (!w.Poprawny) {
+    PokazProstyWynik(this, Komunikat(kom::BladOdczytuKarty), [this] { sterownik_->Zakoncz(); });
+    return;
   }
-  UstawTlo(pole, kolory::Bialy);
-  pole->repaint();
-  pole->setEnabled(true);
-  KartaCzeka[static_cast<size_t>(k)] = false;
-  // The prompt goes before a failure is told, unless another operation waits.
-  if (OperacjeUzytkownika <= 1) WyczyscPostep();
-  // Told before the link is let go, so no other exchange starts behind the box.
-  if (!poprawny) PokazProstyKomunikat(this, Komunikat(kom::BladOdczytuKarty));
-  ZakonczOperacje();
+  const QString numer = w.Numer;
+  const std::vector<int> inne =
+      numer.isEmpty() || numer == pole->text() ? std::vector<int>{} : InneMiejscaKarty(TekstyKart(), k, numer);
+  if (inne.empty()) {
+    if (numer != pole->text()) wpisz(numer);
+    sterownik_->Zakoncz();
+    return;
+  }
+  // A card another slot holds goes in only when the user moves it here.
+  ZapytajOPrzeniesienieWyniku(numer, inne, [this, wpisz, numer](bool tak) {
+    if (tak) wpisz(numer);
+    sterownik_->Zakoncz();
+  });
 }
 
 void TMain::Edit00Change(QLineEdit* box) {

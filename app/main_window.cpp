@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <utility>
 
 #include "app/radio_group.h"
 #include "dialogs/about.h"
@@ -28,8 +29,6 @@
 #include "link/clock.h"
 #include "link/ftdi.h"
 
-bool Haslo_bez_zapisu = false;
-
 TMain* Main = nullptr;
 TNaZadanie<TAbout> About;
 TNaZadanie<TO_USB> O_USB;
@@ -40,12 +39,7 @@ void UtworzOkna(TZrodloLacza zrodlo) {
   TMain* main = Main;
   About.Przygotuj([main] { return new TAbout(main); });
   O_USB.Przygotuj([main] { return new TO_USB(main); });
-  Form_Panel_Edycji.Przygotuj([main] {
-    auto* d = new TForm_Panel_Edycji(main);
-    // The dialog hands the confirmed password back; the window does the link work.
-    QObject::connect(d, &TForm_Panel_Edycji::Zatwierdzono, main, &TMain::HasloZatwierdzone);
-    return d;
-  });
+  Form_Panel_Edycji.Przygotuj([main] { return new TForm_Panel_Edycji(main); });
 }
 
 void ZwolnijOkna() {
@@ -68,9 +62,9 @@ TMain::TMain(QWidget* parent, TZrodloLacza zrodlo) : QMainWindow(parent), zrodlo
 
 TMain::~TMain() {
   qApp->removeEventFilter(this);
-  QAVFTDI.reset();  // waits for a job still on the line; drops those that wait
+  if (sterownik_) sterownik_->Zatrzymaj();  // waits for a job still on the line; drops those that wait
   // Operations that never came to their end leave no hourglass behind.
-  while (Klepsydry > 0) KlepsydraWylacz();
+  if (std::exchange(klepsydra_, false)) QApplication::restoreOverrideCursor();
   Kontrolki.reset();  // FormDestroy
 }
 
@@ -79,10 +73,9 @@ TMain::~TMain() {
 
 void TMain::FormCreate() {
   // Start-up, in order. The memory grid's headers come with the grid, when
-  // its page is first turned to. First the counters and the password flag:
+  // its page is first turned to. First the counters:
   numer_lok = 0;
   numer_odcz = 0;
-  setdefpas = true;
   // The language number, read and written straight back; a file that
   // already holds it as written is left as it is (no write, no disk sync).
   Odczytaj_Nr_Jezyka_z_INI();
@@ -93,16 +86,28 @@ void TMain::FormCreate() {
   // The catalogue's texts into the controls, in the language just read.
   Wczytaj_WJ_do_tablicy();
   Ustaw_WJ_na_komponentach();
-  // The link.
+  // The station controller, with the link on its own thread, made with the
+  // driver and the clock chosen here, and the monitor's timer.
   {
-    // The link is made on its own thread, with the driver and the clock chosen here.
     DriverSource sterownik = zrodlo_.Sterownik;
     TLinkClock* zegar = zrodlo_.Zegar ? zrodlo_.Zegar : &LinkClock();
-    QAVFTDI = std::make_unique<TWatekLacza>([sterownik, zegar] {
-      return std::make_unique<TQAVFTDI>(sterownik ? sterownik() : CreateDriver(), *zegar);
-    });
+    sterownik_ = std::make_unique<TSterownikStacji>(
+        [sterownik, zegar] { return std::make_unique<TQAVFTDI>(sterownik ? sterownik() : CreateDriver(), *zegar); },
+        static_cast<const TDaneOperacji&>(*this), this);
+    TSterownikStacji* s = sterownik_.get();
+    connect(s, &TSterownikStacji::ZmianaFazy, this, &TMain::PokazFaze);
+    connect(s, &TSterownikStacji::WynikTyku, this, &TMain::TimerCheckKoniec);
+    connect(s, &TSterownikStacji::HasloDomyslne, this, [this](const QString& h) { Edit_haslo->setText(h); });
+    connect(s, &TSterownikStacji::WynikOdczytu, this, &TMain::OdczytKoniec);
+    connect(s, &TSterownikStacji::WynikZapisu, this, &TMain::ZapisKoniec);
+    connect(s, &TSterownikStacji::WynikPrzechwycenia, this, &TMain::PrzechwycenieKoniec);
+    connect(s, &TSterownikStacji::WynikZmianyHasla, this, &TMain::ZapisHaslaKoniec);
+    connect(s, &TSterownikStacji::WynikPamieci, this, &TMain::PamiecKoniec);
+    connect(s, &TSterownikStacji::PokazWpisHasla, this, [this] { PokazDialogHasla(true); });
+    connect(s, &TSterownikStacji::PokazZmianeHasla, this, [this] { PokazDialogHasla(false); });
+    // (Signalled from the event loop, once the operations have ended.)
+    connect(s, &TSterownikStacji::Zamknij, this, [this] { close(); });
   }
-  polaczony = false;
   // The memory page and the test language, as the preferences say.
   // Without `memstate` the memory page is out of reach: its tab is hidden and
   // disabled, so no page key and no assistive tool offers it (and the page
@@ -114,9 +119,8 @@ void TMain::FormCreate() {
   // What the controls hold now is what a later close compares with.
   Kontrolki = std::make_unique<TKontrolki>(this);
   Kontrolki->Zapamietaj();
-  NeedSave = false;
   // The monitor's first tick.
-  TimerCheck->start();
+  sterownik_->UruchomMonitor();
 }
 
 // ---------------------------------------------------------------------------
@@ -140,109 +144,6 @@ void TMain::UstawKolorCzcionki(QWidget* w, const QColor& colour) {
 
 QColor TMain::KolorCzcionki(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
-void TMain::ZajmijLacze(std::function<void()> start) {
-  if (WymianaTrwa() || QApplication::activeModalWidget()) {
-    OczekujaceWymiany.push_back(std::move(start));
-    return;
-  }
-  Busy = true;
-  start();
-}
-
-void TMain::ZwolnijLacze() {
-  Busy = false;
-  // Never from inside the operation that just ended: from the event loop.
-  if (!OczekujaceWymiany.empty() || ZamknijPoWymianie)
-    QMetaObject::invokeMethod(
-        this, [this] { UruchomOczekujace(); }, Qt::QueuedConnection);
-}
-
-void TMain::UruchomOczekujace() {
-  // A dialog of the window is up: what waits starts when it has closed (the
-  // event filter sees it go); a tick that took the link meanwhile hands it on.
-  if (Busy || QApplication::activeModalWidget()) return;
-  if (!OczekujaceWymiany.empty()) {
-    Busy = true;
-    std::function<void()> next = std::move(OczekujaceWymiany.front());
-    OczekujaceWymiany.pop_front();
-    next();
-    return;
-  }
-  if (ZamknijPoWymianie) {
-    ZamknijPoWymianie = false;
-    close();
-  }
-}
-
-void TMain::KlepsydraWlacz() {
-  ++Klepsydry;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void TMain::KlepsydraWylacz() {
-  if (Klepsydry == 0) return;
-  --Klepsydry;
-  QApplication::restoreOverrideCursor();
-}
-
-void TMain::WyczyscPostep() {
-  UstawTlo(LabelProgres, palette().color(QPalette::Button));
-  LabelProgres->setText(QString());
-  LabelProgres->repaint();
-}
-
-void TMain::ZablokujDoOperacji(int tekst, bool klepsydra) {
-  if (klepsydra) KlepsydraWlacz();
-  if (OperacjeUzytkownika++ == 0) {
-    // Opening or saving a file and changing the language wait for the end:
-    // the entries show that they cannot be used now.
-    MenuPrzedOperacja = {Otwrz1->isEnabled(), Zapisz1->isEnabled(), Zapiszjako1->isEnabled(),
-                         KopieStacji1->isEnabled()};
-    for (QAction* a : {Otwrz1, Zapisz1, Zapiszjako1, KopieStacji1}) a->setEnabled(false);
-    Jezyk->menuAction()->setEnabled(false);
-    for (QAction* a : JezykN) a->setEnabled(false);
-  }
-  PokazOperacje(tekst);
-}
-
-void TMain::RozpocznijOperacje(int tekst, std::function<void()> start, bool klepsydra) {
-  ZablokujDoOperacji(tekst, klepsydra);
-  // Starts at once, or as soon as the exchange holding the link lets go.
-  ZajmijLacze([this, tekst, start = std::move(start)] {
-    if (!QAVFTDI) return;
-    // A tick that ended meanwhile may have changed the locked face.
-    PokazOperacje(tekst);
-    start();
-  });
-}
-
-void TMain::ZakonczOperacje(bool klepsydra) {
-  ZwolnijLacze();
-  OdblokujPoOperacji(klepsydra);
-}
-
-void TMain::PokazOperacje(int tekst) {
-  Modul_KRD->setEnabled(false);
-  PanelButtons->hide();
-  UstawTlo(LabelProgres, kolory::Akwamaryna);
-  LabelProgres->setText(Komunikat(tekst));
-  LabelProgres->repaint();
-}
-
-void TMain::OdblokujPoOperacji(bool klepsydra) {
-  if (klepsydra) KlepsydraWylacz();
-  if (OperacjeUzytkownika == 0 || --OperacjeUzytkownika > 0) return;
-  WyczyscPostep();
-  Otwrz1->setEnabled(MenuPrzedOperacja.Otworz);
-  Zapisz1->setEnabled(MenuPrzedOperacja.Zapisz);
-  Zapiszjako1->setEnabled(MenuPrzedOperacja.ZapiszJako);
-  KopieStacji1->setEnabled(MenuPrzedOperacja.Kopie);
-  Jezyk->menuAction()->setEnabled(true);
-  for (QAction* a : JezykN) a->setEnabled(true);
-  Modul_KRD->setEnabled(true);
-  PanelButtons->show();
-}
-
 TKonfiguracja TMain::Konfiguracja() const {
   TKonfiguracja k;
   k.Wyjscie = RadioGroup_Wyjscie_EZ_TR->ItemIndex();
@@ -254,6 +155,8 @@ TKonfiguracja TMain::Konfiguracja() const {
   for (size_t i = 0; i < 40; ++i) k.Karty[i] = EditKarty[i]->text();
   return k;
 }
+
+QString TMain::Haslo() const { return Edit_haslo->text(); }
 
 void TMain::UstawKonfiguracje(const TKonfiguracja& k) {
   RadioGroup_Wyjscie_EZ_TR->SetItemIndex(k.Wyjscie);
@@ -279,10 +182,9 @@ void TMain::UstawKonfiguracje(const TKonfiguracja& k) {
 void TMain::Wyjcie1Click() { close(); }
 
 void TMain::closeEvent(QCloseEvent* e) {
-  // While an operation holds the link or waits for it, the window stays; the
-  // close question comes when it and its result dialogs have ended.
-  if (WymianaTrwa() || OperacjaTrwa()) {
-    ZamknijPoWymianie = true;
+  // While an operation with the station runs or waits, the window stays; the
+  // close question comes when it and its outcome have ended.
+  if (!sterownik_->ZadajZamkniecia()) {
     e->ignore();
     return;
   }
@@ -297,9 +199,8 @@ void TMain::closeEvent(QCloseEvent* e) {
 }
 
 void TMain::FormClose() {
-  TimerCheck->stop();  // no tick after the link is released
-  OczekujaceWymiany.clear();
-  QAVFTDI.reset();
+  // No tick and no completion after the link is released.
+  sterownik_->Zatrzymaj();
 }
 
 // ---------------------------------------------------------------------------
@@ -308,24 +209,18 @@ void TMain::FormClose() {
 bool TMain::eventFilter(QObject* watched, QEvent* e) {
   // The one filter of the main window, installed on the application: it sees
   // every event before the control it is meant for. Only events of widgets
-  // concern it (the hide of a dialog, key and mouse events of this window's
-  // controls); the rest, such as the link's completions posted from its
+  // concern it (key and mouse events of this window's controls); the rest, such as the link's completions posted from its
   // thread, pass untouched.
   if (!watched->isWidgetType()) return false;
   const QEvent::Type typ = e->type();
-  // A dialog of the window has gone: what waited for it may start now.
-  if (typ == QEvent::Hide && !Busy && (!OczekujaceWymiany.empty() || ZamknijPoWymianie)) {
-    auto* okno = qobject_cast<QWidget*>(watched);
-    if (okno && okno->isWindow() && okno != this)
-      QMetaObject::invokeMethod(
-          this, [this] { UruchomOczekujace(); }, Qt::QueuedConnection);
-    return false;
-  }
   if (typ != QEvent::ShortcutOverride && typ != QEvent::KeyPress && typ != QEvent::MouseButtonRelease &&
       typ != QEvent::MouseButtonDblClick && typ != QEvent::FocusOut)
     return false;
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || w->window() != this) return false;
+  // A control that is off takes no input (a page a read will fill, a box
+  // whose capture waits): the filter sees its events first, and lets them by.
+  if (typ != QEvent::ShortcutOverride && typ != QEvent::FocusOut && !w->isEnabled()) return false;
 
   // The menu shortcuts reach the menu even when an edit box would claim the
   // key for itself (Ctrl+Z undo, Ctrl+X cut in Qt's edit boxes).

@@ -5,7 +5,10 @@
 //   main_window_form.cpp  the form: controls, places, fonts, colours, menu
 //   message_box.cpp     the message box and the error box
 //   language.cpp        language selection and the captions
-//   monitor.cpp         the one-second connection monitor
+//   operations.cpp      how the window follows the station controller: the
+//                       locked controls, the hourglass, the progress text,
+//                       and the outcome of each operation
+//   monitor.cpp         what the one-second connection monitor shows
 //   password.cpp        the installer password (entry and change)
 //   panel_read_write.cpp  reading and writing the configuration
 //   card_editing.cpp    card and opening-code editing, card capture
@@ -31,10 +34,12 @@
 #include <optional>
 
 #include "config/configuration.h"
+#include "config/station_jobs.h"
 #include "config/station_probe.h"
+#include "config/station_write.h"
+#include "control/station_controller.h"
 #include "dialogs/ui_helpers.h"
 #include "link/ftdi_driver.h"
-#include "link/link_thread.h"
 
 class QAction;
 class QCheckBox;
@@ -54,6 +59,7 @@ class TLinkClock;
 class TQAVFTDI;
 class TRadioGroup;
 class TMain;
+class TDostepDoOkna;
 
 // The application title: the main window's caption and every message box's default caption.
 inline const QString kTytulAplikacji = QStringLiteral("Vestino PRO v1.0");
@@ -65,9 +71,6 @@ struct TZrodloLacza {
   DriverSource Sterownik;
   TLinkClock* Zegar = nullptr;
 };
-
-// Mode of the password dialog: true = only take a password into use, false = write a new one.
-extern bool Haslo_bez_zapisu;
 
 // The snapshot of the configuration.
 class TKontrolki {
@@ -119,11 +122,111 @@ enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation
 enum TPrzyciskiOkna { PrzyciskiOk = 0, PrzyciskiTakNieAnuluj = 3, PrzyciskiTakNie = 4 };
 enum TOdpowiedzOkna { OdpowiedzOk = 1, OdpowiedzAnuluj = 2, OdpowiedzTak = 6, OdpowiedzNie = 7 };
 
-class TMain : public QMainWindow {
+class TMain : public QMainWindow, private TDaneOperacji {
   Q_OBJECT
  public:
   explicit TMain(QWidget* parent = nullptr, TZrodloLacza zrodlo = {});
   ~TMain() override;
+
+  // The station controller: every operation's life. The window only reads it
+  // and calls its verbs through its own handlers.
+  const TSterownikStacji& Sterownik() const { return *sterownik_; }
+
+  // ---- the user's actions (menus, buttons, boxes) ---------------------------------
+  void Button1Click();        // Read settings
+  // Write settings: asks, then hands the write to the controller. false: the user said No.
+  bool Button2Click();
+  void Button_zmien_hasloClick();           // the password the station expects (entry mode)
+  void Button_zmien_i_zapisz_hasloClick();  // Change password (change mode)
+  void ButtonDodajClick();
+  void ButtonKasujClick();
+  void Edit00DblClick(QLineEdit* box);  // capture a card into the box
+  void Radio_group_KartyClick(int owner);
+  void EditKartyClick(int owner, QLineEdit* box);
+  void Otwrz1Click();
+  void Zapisz1Click();
+  void Zapiszjako1Click();
+  void KopieStacji1Click();  // Open, starting in the folder of the copies kept before each write
+  void Wyjcie1Click();
+  void JezykClick(int k);  // Jezyk0Click .. Jezyk5Click
+  void PageControl2Change();
+  void About1Click();
+  void OUSB1Click();
+  void SprWersj1Click();
+  // One tick of the monitor (the timer's handler).
+  void TimerCheckTimer();
+
+  // The configuration the controls hold, and putting one into the controls.
+  TKonfiguracja Konfiguracja() const override;
+  void UstawKonfiguracje(const TKonfiguracja& k);
+  // The installer password in use (the password box's text).
+  QString Haslo() const override;
+  QLineEdit* KartaBox(int owner, int slot) const { return EditKarty[static_cast<size_t>(10 * owner + slot)]; }
+  // The settings file in use (empty before the first Open or Save), and
+  // whether the controls differ from what was last opened, saved or read.
+  const QString& PlikZapisu() const { return Plik_Zapisu; }
+  bool ZmienioneOdMigawki() const;
+  // What the status label shows (the last tick's outcome) and the version text.
+  TWynikProby StanEtykiety() const { return W_LabelPolacz; }
+  const QString& TekstPolaczenia() const { return Co_polaczono; }
+  // The owner and slot chosen for Add and Remove.
+  int WybranyWlasciciel() const { return numer_lok; }
+  int WybranySlot() const { return numer_odcz; }
+
+  // The window's message box (kinds and results as TPrzyciskiOkna,
+  // TOdpowiedzOkna), for the user's own questions: it waits for the answer.
+  int MessageBox(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype);
+  // The same box in its non-blocking form, for an operation's outcome: it is
+  // shown and the call returns; `poOdpowiedzi` gets the answer later.
+  void PokazWynik(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype,
+                  std::function<void(int)> poOdpowiedzi);
+  // The platform's plain box over `parent`: the application title as
+  // caption, `text` as plain text, one OK button named "OK"; the box is named
+  // `nazwa`. It waits for the answer.
+  static void PokazProstyKomunikat(QWidget* parent, const QString& text,
+                                   QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                   const QString& nazwa = QStringLiteral("ProstyKomunikat"));
+  // The same in its non-blocking form: `poOk` runs once it is answered.
+  static void PokazProstyWynik(QWidget* parent, const QString& text, std::function<void()> poOk,
+                               QMessageBox::Icon icon = QMessageBox::NoIcon,
+                               const QString& nazwa = QStringLiteral("ProstyKomunikat"));
+  // The error box of the application (UnableToWrite and the reason), a plain box with the error icon.
+  void PokazBlad(const QString& text);
+  // Sets a label's or box's background and repaints it at once.
+  static void UstawTlo(QWidget* w, const QColor& colour);
+  static void UstawKolorCzcionki(QWidget* w, const QColor& colour);
+  static QColor KolorCzcionki(const QWidget* w);
+  // Prepares the edit-panel dialog for panel Nr_Panelu (3 the password, 5 the
+  // update page): its size, and centred over the window.
+  void Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu);
+  // The text weight of a cell of StringGrid1: the header row and column bold.
+  void StringGrid1DrawCell(int ACol, int ARow, QFont& font) const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  friend class TKontrolki;
+  friend class TDostepDoOkna;  // the tests' one way to the controls
+  friend void Ustaw_Opisy_Dostepnosci(TMain& m);
+  friend void ZglosStanPolaczenia(TMain& m);
+  friend QString NazwaWskaznika(const TMain& m);
+  friend void Opisz_Siatke_Pamieci(const TMain& m, QTableWidget* siatka);
+  friend void OznaczTrybDemo(TMain* main);
+
+  // A question of the user's own is open while this lives: the controller
+  // holds what completes meanwhile until it is answered.
+  class TPytanie {
+   public:
+    explicit TPytanie(TMain& m);
+    ~TPytanie();
+    TPytanie(const TPytanie&) = delete;
+    TPytanie& operator=(const TPytanie&) = delete;
+
+   private:
+    TSterownikStacji* s_;
+  };
 
   // ---- controls (each carries its name as object name) ----------------------
   QTabWidget* PageControl2 = nullptr;
@@ -182,178 +285,78 @@ class TMain : public QMainWindow {
 
   TNaZadanie<QFileDialog> OpenDialog1;
   TNaZadanie<QFileDialog> SaveDialog1;
-  QTimer* TimerCheck = nullptr;
 
-  // ---- state ------------------------------------------------------------------
-  bool Busy = false;
-  bool setdefpas = true;
-  // The link, on a thread of its own: the window hands it whole exchanges.
-  std::unique_ptr<TWatekLacza> QAVFTDI;
+  // ---- the window's own state -------------------------------------------------
+  // The station controller: the link's thread, the monitor's timer and every
+  // operation's life.
+  std::unique_ptr<TSterownikStacji> sterownik_;
   QString Co_polaczono;
-  bool polaczony = false;
   int numer_lok = 0;
   int numer_odcz = 0;
   TWynikProby W_LabelPolacz = TWynikProby::BrakPolaczenia;  // what the status label shows (monitor, language)
   bool udalosie = false;
   QString Plik_Zapisu;
   std::unique_ptr<TKontrolki> Kontrolki;
-  bool NeedSave = false;
-  // The configuration as the station held it after the last successful read
-  // from or write to it; nothing before the first. NeedSave is derived from it.
-  std::optional<TKonfiguracja> StanStacji;
   // Per card box: the text it held before the user's typing that has not been
   // checked yet (the text No puts back).
   std::array<QString, 40> KartaPrzedZmiana{};
-  bool PytanieODuplikacie = false;  // a duplicate question is open
-  // Operations asked for while another held the link, in the order asked.
-  // Each starts when the holder lets go and no dialog of the window is up.
-  std::deque<std::function<void()>> OczekujaceWymiany;
-  // The window was asked to close while an operation ran: after it and its
-  // result dialogs, the close question comes.
-  bool ZamknijPoWymianie = false;
-  // The close question's "send changes" started a write: the close goes on
-  // when the write has succeeded (and stays off when it failed).
-  bool ZamknijPoZapisie = false;
-  // The close goes on after that write: the question about sending is answered.
-  bool PrzeslanieRozstrzygniete = false;
-  // Per card box: a capture into it runs or waits for the link.
-  std::array<bool, 40> KartaCzeka{};
-  // User-started operations (read, write, capture, password change) running
-  // or waiting for the link: while there are any, the controls stay locked;
-  // what they locked comes back when the last one ends.
-  int OperacjeUzytkownika = 0;
-  bool OperacjaTrwa() const { return OperacjeUzytkownika > 0; }
-  struct TStanMenu {
-    bool Otworz = false, Zapisz = false, ZapiszJako = false, Kopie = false;
-  } MenuPrzedOperacja;
+  // The hourglass is shown (it follows the controller's phase).
+  bool klepsydra_ = false;
+  // Whether Open, Save, Save as and the backups are usable apart from an
+  // operation (an operation turns them off while it runs or waits).
+  bool plikiDostepne_ = false;
+  // The file and language menus show the lock of a user operation.
+  bool menuZablokowane_ = false;
+  // The progress text the last tick set (an unsupported firmware), shown
+  // when no operation of the user's runs.
+  QString postepMonitora_;
+  bool OdmowaZgloszona = false;
 
-  // ---- construction, start-up, closing (main_window.cpp); message and error box (message_box.cpp) ----
+  // ---- construction, start-up, closing (main_window.cpp) ----------------------
   void FormCreate();
-  int MessageBox(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype);
-  void Wyjcie1Click();
-  QLineEdit* KartaBox(int owner, int slot) const { return EditKarty[static_cast<size_t>(10 * owner + slot)]; }
-  // The configuration the controls hold, and putting one into the controls.
-  TKonfiguracja Konfiguracja() const;
-  void UstawKonfiguracje(const TKonfiguracja& k);
-  // The platform's plain box over `parent`: the application title as
-  // caption, `text` as plain text, one OK button named "OK"; the box is named
-  // `nazwa`. The plain notices of the settings page and of the password
-  // dialog are such boxes without an icon.
-  static void PokazProstyKomunikat(QWidget* parent, const QString& text,
-                                   QMessageBox::Icon icon = QMessageBox::NoIcon,
-                                   const QString& nazwa = QStringLiteral("ProstyKomunikat"));
-  // The error box of the application (UnableToWrite and the reason), a plain box with the error icon.
-  void PokazBlad(const QString& text);
-  // Sets a label's or box's background and repaints it at once.
-  static void UstawTlo(QWidget* w, const QColor& colour);
-  static void UstawKolorCzcionki(QWidget* w, const QColor& colour);
-  static QColor KolorCzcionki(const QWidget* w);
-  // The link for an operation: taken at once when nothing holds Busy and no
-  // dialog of the window is up, else `start` runs as soon as the holder lets
-  // go and the dialog has closed (in the order asked). `start` begins with
-  // Busy set and must end, at once or from its job's completion, with
-  // ZwolnijLacze().
-  void ZajmijLacze(std::function<void()> start);
-  // Clears Busy; the next operation asked for, or a close asked for meanwhile,
-  // follows from the event loop once no dialog of the window is up.
-  void ZwolnijLacze();
-  // Starts what waits for the link, when nothing holds it and no dialog is up.
-  void UruchomOczekujace();
-  // An operation holds the link or waits for it.
-  bool WymianaTrwa() const { return Busy || !OczekujaceWymiany.empty(); }
-  // A user-started operation is asked for: the station's controls locked, the
-  // file and language menus off, the progress text `tekst` shown on aqua, and
-  // the hourglass on while the window waits for the station (`klepsydra`; not
-  // for the password change, whose dialog waits for the user). When it ends,
-  // OdblokujPoOperacji (with the same `klepsydra`) puts everything back as it
-  // was, once no other such operation waits.
-  void ZablokujDoOperacji(int tekst, bool klepsydra = true);
-  void OdblokujPoOperacji(bool klepsydra = true);
-  // A user-started operation from start to end: ZablokujDoOperacji, then the
-  // link (ZajmijLacze); once the link is taken, the locked face for `tekst`
-  // and `start`, which hands the operation's job to the link (or, for the
-  // password change, opens its dialog). Nothing starts once the link is gone
-  // (the window has closed). The operation ends, after its outcome has been
-  // shown, with ZakonczOperacje (the same `klepsydra`): the link is let go,
-  // then the controls come back.
-  void RozpocznijOperacje(int tekst, std::function<void()> start, bool klepsydra = true);
-  void ZakonczOperacje(bool klepsydra = true);
-  // The locked face for the operation that now starts (a tick that ended
-  // meanwhile may have changed it).
-  void PokazOperacje(int tekst);
+  void FormClose();
+  void ZbudujOkno();
+  void ZbudujMenu();
+  void ZbudujUstawienia();
+  void ZbudujWlasciciela(int owner);
+  void FormCloseQuery(bool& CanClose);
+
+  // ---- following the controller (operations.cpp) ---------------------------------
+  // Locks and unlocks, shows the hourglass and the progress text, from the
+  // controller's phase and the last tick's outcome alone.
+  void PokazFaze();
+  void OdczytKoniec(const TWynikOdczytu& w);
+  void ZapisKoniec(const TWynikZapisuStacji& w, const TKonfiguracja& zapisana);
+  void PrzechwycenieKoniec(int k, const TWynikPrzechwycenia& w);
+  void ZapisHaslaKoniec(const QString& haslo, const TWynikZmianyHasla& w);
+  void PamiecKoniec(const TOdczytPamieci& p);
+  // The password dialog for entry (true) or change (false), non-blocking;
+  // its end ends the operation.
+  void PokazDialogHasla(bool bezZapisu);
+  void HasloZatwierdzone(const QString& haslo);
   // The progress label's normal face: button colour, no text.
   void WyczyscPostep();
-  // The hourglass over the whole screen while the window waits for the
-  // station; each Wlacz is ended by one Wylacz (the window ends those left
-  // when it goes).
-  void KlepsydraWlacz();
-  void KlepsydraWylacz();
-  int Klepsydry = 0;
 
   // ---- language (language.cpp) --------------------------------------------------
   void Odczytaj_Nr_Jezyka_z_INI();
   void Zapisz_Nr_Jezyka_do_INI();
   void Ustaw_WJ_na_komponentach();
   void Wczytaj_WJ_do_tablicy();
-  void JezykClick(int k);  // Jezyk0Click .. Jezyk5Click
 
   // ---- connection monitor (monitor.cpp) -------------------------------------------
-  void TimerCheckTimer();
-  void TimerCheckKoniec(const TProba& proba);  // the tick's end, once the probe is back
-  // Ends a tick: the timer runs again unless a page or dialog holds the monitor off.
-  void KoniecTicku();
+  void TimerCheckKoniec(const TProba& proba);  // the tick's outcome shown
 
   // ---- a cable the system will not open (cable_rights.cpp) -----------------------
   // Called with the link's account of a failed open: when the device is there
   // but this user may not open it, says so once per run, naming the device
   // and what to do (shown after the caller has finished, never inside it).
   void ZglosOdmoweOtwarcia(const TOpenReport& opis);
-  bool OdmowaZgloszona = false;
 
-  // ---- installer password (password.cpp) -------------------------------------
-  void Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu);
-  void Button_zmien_hasloClick();           // entry mode
-  void Button_zmien_i_zapisz_hasloClick();  // change mode
-  // The password dialog's confirm step: takes the password into use (entry
-  // mode) or hands the write of the new one to the link (change mode); the
-  // completion says so and closes the dialog.
-  void HasloZatwierdzone(const QString& haslo);
-  void ZapisHaslaKoniec(const QString& haslo, bool ok);
-
-  // ---- reading and writing the panel (panel_read_write.cpp) ------------------
-  void Button1Click();
-  // What the read brought: which parts arrived, and the configuration with them.
-  struct TWynikOdczytu {
-    bool Ustawienia = false;
-    bool Kody = false;
-    int WierszeKart = 0;  // card rows read (four cards each)
-    TKonfiguracja K;
-  };
-  void OdczytKoniec(const TWynikOdczytu& w);
-  // Asks, then hands the write to the link. false: the user said No.
-  bool Button2Click();
-  // What the write brought. Before it writes, the job keeps what the station
-  // held as a copy (unless the user chose to go on without one).
-  struct TWynikZapisuStacji {
-    enum class TKopia { Bez, Zachowana, NieOdczytana, NieZapisana };
-    TKopia Kopia = TKopia::Bez;
-    QString SciezkaKopii;  // Zachowana: where the copy is
-    QString BladKopii;     // NieZapisana: why not
-    bool Zapisano = false;
-  };
-  void ZlecZapis(const TKonfiguracja& k, bool zKopia);
-  void ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji& w);
 
   // ---- card and code editing (card_editing.cpp) --------------------------------
-  void Radio_group_KartyClick(int owner);             // Radio_group_Karty0Click .. 3Click
-  void EditKartyClick(int owner, QLineEdit* box);     // Edit00Click, Edit10Click, Edit20Click, Edit30Click
   bool Edit00KeyPress(QLineEdit* box, QKeyEvent* e);  // true: the key is dropped
   bool Edit00KeyDown(QLineEdit* box, QKeyEvent* e);   // true: the key is handled
   void Edit00Change(QLineEdit* box);                  // the user edited a card box
-  void Edit00DblClick(QLineEdit* box);
-  void PrzechwycenieKoniec(int k, const QString& numer, bool poprawny);
-  void ButtonDodajClick();
-  void ButtonKasujClick();
   bool Edit_kod_lokalu_KeyDown(QLineEdit* box, QKeyEvent* e);  // true: the key is swallowed
   // Typing into a card box has ended (Enter, or the focus moved to another control).
   void Edit00Exit(QLineEdit* box);
@@ -361,10 +364,14 @@ class TMain : public QMainWindow {
   // ---- a card in two slots (card_duplicates.cpp) -------------------------------
   // Follows the card boxes' texts (construction).
   void PrzygotujKontroleDuplikatow();
-  // Asked right before `nowy` is written into `box` (typed or captured) when
-  // another slot holds the same card. true: write `nowy` (Yes has emptied the
-  // other slots); false: the box keeps what it held (No).
-  bool SprawdzDuplikatKarty(QLineEdit* box, const QString& nowy);
+  std::array<QString, LiczbaKart> TekstyKart() const;
+  int IndeksKarty(const QLineEdit* box) const;
+  // The question whether card `nowy` may go into box k while the slots
+  // `inne` hold it, with Yes emptying them. The blocking form is the user's
+  // own question (typed cards); the other is a capture's outcome.
+  bool ZapytajOPrzeniesienie(const QString& nowy, const std::vector<int>& inne);
+  void ZapytajOPrzeniesienieWyniku(const QString& nowy, const std::vector<int>& inne,
+                                   std::function<void(bool)> poOdpowiedzi);
   // The check of what the user typed into card box k since the last check: No
   // puts the earlier text back. Nothing happens without such a change.
   void SprawdzWpisanaKarte(int k);
@@ -376,42 +383,22 @@ class TMain : public QMainWindow {
   void PokazDuplikatyKart();
 
   // ---- settings file (settings_file.cpp) ---------------------------------------
-  void Otwrz1Click();
-  void Zapisz1Click();
-  void Zapiszjako1Click();
-  // Open, starting in the folder of the copies kept before each write.
-  void KopieStacji1Click();
   bool Zapisz_Ustawienia_do_pliku();  // false when the file could not be written
   void Odczytaj_Ustawienia_z_pliku();
-  void FormCloseQuery(bool& CanClose);
+  // Makes `path` the current settings file: Save becomes usable and the caption names the file.
+  void UstawBiezacyPlik(const QString& path);
+  // The file chosen in `dialog`, or nothing when the user cancelled.
+  QString WybranyPlik(QFileDialog* dialog);
   // Save as, telling a cancelled file dialog apart from a save that failed.
   enum class TWynikZapisu { Zapisano, Anulowano, Blad };
   TWynikZapisu ZapiszJako();
 
   // ---- memory view (memory_view.cpp) ----------------------------------------------
-  void PageControl2Change();
-  // The text weight of a cell of StringGrid1: the header row and column bold.
-  void StringGrid1DrawCell(int ACol, int ARow, QFont& font) const;
   // Builds the memory page's grid: 17 x 17 cells, the first row and column the
   // hexadecimal headers, painted by StringGrid1DrawCell, named for assistive
   // technology in the current language.
   QTableWidget* ZbudujSiatke();
 
-  // ---- auxiliary windows (aux_windows.cpp) ------------------------------------------
-  void About1Click();
-  void OUSB1Click();
-  void SprWersj1Click();
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
-
- private:
-  void ZbudujOkno();
-  void ZbudujMenu();
-  void ZbudujUstawienia();
-  void ZbudujWlasciciela(int owner);
-  void FormClose();
   TZrodloLacza zrodlo_;
 };
 

@@ -115,9 +115,6 @@ void TMain::ZbudujOkno() {
   OpenDialog1.Przygotuj([dialogPliku] { return dialogPliku("OpenDialog1", QFileDialog::AcceptOpen); });
   SaveDialog1.Przygotuj([dialogPliku] { return dialogPliku("SaveDialog1", QFileDialog::AcceptSave); });
 
-  TimerCheck = Nazwany(new QTimer(this), "TimerCheck");
-  TimerCheck->setInterval(1000);
-  connect(TimerCheck, &QTimer::timeout, this, &TMain::TimerCheckTimer);
   // A page is reached only through its visible tab. A page whose tab is
   // hidden (the memory page without `memstate`) is left at once, before its
   // handler runs, however it was reached (a page key, an assistive tool).

@@ -8,14 +8,12 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 
 #include "app/accessibility.h"
 #include "app/main_window.h"
 #include "config/memory_dump.h"
-#include "link/ftdi.h"
 #include "link/station_formats.h"
 
 namespace {
@@ -62,51 +60,27 @@ QTableWidget* TMain::ZbudujSiatke() {
 
 void TMain::PageControl2Change() {
   // The monitor runs only while the settings page is shown.
-  if (PageControl2->currentWidget() == TabSheet10)
-    TimerCheck->start();
-  else
-    TimerCheck->stop();
-
+  sterownik_->WstrzymajMonitor(TWstrzymanie::StronaPamieci, PageControl2->currentWidget() != TabSheet10);
   if (PageControl2->currentWidget() != TabSheet11) return;
+  // The sixteen reads are one operation of the controller, after a tick
+  // still in progress; the page locks nothing and shows the hourglass meanwhile.
+  StringGrid1.get();
+  sterownik_->Pamiec();
+}
 
-  // No RozpocznijOperacje here: the page only reads and tells no outcome, so
-  // it locks nothing; it takes the link and shows the hourglass meanwhile.
-  KlepsydraWlacz();
-  // The sixteen reads are one job on the link's thread, after a tick still in progress.
-  ZajmijLacze([this] {
-    if (!QAVFTDI) return;
-    struct TOdczytPamieci {
-      bool otwarto = false;
-      TPamiec bajty{};
-    };
-    QAVFTDI->Zlec<TOdczytPamieci>(
-        [haslo = Edit_haslo->text()](TQAVFTDI& link) {
-          TOdczytPamieci p;
-          if (!link.Open()) return p;
-          p.otwarto = true;
-          // Every row is asked for; one that gets no reply shows zeros.
-          OdczytajPamiec(link, haslo, p.bajty, true);
-          link.Close();
-          return p;
-        },
-        [this](TOdczytPamieci pamiec) {
-          // A link that did not open leaves the grid as it was.
-          if (pamiec.otwarto) {
-            // The 256 cells are painted once, when all hold their bytes.
-            StringGrid1->setUpdatesEnabled(false);
-            for (int r = 0; r < 16; ++r) {
-              for (int c = 1; c <= 16; ++c) {
-                const QString text = ByteToHex(pamiec.bajty[static_cast<size_t>(16 * r + c - 1)]);
-                if (QTableWidgetItem* item = StringGrid1->item(r + 1, c))
-                  item->setText(text);
-                else
-                  StringGrid1->setItem(r + 1, c, new QTableWidgetItem(text));
-              }
-            }
-            StringGrid1->setUpdatesEnabled(true);
-          }
-          ZwolnijLacze();
-          KlepsydraWylacz();
-        });
-  });
+void TMain::PamiecKoniec(const TOdczytPamieci& pamiec) {
+  // A link that did not open leaves the grid as it was.
+  if (!pamiec.Otwarto) return;
+  // The 256 cells are painted once, when all hold their bytes.
+  StringGrid1->setUpdatesEnabled(false);
+  for (int r = 0; r < 16; ++r) {
+    for (int c = 1; c <= 16; ++c) {
+      const QString text = ByteToHex(pamiec.Bajty[static_cast<size_t>(16 * r + c - 1)]);
+      if (QTableWidgetItem* item = StringGrid1->item(r + 1, c))
+        item->setText(text);
+      else
+        StringGrid1->setItem(r + 1, c, new QTableWidgetItem(text));
+    }
+  }
+  StringGrid1->setUpdatesEnabled(true);
 }

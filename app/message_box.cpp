@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <memory>
+#include <optional>
 
 #include "app/main_window.h"
 #include "lang/catalogue.h"
@@ -52,15 +54,29 @@ QStyle* UkladPrzyciskow() {
 
 }  // namespace
 
-int TMain::MessageBox(const QString& messText, const QString& messCaption, int messButtons,
-                      TMsgDlgType messtype) {
-  const QString caption = messCaption.isEmpty() ? kTytulAplikacji : messCaption;
-  if (messButtons != PrzyciskiOk && messButtons != PrzyciskiTakNieAnuluj && messButtons != PrzyciskiTakNie) {
-    PokazProstyKomunikat(this, QStringLiteral("Unknown MessageBox!"), QMessageBox::NoIcon,
-                         QStringLiteral("UnknownMessageBox"));
-    messButtons = PrzyciskiOk;  // the dialog that follows offers OK only
-  }
+namespace {
 
+// The window's message box, built: its buttons by role, and the answer they give.
+struct TBudowaOkna {
+  TMessageDialog* dlg = nullptr;
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+
+  int Odpowiedz() const {
+    if (dlg->zamknietyKrzyzykiem) return OdpowiedzAnuluj;
+    QAbstractButton* clicked = dlg->clickedButton();
+    if (clicked && clicked == ok) return OdpowiedzOk;
+    if (clicked && clicked == yes) return OdpowiedzTak;
+    if (clicked && clicked == no) return OdpowiedzNie;
+    return OdpowiedzAnuluj;
+  }
+};
+
+TBudowaOkna ZbudujPudelko(QWidget* parent, const QString& messText, const QString& messCaption, int messButtons,
+                       TMsgDlgType messtype) {
+  const QString caption = messCaption.isEmpty() ? kTytulAplikacji : messCaption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (messtype) {
     case mtWarning: icon = QMessageBox::Warning; break;
@@ -69,50 +85,87 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
     case mtConfirmation: icon = QMessageBox::Question; break;
     case mtCustom: icon = QMessageBox::NoIcon; break;
   }
-  TMessageDialog dlg(icon, caption, messText, QMessageBox::NoButton, this);
+  TBudowaOkna b;
+  b.dlg = new TMessageDialog(icon, caption, messText, QMessageBox::NoButton, parent);
+  TMessageDialog& dlg = *b.dlg;
   dlg.setObjectName(QStringLiteral("MessageBox"));
   dlg.setTextFormat(Qt::PlainText);
   if (auto* box = dlg.findChild<QDialogButtonBox*>()) box->setStyle(UkladPrzyciskow());
-
-  QPushButton* yes = nullptr;
-  QPushButton* no = nullptr;
-  QPushButton* ok = nullptr;
-  QPushButton* cancel = nullptr;
   if (messButtons == PrzyciskiOk) {
-    ok = dlg.addButton(Komunikat(kom::PrzyciskOk), QMessageBox::AcceptRole);
-    dlg.setDefaultButton(ok);
-    dlg.setEscapeButton(ok);
+    b.ok = dlg.addButton(Komunikat(kom::PrzyciskOk), QMessageBox::AcceptRole);
+    dlg.setDefaultButton(b.ok);
+    dlg.setEscapeButton(b.ok);
   } else {
-    yes = dlg.addButton(Komunikat(kom::PrzyciskTak), QMessageBox::YesRole);
-    no = dlg.addButton(Komunikat(kom::PrzyciskNie), QMessageBox::NoRole);
-    dlg.setDefaultButton(yes);
+    b.yes = dlg.addButton(Komunikat(kom::PrzyciskTak), QMessageBox::YesRole);
+    b.no = dlg.addButton(Komunikat(kom::PrzyciskNie), QMessageBox::NoRole);
+    dlg.setDefaultButton(b.yes);
     if (messButtons == PrzyciskiTakNieAnuluj) {
-      cancel = dlg.addButton(Komunikat(kom::PrzyciskAnuluj), QMessageBox::RejectRole);
-      dlg.setEscapeButton(cancel);
+      b.cancel = dlg.addButton(Komunikat(kom::PrzyciskAnuluj), QMessageBox::RejectRole);
+      dlg.setEscapeButton(b.cancel);
     } else {
-      dlg.setEscapeButton(no);
+      dlg.setEscapeButton(b.no);
     }
   }
-  for (QPushButton* b : {yes, no, ok, cancel}) {
-    if (b) b->setObjectName(b == yes ? "Yes" : b == no ? "No" : b == ok ? "OK" : "Cancel");
+  for (QPushButton* x : {b.yes, b.no, b.ok, b.cancel}) {
+    if (x) x->setObjectName(x == b.yes ? "Yes" : x == b.no ? "No" : x == b.ok ? "OK" : "Cancel");
   }
+  return b;
+}
 
-  dlg.exec();
-  if (dlg.zamknietyKrzyzykiem) return OdpowiedzAnuluj;
-  QAbstractButton* clicked = dlg.clickedButton();
-  if (clicked && clicked == ok) return OdpowiedzOk;
-  if (clicked && clicked == yes) return OdpowiedzTak;
-  if (clicked && clicked == no) return OdpowiedzNie;
-  return OdpowiedzAnuluj;
+}  // namespace
+
+int TMain::MessageBox(const QString& messText, const QString& messCaption, int messButtons,
+                      TMsgDlgType messtype) {
+  if (messButtons != PrzyciskiOk && messButtons != PrzyciskiTakNieAnuluj && messButtons != PrzyciskiTakNie) {
+    PokazProstyKomunikat(this, QStringLiteral("Unknown MessageBox!"), QMessageBox::NoIcon,
+                         QStringLiteral("UnknownMessageBox"));
+    messButtons = PrzyciskiOk;  // the dialog that follows offers OK only
+  }
+  // The user's own question: what an operation brings meanwhile waits for the answer.
+  TPytanie pytanie(*this);
+  const TBudowaOkna b = ZbudujPudelko(this, messText, messCaption, messButtons, messtype);
+  std::unique_ptr<TMessageDialog> wlasny(b.dlg);
+  b.dlg->exec();
+  return b.Odpowiedz();
+}
+
+void TMain::PokazWynik(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype,
+                       std::function<void(int)> poOdpowiedzi) {
+  if (messButtons != PrzyciskiOk && messButtons != PrzyciskiTakNieAnuluj && messButtons != PrzyciskiTakNie)
+    messButtons = PrzyciskiOk;
+  const TBudowaOkna b = ZbudujPudelko(this, messText, messCaption, messButtons, messtype);
+  b.dlg->setAttribute(Qt::WA_DeleteOnClose);
+  // The answer is taken once the box has closed, from the event loop.
+  connect(b.dlg, &QDialog::finished, this, [b, poOdpowiedzi = std::move(poOdpowiedzi)] {
+    const int odpowiedz = b.Odpowiedz();
+    QMetaObject::invokeMethod(
+        qApp, [poOdpowiedzi, odpowiedz] { poOdpowiedzi(odpowiedz); }, Qt::QueuedConnection);
+  });
+  b.dlg->open();
 }
 
 void TMain::PokazProstyKomunikat(QWidget* parent, const QString& text, QMessageBox::Icon icon,
                                  const QString& nazwa) {
+  std::optional<TPytanie> pytanie;
+  if (Main) pytanie.emplace(*Main);
   QMessageBox box(icon, kTytulAplikacji, text, QMessageBox::Ok, parent);
   box.setObjectName(nazwa);
   box.setTextFormat(Qt::PlainText);
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
   box.exec();
+}
+
+void TMain::PokazProstyWynik(QWidget* parent, const QString& text, std::function<void()> poOk,
+                             QMessageBox::Icon icon, const QString& nazwa) {
+  auto* box = new QMessageBox(icon, kTytulAplikacji, text, QMessageBox::Ok, parent);
+  box->setObjectName(nazwa);
+  box->setTextFormat(Qt::PlainText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
+  QObject::connect(box, &QDialog::finished, qApp, [poOk = std::move(poOk)] {
+    QMetaObject::invokeMethod(qApp, poOk, Qt::QueuedConnection);
+  });
+  box->open();
 }
 
 void TMain::PokazBlad(const QString& text) {

@@ -1,43 +1,22 @@
 // Reading the whole configuration from the station into the controls, and
-// writing the controls back into the station. Each is one job on the link's
-// thread (open, every exchange, close); its completion shows the outcome.
-#include <QAction>
-#include <QDateTime>
+// writing the controls back into the station. Each is an operation of the
+// station controller (one job on the link's thread: open, every exchange,
+// close); its outcome is shown here, and the user's answer ends it.
 #include <QLineEdit>
 #include <algorithm>
-#include <utility>
 
 #include "app/main_window.h"
-#include "config/panel_exchange.h"
-#include "config/station_backup.h"
-#include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
-#include "link/ftdi.h"
 
 // ---------------------------------------------------------------------------
 // reading
 
-void TMain::Button1Click() {
-  RozpocznijOperacje(kom::TrwaOdczyt, [this] {
-    QAVFTDI->Zlec<TWynikOdczytu>(
-        [haslo = Edit_haslo->text(), k = Konfiguracja()](TQAVFTDI& link) {
-          TWynikOdczytu w;
-          w.K = k;
-          link.Open();
-          w.Ustawienia = OdczytajUstawienia(link, haslo, w.K);
-          if (w.Ustawienia) w.Kody = OdczytajKody(link, haslo, w.K);
-          if (w.Kody) OdczytajKarty(link, haslo, w.K, &w.WierszeKart);
-          link.Close();
-          return w;
-        },
-        [this](TWynikOdczytu w) { OdczytKoniec(w); });
-  });
-}
+void TMain::Button1Click() { sterownik_->Odczyt(); }
 
 void TMain::OdczytKoniec(const TWynikOdczytu& w) {
   // Only what the station gave goes into the controls; the parts after a
-  // failure keep what the boxes hold now, typed during the read included.
+  // failure keep what the boxes hold (the page was locked meanwhile).
   TKonfiguracja k = Konfiguracja();
   if (w.Ustawienia) {
     k.Wyjscie = w.K.Wyjscie;
@@ -51,13 +30,11 @@ void TMain::OdczytKoniec(const TWynikOdczytu& w) {
   std::copy_n(w.K.Karty.begin(), karty, k.Karty.begin());
   UstawKonfiguracje(k);
 
-  const bool ok = w.Ustawienia && w.Kody && karty == LiczbaKart;
-  if (ok) StanStacji = k;
-  if (ok)
-    MessageBox(Komunikat(kom::OdczytPoprawny), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtInformation);
+  const auto koniec = [this](int) { sterownik_->Zakoncz(); };
+  if (w.Calosc())
+    PokazWynik(Komunikat(kom::OdczytPoprawny), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtInformation, koniec);
   else
-    MessageBox(Komunikat(kom::BladOdczytu), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtError);
-  ZakonczOperacje();
+    PokazWynik(Komunikat(kom::BladOdczytu), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtError, koniec);
 }
 
 // ---------------------------------------------------------------------------
@@ -67,50 +44,12 @@ bool TMain::Button2Click() {
   if (MessageBox(Komunikat(kom::UstawieniaZostanaNadpisane), Komunikat(kom::ZapisUstawien), PrzyciskiTakNie,
                  mtConfirmation) != OdpowiedzTak)
     return false;
-  RozpocznijOperacje(kom::TrwaZapis, [this] {
-    // What the station gets is what the boxes hold when the write begins.
-    ZlecZapis(Konfiguracja(), true);
-  });
+  // What the station gets is what the boxes hold when the write begins.
+  sterownik_->Zapis();
   return true;
 }
 
-void TMain::ZlecZapis(const TKonfiguracja& k, bool zKopia) {
-  // The copy's folder and time are taken here; the job reads, keeps and writes.
-  const QString folder = zKopia ? preferences::StationBackupFolder() : QString();
-  const QDateTime teraz = QDateTime::currentDateTime();
-  QAVFTDI->Zlec<TWynikZapisuStacji>(
-      [haslo = Edit_haslo->text(), k, zKopia, folder, teraz](TQAVFTDI& link) {
-        TWynikZapisuStacji w;
-        // A configuration that cannot be written whole is not begun: no
-        // frame goes out, so the station is never left with only part of it.
-        if (!MoznaZapisac(k)) return w;
-        link.Open();
-        if (zKopia) {
-          // What the station holds now is kept first; the write starts only
-          // once that copy is safely on disk.
-          TKonfiguracja byla = KonfiguracjaStartowa();
-          if (!OdczytajKonfiguracje(link, haslo, byla)) {
-            link.Close();
-            w.Kopia = TWynikZapisuStacji::TKopia::NieOdczytana;
-            return w;
-          }
-          w.SciezkaKopii = ZachowajKopieStacji(folder, byla, teraz, &w.BladKopii);
-          if (w.SciezkaKopii.isEmpty()) {
-            link.Close();
-            w.Kopia = TWynikZapisuStacji::TKopia::NieZapisana;
-            return w;
-          }
-          w.Kopia = TWynikZapisuStacji::TKopia::Zachowana;
-        }
-        w.Zapisano =
-            ZapiszUstawienia(link, haslo, k) && ZapiszKody(link, haslo, k) && ZapiszKarty(link, haslo, k);
-        link.Close();
-        return w;
-      },
-      [this, k](TWynikZapisuStacji w) { ZapisKoniec(k, w); });
-}
-
-void TMain::ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji& w) {
+void TMain::ZapisKoniec(const TWynikZapisuStacji& w, const TKonfiguracja&) {
   if (w.Kopia == TWynikZapisuStacji::TKopia::NieOdczytana ||
       w.Kopia == TWynikZapisuStacji::TKopia::NieZapisana) {
     // Nothing was written. The user says whether to go on without the copy.
@@ -119,33 +58,22 @@ void TMain::ZapisKoniec(const TKonfiguracja& zapisana, const TWynikZapisuStacji&
                               : w.BladKopii;
     QString tekst = Komunikat(kom::KopiaNieZachowana);
     tekst.replace(QStringLiteral("%s"), powod);
-    if (MessageBox(tekst, Komunikat(kom::ZapisDoPanelu), PrzyciskiTakNie, mtWarning) == OdpowiedzTak &&
-        QAVFTDI) {
-      ZlecZapis(zapisana, false);  // the same operation goes on: Busy stays taken
-      return;
-    }
-    ZamknijPoZapisie = false;  // nothing was sent: the window stays
-    ZakonczOperacje();
+    PokazWynik(tekst, Komunikat(kom::ZapisDoPanelu), PrzyciskiTakNie, mtWarning,
+               [this](int odpowiedz) { sterownik_->ZapisBezKopii(odpowiedz == OdpowiedzTak); });
     return;
   }
-
-  const bool ok = w.Zapisano;
-  int odpowiedz = OdpowiedzNie;
-  if (ok) {
-    StanStacji = zapisana;
-    odpowiedz = MessageBox(Komunikat(kom::ZapisPoprawnyZapiszKopie), Komunikat(kom::ZapisDoPanelu),
-                           PrzyciskiTakNie, mtConfirmation);
-  } else {
-    MessageBox(Komunikat(kom::BladZapisu), Komunikat(kom::ZapisDoPanelu), PrzyciskiOk, mtError);
+  if (!w.Zapisano) {
+    PokazWynik(Komunikat(kom::BladZapisu), Komunikat(kom::ZapisDoPanelu), PrzyciskiOk, mtError,
+               [this](int) { sterownik_->Zakoncz(); });
+    return;
   }
-  // The close question sent this write: the close goes on once it has
-  // succeeded (after the Save as below, if any); after a failure the window
-  // stays with the user's values.
-  if (std::exchange(ZamknijPoZapisie, false) && ok) {
-    PrzeslanieRozstrzygniete = true;
-    ZamknijPoWymianie = true;
-  }
-  ZakonczOperacje();
-  // As if the user had chosen "Save as" from the menu.
-  if (odpowiedz == OdpowiedzTak) Zapiszjako1->trigger();
+  PokazWynik(Komunikat(kom::ZapisPoprawnyZapiszKopie), Komunikat(kom::ZapisDoPanelu), PrzyciskiTakNie,
+             mtConfirmation, [this](int odpowiedz) {
+               // The operation ends with the answer (a close the close
+               // question's write carried goes on once nothing else waits);
+               // Save as runs straight away, not through its menu entry, and
+               // what waits starts after its dialog.
+               sterownik_->Zakoncz();
+               if (odpowiedz == OdpowiedzTak) ZapiszJako();
+             });
 }

@@ -1,19 +1,17 @@
 // The installer password: taking the password the station expects into use
 // (entry mode, raised by the monitor) and writing a new one into the station
-// (change mode, the button "Change password").
+// (change mode, the button "Change password"). Both are operations of the
+// station controller; the dialog is shown without waiting for it, and its end
+// ends the operation.
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include "app/main_window.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
-#include "link/ftdi.h"
 
 void TMain::Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu) {
   TForm_Panel_Edycji* d = Form_Panel_Edycji;
@@ -38,62 +36,25 @@ void TMain::Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu) {
   d->move(r.topLeft());
 }
 
-void TMain::Button_zmien_hasloClick() {
-  // The dialog runs its own loop; no tick may run meanwhile.
-  TimerCheck->stop();
-  Haslo_bez_zapisu = true;
-  Ustaw_Formatke_Panelow_Edycji(3);
-  Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
-  Form_Panel_Edycji->exec();
-  // The monitor goes on, unless the memory page holds it off.
-  if (PageControl2->currentWidget() == TabSheet10) TimerCheck->start();
-}
+void TMain::Button_zmien_hasloClick() { sterownik_->WpisHasla(); }
 
-void TMain::Button_zmien_i_zapisz_hasloClick() {
-  // No hourglass: the dialog waits for the user. The operation holds the link
-  // for the whole dialog, so no tick runs meanwhile. The write of the new
-  // password is one job, handed over from the dialog's confirm step.
-  RozpocznijOperacje(
-      kom::TrwaZmianaHasla,
-      [this] {
-        Haslo_bez_zapisu = false;
-        Ustaw_Formatke_Panelow_Edycji(3);
-        Form_Panel_Edycji->BezZapisu = Haslo_bez_zapisu;
-        Form_Panel_Edycji->exec();  // the user's dialog; it closes after the write's outcome
-        ZakonczOperacje(false);
-      },
-      false);
-}
+void TMain::Button_zmien_i_zapisz_hasloClick() { sterownik_->ZmianaHasla(); }
 
-void TMain::HasloZatwierdzone(const QString& haslo) {
-  if (Haslo_bez_zapisu) {
-    Edit_haslo->setText(haslo);
-    Form_Panel_Edycji->Zakoncz();
-    return;
-  }
-  if (!QAVFTDI) {
-    Form_Panel_Edycji->Zakoncz();
-    return;
-  }
-  // The dialog waits, its buttons off, until the station has been asked.
-  Form_Panel_Edycji->Czekaj(true);
-  QAVFTDI->Zlec<bool>(
-      [stare = Edit_haslo->text(), haslo](TQAVFTDI& link) {
-        link.Open();
-        const bool ok = link.ZapiszHaslo(stare, haslo);
-        link.Close();
-        return ok;
-      },
-      [this, haslo](bool ok) { ZapisHaslaKoniec(haslo, ok); });
-}
-
-void TMain::ZapisHaslaKoniec(const QString& haslo, bool ok) {
-  Form_Panel_Edycji->Czekaj(false);
-  // Refused or not sent: nothing is said.
-  if (ok) {
+void TMain::ZapisHaslaKoniec(const QString& haslo, const TWynikZmianyHasla& w) {
+  TForm_Panel_Edycji* d = Form_Panel_Edycji;
+  d->Czekaj(false);
+  if (w.Potwierdzono) {
     Edit_haslo->setText(haslo);
     // The platform's simple box, over the dialog, which stays open behind it.
-    PokazProstyKomunikat(Form_Panel_Edycji, Komunikat(kom::HasloZapisane));
+    PokazProstyWynik(d, Komunikat(kom::HasloZapisane), [d] { d->Zakoncz(); });
+    return;
   }
-  Form_Panel_Edycji->Zakoncz();
+  if (w.Wyslano) {
+    // Sent, but the station did not take the new password when asked:
+    // which one is in force is not known.
+    PokazProstyWynik(d, Komunikat(kom::BladZapisu), [d] { d->Zakoncz(); });
+    return;
+  }
+  // Refused or not sent: nothing is said.
+  d->Zakoncz();
 }

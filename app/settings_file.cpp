@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <utility>
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
@@ -54,23 +53,19 @@ bool TKontrolki::Porownaj() const {
 // ---------------------------------------------------------------------------
 // files
 
-namespace {
-
-// Makes `path` the current settings file: Save becomes usable and the caption names the file.
-void UstawBiezacyPlik(TMain* m, const QString& path) {
-  m->Plik_Zapisu = QFileInfo(path).absoluteFilePath();
-  m->Zapisz1->setEnabled(true);
-  m->setWindowTitle(QStringLiteral("Vestino_PRO-VQ - ") + QDir::toNativeSeparators(m->Plik_Zapisu));
+void TMain::UstawBiezacyPlik(const QString& path) {
+  Plik_Zapisu = QFileInfo(path).absoluteFilePath();
+  Zapisz1->setEnabled(true);
+  setWindowTitle(QStringLiteral("Vestino_PRO-VQ - ") + QDir::toNativeSeparators(Plik_Zapisu));
 }
 
-// The file chosen in `dialog`, or nothing when the user cancelled.
-QString WybranyPlik(QFileDialog* dialog) {
+QString TMain::WybranyPlik(QFileDialog* dialog) {
+  // The user's own question: what an operation brings meanwhile waits for the answer.
+  TPytanie pytanie(*this);
   if (dialog->exec() != QDialog::Accepted) return QString();
   const QStringList files = dialog->selectedFiles();
   return files.isEmpty() ? QString() : files.first();
 }
-
-}  // namespace
 
 bool TMain::Zapisz_Ustawienia_do_pliku() {
   SprawdzWpisaneKarty();  // a card number still being typed is checked before it is saved
@@ -92,7 +87,7 @@ void TMain::Odczytaj_Ustawienia_z_pliku() {
 void TMain::Otwrz1Click() {
   const QString path = WybranyPlik(OpenDialog1);
   if (path.isEmpty()) return;
-  UstawBiezacyPlik(this, path);
+  UstawBiezacyPlik(path);
   Odczytaj_Ustawienia_z_pliku();
   Kontrolki->Zapamietaj();
   PokazDuplikatyKart();
@@ -109,7 +104,7 @@ void TMain::Zapisz1Click() {
 TMain::TWynikZapisu TMain::ZapiszJako() {
   const QString path = WybranyPlik(SaveDialog1);
   if (path.isEmpty()) return TWynikZapisu::Anulowano;
-  UstawBiezacyPlik(this, path);
+  UstawBiezacyPlik(path);
   return Zapisz_Ustawienia_do_pliku() ? TWynikZapisu::Zapisano : TWynikZapisu::Blad;
 }
 
@@ -125,21 +120,24 @@ void TMain::KopieStacji1Click() {
 // ---------------------------------------------------------------------------
 // closing
 
+bool TMain::ZmienioneOdMigawki() const { return !Kontrolki->Porownaj(); }
+
 void TMain::FormCloseQuery(bool& CanClose) {
   CanClose = true;
   // While an operation with the station runs or waits, the window and its
   // link stay: the close comes after it.
-  if (WymianaTrwa() || OperacjaTrwa()) {
+  if (sterownik_->Zajety()) {
     CanClose = false;
     return;
   }
   SprawdzWpisaneKarty();  // a card number still being typed is checked first
 
-  // Edited since the station last held this window's configuration? Asked
-  // once: a close that goes on after the write it started does not ask again.
-  NeedSave = StanStacji.has_value() && *StanStacji != Konfiguracja();
-  const bool rozstrzygniete = std::exchange(PrzeslanieRozstrzygniete, false);
-  if (polaczony && NeedSave && !rozstrzygniete) {
+  // Edited since the station last held this window's configuration? A close
+  // that goes on after the write it started asks again only when something
+  // changed since (a card captured meanwhile).
+  const std::optional<TKonfiguracja>& stacja = sterownik_->StanStacji();
+  const bool NeedSave = stacja.has_value() && *stacja != Konfiguracja();
+  if (sterownik_->Polaczony() && NeedSave) {
     switch (MessageBox(Komunikat(kom::CzyPrzeslacZmiany), Komunikat(kom::WyjscieZProgramu),
                        PrzyciskiTakNieAnuluj, mtConfirmation)) {
       case OdpowiedzTak:
@@ -147,7 +145,7 @@ void TMain::FormCloseQuery(bool& CanClose) {
         // end (after a tick in flight) and shows its outcome; the close goes
         // on from there when it succeeded.
         if (Button2Click()) {
-          ZamknijPoZapisie = true;
+          sterownik_->ZamknijPoZapisie();
           CanClose = false;
           return;
         }

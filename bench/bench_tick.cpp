@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "tests/common/window_controls.h"
 #include "ini/preferences.h"
 #include "link/ftdi_driver.h"
 #include "link/virtual_panel.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     else
       SetDriverSource([panel] { return panel; });
     UtworzOkna();
-    Main->TimerCheck->stop();
+    Okno().TimerCheck->stop();
     Main->show();  // shown, so that the immediate repaints really paint
     QCoreApplication::processEvents();
 
@@ -97,21 +98,25 @@ int main(int argc, char** argv) {
       QElapsedTimer t;
       t.start();
       // The tick's exchange runs on the link's thread; it has ended when the
-      // window has its outcome and Busy is clear (waited for without polling).
+      // window has its outcome and the controller is idle (waited for without polling).
       QEventLoop petla;
       const auto polaczenie =
-          QObject::connect(Main->QAVFTDI.get(), &TWatekLacza::Zakonczono, &petla, [&petla] {
-            if (!Main->Busy) petla.quit();
+          QObject::connect(&Main->Sterownik(), &TSterownikStacji::ZmianaFazy, &petla, [&petla] {
+            if (!Main->Sterownik().Zajety()) petla.quit();
           });
+      const auto tyk = QObject::connect(&Main->Sterownik(), &TSterownikStacji::WynikTyku, &petla, [&petla] {
+        QMetaObject::invokeMethod(&petla, [&petla] { if (!Main->Sterownik().Zajety()) petla.quit(); }, Qt::QueuedConnection);
+      });
       Main->TimerCheckTimer();
-      if (Main->Busy) petla.exec();
+      if (Main->Sterownik().Zajety()) petla.exec();
       QObject::disconnect(polaczenie);
+      QObject::disconnect(tyk);
       const double e = static_cast<double>(t.nsecsElapsed()) / 1e6;
-      Main->TimerCheck->stop();
+      Okno().TimerCheck->stop();
       if (i > 0) ms.push_back(e);
       QCoreApplication::processEvents();  // repaints between ticks, as the timer's loop does
     }
-    const bool dobrze = w.nazwa != std::string("connected") || Main->Modul_KRD->isEnabled();
+    const bool dobrze = w.nazwa != std::string("connected") || Okno().Modul_KRD->isEnabled();
     ZwolnijOkna();
 
     const double med = Mediana(ms);

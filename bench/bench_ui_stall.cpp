@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "tests/common/window_controls.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "link/ftdi_driver.h"
@@ -113,7 +114,7 @@ class TOdpowiadacz {
 void CzekajNaKoniec() {
   QElapsedTimer t;
   t.start();
-  while ((Main->WymianaTrwa() || Main->OperacjaTrwa()) && t.elapsed() < 30000)
+  while ((Main->Sterownik().Zajety() || Main->Sterownik().Blokada()) && t.elapsed() < 30000)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   QCoreApplication::processEvents();
 }
@@ -121,7 +122,7 @@ void CzekajNaKoniec() {
 void Tyknij() {
   Main->TimerCheckTimer();
   CzekajNaKoniec();
-  Main->TimerCheck->stop();
+  Okno().TimerCheck->stop();
 }
 
 struct TSytuacja {
@@ -157,12 +158,12 @@ int main(int argc, char** argv) {
       {"monitor tick, station connected", [](TVirtualPanel&) {}, [] { Tyknij(); },
        [](QString& w) {
          w = QStringLiteral("connected");
-         return Main->polaczony && Main->Modul_KRD->isEnabled();
+         return Main->Sterownik().Polaczony() && Okno().Modul_KRD->isEnabled();
        }},
       {"monitor tick, station silent", [](TVirtualPanel& p) { p.Station.Answers = false; }, [] { Tyknij(); },
        [](QString& w) {
          w = QStringLiteral("no station");
-         return !Main->polaczony && !Main->Modul_KRD->isEnabled();
+         return !Main->Sterownik().Polaczony() && !Okno().Modul_KRD->isEnabled();
        }},
       {"Read settings", [](TVirtualPanel&) {},
        [] {
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
        [] {
          // The confirmation is answered Yes; the offer of a copy afterwards No.
          TOdpowiadacz takNie([] {
-           return std::vector<QString>{Main->Busy ? QStringLiteral("No") : QStringLiteral("Yes"),
+           return std::vector<QString>{Main->Sterownik().Zajety() ? QStringLiteral("No") : QStringLiteral("Yes"),
                                        QStringLiteral("OK")};
          });
          Main->Button2Click();
@@ -189,22 +190,22 @@ int main(int argc, char** argv) {
       {"card capture, no card held", [](TVirtualPanel& p) { p.Station.CardAtReader.reset(); },
        [] {
          TOdpowiadacz ok([] { return std::vector<QString>{QStringLiteral("OK")}; });
-         Main->Edit00DblClick(Main->EditKarty[0]);
+         Main->Edit00DblClick(Okno().EditKarty[0]);
          CzekajNaKoniec();
        },
        [](QString& w) { return Powiedziano(171, "no card", w); }},
       {"memory view (16 reads)", [](TVirtualPanel&) {},
        [] {
-         Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+         Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
          CzekajNaKoniec();
-         Main->PageControl2->setCurrentWidget(Main->TabSheet10);
-         Main->TimerCheck->stop();
+         Okno().PageControl2->setCurrentWidget(Okno().TabSheet10);
+         Okno().TimerCheck->stop();
          CzekajNaKoniec();
        },
        [](QString& w) {
          // Memory 0x00 of a factory station holds 0xA5.
          w = QStringLiteral("grid filled");
-         const QTableWidgetItem* item = Main->StringGrid1->item(1, 1);
+         const QTableWidgetItem* item = Okno().StringGrid1->item(1, 1);
          return item && item->text() == QStringLiteral("A5");
        }},
   };
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
     s.przygotuj(*panel);
     SetDriverSource([panel] { return panel; });
     UtworzOkna();
-    Main->TimerCheck->stop();
+    Okno().TimerCheck->stop();
     Main->show();
     QCoreApplication::processEvents();
     // Connected first (with the factory password), unless the station is silent.

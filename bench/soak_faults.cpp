@@ -32,6 +32,7 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "tests/common/window_controls.h"
 #include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "ini/preferences.h"
@@ -259,7 +260,7 @@ std::atomic<long> postep{0};
 
 // Runs the event loop until no exchange holds the link or waits for it.
 void CzekajNaKoniec() {
-  while (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0))
+  while (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
@@ -349,11 +350,11 @@ class TSoak {
       if (std::uniform_int_distribution<int>(0, 3)(rng_) != 0) card = static_cast<quint32>(rng_());
       panel_->Station.CardAtReader = card;
       const int k = std::uniform_int_distribution<int>(0, 39)(rng_);
-      QLineEdit* box = Main->EditKarty[k];
-      QLineEdit* second = Main->EditKarty[(k + 1 + std::uniform_int_distribution<int>(0, 38)(rng_)) % 40];
+      QLineEdit* box = Okno().EditKarty[k];
+      QLineEdit* second = Okno().EditKarty[(k + 1 + std::uniform_int_distribution<int>(0, 38)(rng_)) % 40];
       const QString old = box->text();
       const QString oldSecond = second->text();
-      const bool connected = Main->polaczony;
+      const bool connected = Main->Sterownik().Polaczony();
       // Now and then the user double-clicks another box while the capture waits for a card.
       const bool twice = connected && std::uniform_int_distribution<int>(0, 3)(rng_) == 0;
       if (twice) {
@@ -361,7 +362,7 @@ class TSoak {
         QMetaObject::invokeMethod(
             qApp,
             [b2] {
-              if (b2 && Main->Busy) Main->Edit00DblClick(b2);
+              if (b2 && Main->Sterownik().Zajety()) Main->Edit00DblClick(b2);
             },
             Qt::QueuedConnection);
       } else {
@@ -379,7 +380,7 @@ class TSoak {
       CheckCapture(r, box, old, connected, card, first, firstTexts);
       if (twice) CheckSecondCapture(r, second, oldSecond, card);
     }
-    Main->TimerCheck->stop();
+    Okno().TimerCheck->stop();
     CheckReleased(r, name, kind >= 3);
     r.operations++;
     r.exchanges += panel_->run.frames;
@@ -404,18 +405,18 @@ class TSoak {
         qApp,
         [what, operation, tries] {
           if (!Main || operation != postep) return;
-          if (!Main->Busy) {
+          if (!Main->Sterownik().Zajety()) {
             if (tries > 0) Meanwhile(what, operation, tries - 1);
             return;
           }
           switch (what) {
             case 0: Main->TimerCheckTimer(); break;  // a tick: it finds Busy set and does nothing
             case 1:                                  // the language menu, there and back
-              Main->JezykN[2]->trigger();
-              Main->JezykN[1]->trigger();
+              Okno().JezykN[2]->trigger();
+              Okno().JezykN[1]->trigger();
               break;
-            case 2: Main->Otwrz1->trigger(); break;  // the file dialog: cancelled
-            case 3: Main->Zapiszjako1->trigger(); break;
+            case 2: Okno().Otwrz1->trigger(); break;  // the file dialog: cancelled
+            case 3: Okno().Zapiszjako1->trigger(); break;
             default: break;  // nothing
           }
         },
@@ -434,23 +435,30 @@ class TSoak {
   bool Reported(int n) const { return texts_.contains(Komunikat(n)); }
 
   void CheckReleased(TWyniki& r, const char* name, bool userOperation) {
-    if (Main->Busy)
+    if (Main->Sterownik().Zajety())
       Broken(r, qPrintable(QStringLiteral("Busy still set after a %1").arg(QLatin1String(name))));
     if (QApplication::activeModalWidget()) Broken(r, "a dialog stayed open");
-    if (userOperation && !texts_.contains(Komunikat(30)) &&
-        (!Main->Modul_KRD->isEnabled() || Main->PanelButtons->isHidden()))
+    // The station's controls follow the last tick's finding: usable exactly
+    // when it found a station that takes the password.
+    const bool stacja =
+        Main->Sterownik().WynikProby() == TWynikProby::Polaczono && Main->Sterownik().HasloPrzyjete();
+    if (userOperation && stacja && (!Okno().Modul_KRD->isEnabled() || Okno().PanelButtons->isHidden()))
       Broken(r,
              qPrintable(QStringLiteral("panel controls not released after a %1").arg(QLatin1String(name))));
+    if (!stacja && Okno().Modul_KRD->isEnabled())
+      Broken(r, qPrintable(QStringLiteral("panel controls usable after a %1 although the last tick found no "
+                                          "station that takes the password")
+                               .arg(QLatin1String(name))));
   }
 
   void CheckTick(TWyniki& r) {
     const auto& run = panel_->run;
     if (run.opens == 0) return;  // a tick that found Busy set does nothing
     // The controls open only when the station identified itself and took the password.
-    if (Main->Modul_KRD->isEnabled() && (run.validReplies6 < 1 || run.validReplies18 < 1))
+    if (Okno().Modul_KRD->isEnabled() && (run.validReplies6 < 1 || run.validReplies18 < 1))
       Broken(r, "a tick unlocked the panel controls without a valid identify and password reply");
-    if (!Main->Modul_KRD->isEnabled() && run.allOk && run.faults == 0 &&
-        Main->Edit_haslo->text() == panel_->Station.Password())
+    if (!Okno().Modul_KRD->isEnabled() && run.allOk && run.faults == 0 &&
+        Okno().Edit_haslo->text() == panel_->Station.Password())
       Broken(r, "a clean tick with the right password left the panel controls locked");
   }
 
@@ -465,7 +473,7 @@ class TSoak {
     const bool clean = run.allOk && run.validReplies18 == 12;
     if (ok && !clean) Lost(r, "a read reported success although an exchange failed");
     if (ok && !(now == station)) Lost(r, "a read reported success but the controls differ from the station");
-    if (failed && clean && Main->Edit_haslo->text() == panel_->Station.Password())
+    if (failed && clean && Okno().Edit_haslo->text() == panel_->Station.Password())
       Broken(r, "a read where every exchange succeeded reported failure");
     if (!UstawieniaRowne(now, before) && !UstawieniaRowne(now, station))
       Lost(r, "settings hold values nobody sent");
@@ -493,7 +501,7 @@ class TSoak {
     const int odczytyKopii = kopiaOdrzucona_ ? 0 : 12;
     const bool clean = run.allOk && run.validReplies18 == 1 + odczytyKopii && run.frames == 23 + odczytyKopii;
     if (ok && !clean) Lost(r, "a write reported success although an exchange failed");
-    if (failed && clean && Main->Edit_haslo->text() == panel_->Station.Password())
+    if (failed && clean && Okno().Edit_haslo->text() == panel_->Station.Password())
       Broken(r, "a write where every exchange succeeded reported failure");
     // What the write does not own stays as it was, whatever happened.
     for (int a = 0; a < 256; ++a) {
@@ -638,9 +646,9 @@ int main(int argc, char** argv) {
   });
 
   UtworzOkna(TZrodloLacza{{}, &clock});
-  Main->TimerCheck->stop();
+  Okno().TimerCheck->stop();
   // The installer's password, as the monitor puts in the factory default.
-  Main->Edit_haslo->setText(panel->Station.Password());
+  Okno().Edit_haslo->setText(panel->Station.Password());
   TWyniki r;
   {
     TSoak soak(panel, clock, rng);

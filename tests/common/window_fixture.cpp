@@ -1,4 +1,5 @@
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 #include <qpa/qwindowsysteminterface.h>
 
@@ -61,7 +62,7 @@ namespace {
 // An exchange holds the link or waits for it, or the link's thread has not
 // handed every one back yet.
 bool WymianaWToku() {
-  return Main && (Main->WymianaTrwa() || (Main->QAVFTDI && Main->QAVFTDI->Oczekujace() > 0));
+  return Main && (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0);
 }
 
 }  // namespace
@@ -96,10 +97,11 @@ void TOknoTest::Pilnuj() {
   } else if (s.wymianaOd.elapsed() > kLimitZawieszeniaMs) {
     const bool naBramce = wstrzymywany_->Trzymane > 0;
     ADD_FAILURE() << test << ": an exchange held the link for " << s.wymianaOd.elapsed() / 1000
-                  << " s: the progress label said \"" << Main->LabelProgres->text().toStdString()
-                  << "\", Busy " << Main->Busy << ", user operations " << Main->OperacjeUzytkownika
-                  << ", operations waiting for the link " << Main->OczekujaceWymiany.size()
-                  << ", jobs on the link's thread " << (Main->QAVFTDI ? Main->QAVFTDI->Oczekujace() : 0)
+                  << " s: the progress label said \"" << Okno().LabelProgres->text().toStdString()
+                  << "\", phase " << static_cast<int>(Main->Sterownik().Faza()) << ", operation "
+                  << static_cast<int>(Main->Sterownik().Biezaca().Rodzaj) << ", operations waiting "
+                  << Main->Sterownik().Kolejka().size() << ", jobs on the link's thread "
+                  << Main->Sterownik().ZadaniaWToku()
                   << (naBramce ? ", a request frame held at the test's gate (no Pusc())"
                                : (wstrzymywany_->Wstrzymuj ? ", the test's gate closed" : ""));
     if (wstrzymywany_->Wstrzymuj || naBramce) Pusc();
@@ -148,7 +150,7 @@ void TOknoTest::SetUp() {
   QObject::connect(&straz_->timer, &QTimer::timeout, [this] { Pilnuj(); });
   straz_->timer.start();
   UtworzOkna(Zrodlo());
-  Main->TimerCheck->stop();
+  Okno().TimerCheck->stop();
 }
 
 TZrodloLacza TOknoTest::Zrodlo() {
@@ -189,7 +191,17 @@ void TOknoTest::TyknijZostawZegar() {
 
 void TOknoTest::Tyknij() {
   TyknijZostawZegar();
-  if (Main) Main->TimerCheck->stop();
+  if (Main) Okno().TimerCheck->stop();
+}
+
+void TOknoTest::OdczytajStacje() {
+  ASSERT_NE(Main, nullptr);
+  Okno().Edit_haslo->setText(panel_->Station.Password());
+  NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
+  Main->Button1Click();
+  CzekajNaWymiane();
+  ASSERT_TRUE(DialogiObsluzone());
+  ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
 }
 
 void TOknoTest::TearDown() {
@@ -222,7 +234,7 @@ void TOknoTest::ZapiszPreferencje(const QString& content) {
 void TOknoTest::UtworzOknaPonownie() {
   ZwolnijOkna();
   UtworzOkna(Zrodlo());
-  Main->TimerCheck->stop();
+  Okno().TimerCheck->stop();
 }
 
 void TOknoTest::NaDialog(std::function<void(QWidget*)> action) {

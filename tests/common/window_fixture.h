@@ -78,6 +78,10 @@ class TOknoTest : public ::testing::Test {
   // the timer as the tick left it.
   void Tyknij();
   void TyknijZostawZegar();
+  // Reads the station into the window as a user does (Read settings, then OK
+  // to its outcome), with the station's password put in first; afterwards the
+  // station holds what the window shows.
+  void OdczytajStacje();
 
   // How long a modal dialog may stay up before the watch fails the test.
   void LimitDialogu(int ms) { limitDialoguMs_ = ms; }

@@ -20,6 +20,7 @@
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 #include "tests/ini/qt_print.h"
 
 inline void PrintTo(const QStringList& l, std::ostream* os) {
@@ -56,10 +57,10 @@ class TDostepnosc : public TOknoTest {
   void OdwiedzStronePamieci() {
     ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nmemstate=1\n"));
     UtworzOknaPonownie();
-    Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+    Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
     CzekajNaWymiane();
-    Main->PageControl2->setCurrentWidget(Main->TabSheet10);
-    Main->TimerCheck->stop();
+    Okno().PageControl2->setCurrentWidget(Okno().TabSheet10);
+    Okno().TimerCheck->stop();
   }
 };
 
@@ -81,34 +82,34 @@ TEST_F(TDostepnosc, ControlsAreNamedAfterWhatTheyAreInTheWindowsLanguage) {
        "Button 3 Settings, 7., Cards", "Tastenbelegung 3, 7., RFID Transponder"},
       {"Edit39", [m] { return m->KartaBox(3, 9); }, "Ustawienia Administratora, 10., Karty",
        "Admin Settings, 10., Cards", "Admin-Einstellungen, 10., RFID Transponder"},
-      {"Edit_kod_lokalu_2", [m] { return m->Edit_kod_lokalu[1]; }, "Ustawienia Lokalu 2, Kod otwierania",
+      {"Edit_kod_lokalu_2", [m] { return Okno().Edit_kod_lokalu[1]; }, "Ustawienia Lokalu 2, Kod otwierania",
        "Button 2 Settings, Opening code", "Tastenbelegung 2, Zugangscode"},
-      {"Edit_kod_lokalu_4", [m] { return m->Edit_kod_lokalu[3]; },
+      {"Edit_kod_lokalu_4", [m] { return Okno().Edit_kod_lokalu[3]; },
        "Ustawienia Administratora, Kod otwierania", "Admin Settings, Opening code",
        "Admin-Einstellungen, Zugangscode"},
-      {"Edit_haslo", [m] { return m->Edit_haslo; }, "Hasło", "Password", "Passwort"},
-      {"Radio_group_Karty3", [m] { return m->Radio_group_Karty[3]; }, "Ustawienia Administratora, Karty",
+      {"Edit_haslo", [m] { return Okno().Edit_haslo; }, "Hasło", "Password", "Passwort"},
+      {"Radio_group_Karty3", [m] { return Okno().Radio_group_Karty[3]; }, "Ustawienia Administratora, Karty",
        "Admin Settings, Cards", "Admin-Einstellungen, RFID Transponder"},
-      {"Radio_group_Karty0 item 4", [m] { return m->Radio_group_Karty[0]->Item(4); },
+      {"Radio_group_Karty0 item 4", [m] { return Okno().Radio_group_Karty[0]->Item(4); },
        "Ustawienia Lokalu 1, 5.", "Button 1 Settings, 5.", "Tastenbelegung 1, 5."},
-      {"GroupBox_Ustawienia_Lokalu3", [m] { return m->GroupBox_Ustawienia[2]; }, "Ustawienia Lokalu 3",
+      {"GroupBox_Ustawienia_Lokalu3", [m] { return Okno().GroupBox_Ustawienia[2]; }, "Ustawienia Lokalu 3",
        "Button 3 Settings", "Tastenbelegung 3"},
-      {"Modul_KRD", [m] { return m->Modul_KRD; }, "Komunikacja z panelem", "Communication with panel",
+      {"Modul_KRD", [m] { return Okno().Modul_KRD; }, "Komunikacja z panelem", "Communication with panel",
        Komunikat(35, kNiemiecki).trimmed()},
-      {"PanelButtons", [m] { return m->PanelButtons; }, "Karty", "Cards", "RFID Transponder"},
-      {"Button1", [m] { return m->Button1; }, "Odczyt ustawień", "Read settings", Komunikat(36, kNiemiecki)},
-      {"ButtonDodaj", [m] { return m->ButtonDodaj; }, "Dodaj kartę", "Add card", Komunikat(79, kNiemiecki)},
-      {"StringGrid1", [m] { return m->StringGrid1; }, "Stan Pamięci", "Memory status",
+      {"PanelButtons", [m] { return Okno().PanelButtons; }, "Karty", "Cards", "RFID Transponder"},
+      {"Button1", [m] { return Okno().Button1; }, "Odczyt ustawień", "Read settings", Komunikat(36, kNiemiecki)},
+      {"ButtonDodaj", [m] { return Okno().ButtonDodaj; }, "Dodaj kartę", "Add card", Komunikat(79, kNiemiecki)},
+      {"StringGrid1", [m] { return Okno().StringGrid1; }, "Stan Pamięci", "Memory status",
        Komunikat(16, kNiemiecki)},
       // Before the first tick the indicator is empty: it is named by the status it stands for.
-      {"Pokaz_poloczenie", [m] { return m->Pokaz_poloczenie; }, "Stan połączenia, Brak połączenia z panelem!",
+      {"Pokaz_poloczenie", [m] { return Okno().Pokaz_poloczenie; }, "Stan połączenia, Brak połączenia z panelem!",
        "Connection status, No connection with panel!",
        "Verbindungsstatus, Keine Türsprechstelle angeschlossen"},
   };
   // Polish, English, German and Polish again: the names follow every change.
   for (int jezyk : {kPolski, kAngielski, kNiemiecki, kPolski}) {
     SCOPED_TRACE(jezyk);
-    Main->JezykN[static_cast<size_t>(jezyk)]->trigger();
+    Okno().JezykN[static_cast<size_t>(jezyk)]->trigger();
     for (const Wiersz& w : tabela) {
       const QString& oczekiwana = jezyk == kPolski ? w.pl : jezyk == kAngielski ? w.en : w.de;
       EXPECT_EQ(Nazwa(w.kontrolka()), oczekiwana) << w.co;
@@ -128,12 +129,12 @@ TEST_F(TDostepnosc, EveryInputButtonAndGroupHasADistinctName) {
   OdwiedzStronePamieci();
   for (int jezyk : {kPolski, kAngielski, kNiemiecki}) {
     SCOPED_TRACE(jezyk);
-    Main->JezykN[static_cast<size_t>(jezyk)]->trigger();
+    Okno().JezykN[static_cast<size_t>(jezyk)]->trigger();
     QList<QWidget*> kontrolki;
-    for (auto* w : Main->TabSheet10->findChildren<QLineEdit*>()) kontrolki << w;
-    for (auto* w : Main->TabSheet10->findChildren<QAbstractButton*>()) kontrolki << w;
-    for (auto* w : Main->TabSheet10->findChildren<QGroupBox*>()) kontrolki << w;
-    kontrolki << Main->StringGrid1;
+    for (auto* w : Okno().TabSheet10->findChildren<QLineEdit*>()) kontrolki << w;
+    for (auto* w : Okno().TabSheet10->findChildren<QAbstractButton*>()) kontrolki << w;
+    for (auto* w : Okno().TabSheet10->findChildren<QGroupBox*>()) kontrolki << w;
+    kontrolki << Okno().StringGrid1;
     ASSERT_EQ(kontrolki.size(), 46 + 50 + 14 + 1);  // boxes; buttons, check box, radio items; groups; grid
 
     QSet<QString> nazwy;
@@ -147,21 +148,21 @@ TEST_F(TDostepnosc, EveryInputButtonAndGroupHasADistinctName) {
     }
     // On this desktop a drop-down list reads its current item as its name and
     // is named by the label tied to it.
-    EXPECT_TRUE(Etykiety(Main->ComboBox1).contains(Komunikat(52, jezyk)));
-    EXPECT_TRUE(Etykiety(Main->ComboBox2).contains(Komunikat(53, jezyk)));
-    EXPECT_EQ(Main->ComboBox1->accessibleName(), Komunikat(52, jezyk));
+    EXPECT_TRUE(Etykiety(Okno().ComboBox1).contains(Komunikat(52, jezyk)));
+    EXPECT_TRUE(Etykiety(Okno().ComboBox2).contains(Komunikat(53, jezyk)));
+    EXPECT_EQ(Okno().ComboBox1->accessibleName(), Komunikat(52, jezyk));
   }
 }
 
 // The labels beside the boxes are tied to them, so that assistive technology
 // (and the label's mnemonic) leads from one to the other.
 TEST_F(TDostepnosc, LabelsAreTiedToTheBoxesTheyName) {
-  EXPECT_EQ(Main->Label_haslo->buddy(), Main->Edit_haslo);
-  EXPECT_EQ(Main->Label267->buddy(), Main->ComboBox1);
-  EXPECT_EQ(Main->Label262->buddy(), Main->ComboBox2);
+  EXPECT_EQ(Okno().Label_haslo->buddy(), Okno().Edit_haslo);
+  EXPECT_EQ(Okno().Label267->buddy(), Okno().ComboBox1);
+  EXPECT_EQ(Okno().Label262->buddy(), Okno().ComboBox2);
   for (size_t o = 0; o < 4; ++o) {
-    EXPECT_EQ(Main->LabelKodu[o]->buddy(), Main->Edit_kod_lokalu[o]) << o;
-    EXPECT_TRUE(Etykiety(Main->Edit_kod_lokalu[o]).contains(Komunikat(48))) << o;
+    EXPECT_EQ(Okno().LabelKodu[o]->buddy(), Okno().Edit_kod_lokalu[o]) << o;
+    EXPECT_TRUE(Etykiety(Okno().Edit_kod_lokalu[o]).contains(Komunikat(48))) << o;
   }
 }
 
@@ -200,7 +201,7 @@ class TZmianyNazwy {
 }  // namespace
 
 TEST_F(TDostepnosc, AChangedConnectionStatusIsReportedOnceWithItsNewText) {
-  TZmianyNazwy zmiany(Main->Pokaz_poloczenie);
+  TZmianyNazwy zmiany(Okno().Pokaz_poloczenie);
   auto tyknij = [this] { Tyknij(); };
 
   panel_->Plugged = false;
@@ -213,7 +214,7 @@ TEST_F(TDostepnosc, AChangedConnectionStatusIsReportedOnceWithItsNewText) {
   tyknij();
   // Within the tick the indicator passes "USB cable connected"; only the outcome is reported.
   EXPECT_EQ(zmiany.Pobierz(), QStringList{"Connection status, Connected with panel"});
-  EXPECT_EQ(Nazwa(Main->Pokaz_poloczenie), QStringLiteral("Connection status, Connected with panel"));
+  EXPECT_EQ(Nazwa(Okno().Pokaz_poloczenie), QStringLiteral("Connection status, Connected with panel"));
   tyknij();
   EXPECT_EQ(zmiany.Pobierz(), QStringList{});
 
@@ -223,8 +224,8 @@ TEST_F(TDostepnosc, AChangedConnectionStatusIsReportedOnceWithItsNewText) {
 
   // A change of language renames the indicator but reports no change of the
   // connection; the next tick's text in the new language is reported.
-  Main->JezykN[kPolski]->trigger();
-  EXPECT_EQ(Nazwa(Main->Pokaz_poloczenie), QStringLiteral("Stan połączenia, USB cable connected"));
+  Okno().JezykN[kPolski]->trigger();
+  EXPECT_EQ(Nazwa(Okno().Pokaz_poloczenie), QStringLiteral("Stan połączenia, USB cable connected"));
   zmiany.Pobierz();
   panel_->Station.Answers = true;
   tyknij();
@@ -241,14 +242,14 @@ class TDostepnoscSiatki : public TOknoTest {
     ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nJezyk=1\nmemstate=1\n"));
     UtworzOknaPonownie();
     for (int i = 0; i < 256; ++i) panel_->Station.Memory[size_t(i)] = quint8(255 - i);
-    panel_->Station.SetPassword(Main->Edit_haslo->text());
-    Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+    panel_->Station.SetPassword(Okno().Edit_haslo->text());
+    Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
     CzekajNaWymiane();
   }
 };
 
 TEST_F(TDostepnoscSiatki, FirstRowAndColumnAreReadAsHeadersOfTheBytes) {
-  QAccessibleInterface* siatka = Dostep(Main->StringGrid1);
+  QAccessibleInterface* siatka = Dostep(Okno().StringGrid1);
   ASSERT_NE(siatka, nullptr);
   EXPECT_EQ(siatka->role(), QAccessible::Table);
   QAccessibleTableInterface* tabela = siatka->tableInterface();
@@ -293,7 +294,7 @@ TEST_F(TDostepnoscSiatki, FirstRowAndColumnAreReadAsHeadersOfTheBytes) {
 }
 
 TEST_F(TDostepnoscSiatki, ChildrenWalkTheGridHeaderRowFirstAndEachRowLedByItsHeader) {
-  QAccessibleInterface* siatka = Dostep(Main->StringGrid1);
+  QAccessibleInterface* siatka = Dostep(Okno().StringGrid1);
   ASSERT_EQ(siatka->childCount(), 17 * 17);
   EXPECT_EQ(siatka->child(0)->role(), QAccessible::Pane);  // the corner
   for (int c = 1; c <= 16; ++c) {
@@ -310,9 +311,9 @@ TEST_F(TDostepnoscSiatki, ChildrenWalkTheGridHeaderRowFirstAndEachRowLedByItsHea
 }
 
 TEST_F(TDostepnoscSiatki, SelectionIsReportedInBytes) {
-  QAccessibleTableInterface* tabela = Dostep(Main->StringGrid1)->tableInterface();
+  QAccessibleTableInterface* tabela = Dostep(Okno().StringGrid1)->tableInterface();
   ASSERT_NE(tabela, nullptr);
-  Main->StringGrid1->clearSelection();
+  Okno().StringGrid1->clearSelection();
   EXPECT_EQ(tabela->selectedCellCount(), 0);
   EXPECT_TRUE(tabela->selectRow(3));
   EXPECT_TRUE(tabela->isRowSelected(3));
@@ -321,7 +322,7 @@ TEST_F(TDostepnoscSiatki, SelectionIsReportedInBytes) {
   EXPECT_EQ(tabela->selectedCellCount(), 16);
   EXPECT_TRUE(tabela->cellAt(3, 7)->tableCellInterface()->isSelected());
   // The grid's own header cells are never part of the selection.
-  EXPECT_FALSE(Main->StringGrid1->item(4, 0) && Main->StringGrid1->item(4, 0)->isSelected());
+  EXPECT_FALSE(Okno().StringGrid1->item(4, 0) && Okno().StringGrid1->item(4, 0)->isSelected());
   EXPECT_TRUE(tabela->unselectRow(3));
   EXPECT_EQ(tabela->selectedCellCount(), 0);
   EXPECT_FALSE(tabela->selectRow(16));

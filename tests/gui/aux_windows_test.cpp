@@ -26,6 +26,7 @@
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class AboutTest : public TOknoTest {
       if (about) look(about);
       Nacisnij(d, QStringLiteral("Button1"));
     });
-    Main->Onas1->trigger();
+    Okno().Onas1->trigger();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(About->isVisible());
   }
@@ -210,7 +211,7 @@ class UsbTest : public TOknoTest {
       if (w) look(w);
       Nacisnij(d, QStringLiteral("Button1"));
     });
-    Main->OUSB1->trigger();
+    Okno().OUSB1->trigger();
     EXPECT_TRUE(seen);
   }
 
@@ -289,7 +290,7 @@ TEST_F(UsbTest, ThePlatformsPrintDialogCancelledPrintsNothing) {
     d->close();
   });
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("Button1")); });
-  Main->OUSB1->trigger();
+  Okno().OUSB1->trigger();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_EQ(dialogName, QStringLiteral("PrintDialog1"));
   EXPECT_TRUE(bufor.isEmpty());
@@ -499,30 +500,30 @@ TEST_F(WersjaTest, BlankEmptiesAtOnceAndDropsAPageStillLoading) {
 TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
   TSerwerTestowy server("200 OK", "<html><body><p>Vestino PRO 1.0 is up to date.</p></body></html>");
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nupdate_server=%1\n").arg(server.Adres()));
-  EXPECT_FALSE(Main->SprWersj2->isVisible()) << "the entry stays hidden";
+  EXPECT_FALSE(Okno().SprWersj2->isVisible()) << "the entry stays hidden";
   TWebView* view = Form_Panel_Edycji->WebBrowser1;
   ASSERT_NE(view, nullptr);
   QSignalSpy done(view, &TWebView::DocumentComplete);
 
   // First run: the page loads; OK leaves a blank page behind.
   Nr_Jezyka = 0;
-  Main->TimerCheck->start();
+  Okno().TimerCheck->start();
   bool seen = false;
   NaDialog([&](QWidget* d) {
     seen = true;
     EXPECT_EQ(d, static_cast<QWidget*>(Form_Panel_Edycji));
     EXPECT_EQ(d->windowTitle(), kTytulAplikacji);
-    EXPECT_FALSE(Main->TimerCheck->isActive()) << "the monitor runs while the page is shown";
+    EXPECT_FALSE(Okno().TimerCheck->isActive()) << "the monitor runs while the page is shown";
     EXPECT_TRUE(Form_Panel_Edycji->GroupBox5->isVisible());
     EXPECT_FALSE(Form_Panel_Edycji->GroupBox3->isVisible());
     EXPECT_TRUE(done.wait(10000) || !done.isEmpty());
     EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Vestino PRO 1.0 is up to date."));
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
   });
-  Main->SprWersj2->trigger();
+  Okno().SprWersj2->trigger();
   EXPECT_TRUE(seen);
   EXPECT_FALSE(Form_Panel_Edycji->isVisible());
-  EXPECT_TRUE(Main->TimerCheck->isActive());
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
   EXPECT_EQ(view->Address(), QStringLiteral("about:blank"));
   EXPECT_TRUE(view->toPlainText().isEmpty());
   ASSERT_EQ(server.requests.size(), 1);
@@ -538,9 +539,9 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
     EXPECT_TRUE(done.wait(10000) || !done.isEmpty());
     d->close();
   });
-  Main->SprWersj2->trigger();
+  Okno().SprWersj2->trigger();
   EXPECT_TRUE(seen);
-  EXPECT_TRUE(Main->TimerCheck->isActive());
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
   EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Vestino PRO 1.0 is up to date."));
   ASSERT_EQ(server.requests.size(), 2);
   EXPECT_TRUE(server.requests[1].contains(QStringLiteral("lang=en")));

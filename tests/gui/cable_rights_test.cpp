@@ -10,6 +10,7 @@
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
   });
   Tyknij();
   // The monitor's outcome is the one of any failed open.
-  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
-  EXPECT_FALSE(Main->polaczony);
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_FALSE(Main->Sterownik().Polaczony());
   ASSERT_TRUE(QTest::qWaitFor([this] { return DialogiObsluzone(); }, 5000));
   ASSERT_EQ(pokazane.size(), 1);
   EXPECT_TRUE(pokazane[0].contains(QStringLiteral("/dev/ttyUSB0"))) << pokazane[0].toStdString();
@@ -42,13 +43,13 @@ TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
   for (int i = 0; i < 3; ++i) Tyknij();
   QTest::qWait(50);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
 
   // The cable becomes usable: the monitor connects as ever.
   panel_->RefusedOpen.reset();
   Tyknij();
-  EXPECT_TRUE(Main->polaczony);
-  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(31));
+  EXPECT_TRUE(Main->Sterownik().Polaczony());
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(31));
 }
 
 // In each language, and only for a refusal of rights: a missing cable or a
@@ -88,5 +89,5 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
   Tyknij();
   QTest::qWait(50);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
 }

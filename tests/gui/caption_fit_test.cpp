@@ -16,6 +16,7 @@
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -69,14 +70,14 @@ std::vector<Podpis> PodpisyOkna(int jezyk) {
   TMain* m = Main;
   std::vector<Podpis> p;
   auto dodaj = [&p](const QWidget* w, const QString& t) { p.push_back({w, t}); };
-  for (auto* g : m->TabSheet10->findChildren<QGroupBox*>()) dodaj(g, g->title());
-  for (auto* b : m->TabSheet10->findChildren<QAbstractButton*>()) dodaj(b, b->text());
-  for (QLabel* l : {m->Label267, m->Label262, m->Label_haslo}) dodaj(l, l->text());
-  for (QLabel* l : m->LabelKodu) dodaj(l, l->text());
-  for (int n : {31, 33, 34}) dodaj(m->Pokaz_poloczenie, Komunikat(n, jezyk));
+  for (auto* g : Okno().TabSheet10->findChildren<QGroupBox*>()) dodaj(g, g->title());
+  for (auto* b : Okno().TabSheet10->findChildren<QAbstractButton*>()) dodaj(b, b->text());
+  for (QLabel* l : {Okno().Label267, Okno().Label262, Okno().Label_haslo}) dodaj(l, l->text());
+  for (QLabel* l : Okno().LabelKodu) dodaj(l, l->text());
+  for (int n : {31, 33, 34}) dodaj(Okno().Pokaz_poloczenie, Komunikat(n, jezyk));
   const QString wersja = QStringLiteral("(") + Komunikat(19, jezyk) + QStringLiteral(" 1.1.3, rev.12)");
   for (const QString& t : {Komunikat(30, jezyk), Komunikat(49, jezyk), wersja, Komunikat(31, jezyk) + wersja})
-    dodaj(m->LabelPolacz, t);
+    dodaj(Okno().LabelPolacz, t);
   return p;
 }
 
@@ -96,7 +97,7 @@ using TMieszczenie = TOknoTest;
 
 TEST_F(TMieszczenie, EveryCaptionOfTheMainWindowFitsItsControl) {
   for (int jezyk : kJezyki) {
-    Main->JezykN[static_cast<size_t>(jezyk)]->trigger();
+    Okno().JezykN[static_cast<size_t>(jezyk)]->trigger();
     const std::vector<Podpis> podpisy = PodpisyOkna(jezyk);
     ASSERT_GT(podpisy.size(), 75u);
     SprawdzPodpisy(podpisy, jezyk);
@@ -105,7 +106,7 @@ TEST_F(TMieszczenie, EveryCaptionOfTheMainWindowFitsItsControl) {
 
 // The progress label wraps its text over its two lines.
 TEST_F(TMieszczenie, ProgressTextsFitTheProgressLabel) {
-  const QLabel* l = Main->LabelProgres;
+  const QLabel* l = Okno().LabelProgres;
   ASSERT_TRUE(l->wordWrap());
   for (int jezyk : kJezyki) {
     for (int n : {59, 188, 189, 196, 197}) {
@@ -124,7 +125,7 @@ TEST_F(TMieszczenie, PasswordDialogCaptionsFit) {
   for (int jezyk : kJezyki) {
     Nr_Jezyka = jezyk;
     for (bool tylkoHaslo : {true, false}) {
-      Haslo_bez_zapisu = tylkoHaslo;
+      d->BezZapisu = tylkoHaslo;
       d->Tag = 3;
       d->FormShow();
       SprawdzPodpisy(
@@ -136,20 +137,20 @@ TEST_F(TMieszczenie, PasswordDialogCaptionsFit) {
       EXPECT_LE(d->Label239->geometry().right(), d->D1_Edit_Parametry_Haslo_Instalatora->x());
     }
   }
-  Haslo_bez_zapisu = false;
+  d->BezZapisu = false;
 }
 
 // The measure leaves a button's frame and a radio button's indicator out of
 // the room for the text, and tells a title too long for its group box.
 TEST_F(TMieszczenie, TheMeasureTellsACutCaption) {
-  Main->JezykN[2]->trigger();
-  const QPushButton* b = Main->Button_zmien_haslo;
+  Okno().JezykN[2]->trigger();
+  const QPushButton* b = Okno().Button_zmien_haslo;
   EXPECT_LE(Szerokosc(b, Komunikat(153, 2)), Miejsce(b));
   EXPECT_GT(Miejsce(b), 0);
   EXPECT_LT(Miejsce(b), b->width());
-  const QGroupBox* g = Main->GroupBox_Ustawienia[3];
+  const QGroupBox* g = Okno().GroupBox_Ustawienia[3];
   EXPECT_LE(Szerokosc(g, g->title()), Miejsce(g));
   EXPECT_GT(Szerokosc(g, QString(40, QLatin1Char('W'))), Miejsce(g));
-  const QRadioButton* r = Main->RadioGroup_Wyjscie_EZ_TR->Item(0);
+  const QRadioButton* r = Okno().RadioGroup_Wyjscie_EZ_TR->Item(0);
   EXPECT_LT(Miejsce(r), r->width() - r->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth));
 }

@@ -20,6 +20,7 @@
 #include "lang/catalogue.h"
 #include "tests/common/files.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TKonfiguracja BezDuplikatow() {
   return k;
 }
 
-QString Karta(int k) { return Main->EditKarty[static_cast<size_t>(k)]->text(); }
+QString Karta(int k) { return Okno().EditKarty[static_cast<size_t>(k)]->text(); }
 
 // What a message box showed.
 struct TPytanie {
@@ -69,7 +70,7 @@ class DuplikatyKartTest : public TOknoStrzezoneTest {
  protected:
   void Polacz() {
     Tyknij();
-    ASSERT_TRUE(Main->polaczony);
+    ASSERT_TRUE(Main->Sterownik().Polaczony());
     panel_->Frames.clear();
   }
 
@@ -140,7 +141,7 @@ TEST_F(DuplikatyKartTest, TheUserIsToldOfACardInTwoSlotsAndDecides) {
     SCOPED_TRACE(c.opis);
     Main->UstawKonfiguracje(BezDuplikatow());
     const QString numer = c.duplikat ? QStringLiteral("7003") : QStringLiteral("300");
-    QLineEdit* cel = Main->EditKarty[kCel];
+    QLineEdit* cel = Okno().EditKarty[kCel];
     if (c.akcja == TAkcja::Usuniecie) cel->setText(c.duplikat ? numer : QStringLiteral("7014"));
     if (c.akcja == TAkcja::Otwarcie) {
       TKonfiguracja k = BezDuplikatow();
@@ -166,12 +167,12 @@ TEST_F(DuplikatyKartTest, TheUserIsToldOfACardInTwoSlotsAndDecides) {
           Wyjdz(cel);
           break;
         case TAkcja::Usuniecie:
-          Main->Radio_group_Karty[1]->Item(kCel % 10)->click();
+          Okno().Radio_group_Karty[1]->Item(kCel % 10)->click();
           Main->ButtonKasujClick();
           break;
         case TAkcja::Otwarcie:
-          Main->Otwrz1->setEnabled(true);
-          Main->Otwrz1->trigger();
+          Okno().Otwrz1->setEnabled(true);
+          Okno().Otwrz1->trigger();
           break;
       }
     };
@@ -197,7 +198,7 @@ TEST_F(DuplikatyKartTest, TheUserIsToldOfACardInTwoSlotsAndDecides) {
     }
     EXPECT_TRUE(Czekaj([&] { return Karta(kCel) == QLatin1String(c.cel); })) << Karta(kCel).toStdString();
     EXPECT_EQ(Karta(kDrugie), c.drugie);
-    EXPECT_TRUE(Czekaj([] { return !Main->Busy && Main->Modul_KRD->isEnabled(); }));
+    EXPECT_TRUE(Czekaj([] { return !Main->Sterownik().Zajety() && Okno().Modul_KRD->isEnabled(); }));
     // Nothing else moved.
     for (int i = 0; i < LiczbaKart; ++i) {
       if (i == kCel || i == kDrugie) continue;
@@ -213,7 +214,7 @@ TEST_F(DuplikatyKartTest, TheUserIsToldOfACardInTwoSlotsAndDecides) {
 
 TEST_F(DuplikatyKartTest, TheQuestionIsAskedOncePerChange) {
   Main->UstawKonfiguracje(BezDuplikatow());
-  QLineEdit* cel = Main->EditKarty[kCel];
+  QLineEdit* cel = Okno().EditKarty[kCel];
 
   // Enter asks; the focus leaving afterwards does not ask again.
   TPytanie p;
@@ -244,7 +245,7 @@ TEST_F(DuplikatyKartTest, TypingThatChangesNothingOrEmptiesTheBoxAsksNothing) {
   TKonfiguracja k = BezDuplikatow();
   k.Karty[kCel] = QStringLiteral("7003");
   Main->UstawKonfiguracje(k);
-  QLineEdit* cel = Main->EditKarty[kCel];
+  QLineEdit* cel = Okno().EditKarty[kCel];
   BezPytania([&] {
     cel->end(false);
     Klawisz(cel, Qt::Key_1, QStringLiteral("1"));
@@ -255,18 +256,18 @@ TEST_F(DuplikatyKartTest, TypingThatChangesNothingOrEmptiesTheBoxAsksNothing) {
 
   // An empty box is never a duplicate, however many empty boxes there are.
   Main->UstawKonfiguracje(KonfiguracjaStartowa());
-  Main->EditKarty[0]->setText(QStringLiteral("5"));
+  Okno().EditKarty[0]->setText(QStringLiteral("5"));
   BezPytania([&] {
-    Main->EditKarty[0]->selectAll();
-    Klawisz(Main->EditKarty[0], Qt::Key_Backspace, QStringLiteral("\b"));
-    Wyjdz(Main->EditKarty[0]);
+    Okno().EditKarty[0]->selectAll();
+    Klawisz(Okno().EditKarty[0], Qt::Key_Backspace, QStringLiteral("\b"));
+    Wyjdz(Okno().EditKarty[0]);
   });
   EXPECT_EQ(Karta(0), "");
 }
 
 TEST_F(DuplikatyKartTest, AMenuOrAnotherApplicationTakingTheFocusEndsNoTyping) {
   Main->UstawKonfiguracje(BezDuplikatow());
-  QLineEdit* cel = Main->EditKarty[kCel];
+  QLineEdit* cel = Okno().EditKarty[kCel];
   Wpisz(cel, QStringLiteral("7003"));
   BezPytania([&] {
     Wyjdz(cel, Qt::PopupFocusReason);
@@ -283,7 +284,7 @@ TEST_F(DuplikatyKartTest, AMenuOrAnotherApplicationTakingTheFocusEndsNoTyping) {
 
 TEST_F(DuplikatyKartTest, ANumberWrittenWithALeadingZeroIsTheSameCard) {
   Main->UstawKonfiguracje(BezDuplikatow());
-  QLineEdit* cel = Main->EditKarty[kCel];
+  QLineEdit* cel = Okno().EditKarty[kCel];
   TPytanie p;
   Odpowiedz(p, QStringLiteral("No"));
   Wpisz(cel, QStringLiteral("07003"));
@@ -297,7 +298,7 @@ TEST_F(DuplikatyKartTest, YesEmptiesEverySlotThatHeldTheCard) {
   TKonfiguracja k = BezDuplikatow();
   k.Karty[39] = QStringLiteral("7003");
   Main->UstawKonfiguracje(k);
-  QLineEdit* cel = Main->EditKarty[kCel];
+  QLineEdit* cel = Okno().EditKarty[kCel];
   TPytanie p;
   Odpowiedz(p, QStringLiteral("Yes"));
   Wpisz(cel, QStringLiteral("7003"));
@@ -314,8 +315,12 @@ TEST_F(DuplikatyKartTest, YesEmptiesEverySlotThatHeldTheCard) {
 TEST_F(DuplikatyKartTest, ACardStillBeingTypedIsCheckedBeforeItIsSaved) {
   Main->UstawKonfiguracje(BezDuplikatow());
   const QString plik = dir_.filePath(QStringLiteral("saved.txt"));
-  Main->Plik_Zapisu = plik;
-  QLineEdit* cel = Main->EditKarty[kCel];
+  // The file becomes the one in use through Save as, as a user makes it.
+  NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
+  Main->Zapiszjako1Click();
+  ASSERT_TRUE(DialogiObsluzone());
+  ASSERT_EQ(Main->PlikZapisu(), QFileInfo(plik).absoluteFilePath());
+  QLineEdit* cel = Okno().EditKarty[kCel];
   Wpisz(cel, QStringLiteral("7003"));  // the focus stays in the box: Ctrl+S saves from there
   TPytanie p;
   Odpowiedz(p, QStringLiteral("No"));
@@ -353,7 +358,7 @@ TEST_F(DuplikatyKartTest, TheQuestionIsBuiltFromTheCatalogueInEachLanguage) {
        "Position 4",
        "Ja"},
   };
-  QLineEdit* cel = Main->EditKarty[kCel];
+  QLineEdit* cel = Okno().EditKarty[kCel];
   for (const auto& c : cases) {
     SCOPED_TRACE(c.jezyk);
     Main->JezykClick(c.jezyk);
@@ -390,7 +395,7 @@ TEST_F(DuplikatyKartTest, AConfigurationWithADuplicateIsWrittenAsTheBoxesHoldIt)
   ASSERT_TRUE(Czekaj([this] { return DialogiObsluzone(); }));
   EXPECT_EQ(pytanie.tekst, Komunikat(201));
   EXPECT_EQ(wynik.tekst, Komunikat(193));
-  ASSERT_TRUE(Czekaj([] { return !Main->Busy; }));
+  ASSERT_TRUE(Czekaj([] { return !Main->Sterownik().Zajety(); }));
   std::lock_guard<std::mutex> lock(panel_->Station.Mutex());
   const auto& m = panel_->Station.Memory;
   for (int slot : {kDrugie, kCel}) {

@@ -22,6 +22,7 @@
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -85,17 +86,17 @@ class EdycjaKartTest : public TOknoTest {
  protected:
   void Polacz() {
     Tyknij();
-    ASSERT_TRUE(Main->polaczony);
-    ASSERT_FALSE(Main->PanelButtons->isHidden());
+    ASSERT_TRUE(Main->Sterownik().Polaczony());
+    ASSERT_FALSE(Okno().PanelButtons->isHidden());
     panel_->Frames.clear();
   }
 
   // The owner and slot chosen, as every control that shows them tells it.
   void OczekujWyboru(int owner, int slot) {
-    EXPECT_EQ(Main->numer_lok, owner);
-    EXPECT_EQ(Main->numer_odcz, slot);
+    EXPECT_EQ(Main->WybranyWlasciciel(), owner);
+    EXPECT_EQ(Main->WybranySlot(), slot);
     for (int o = 0; o < 4; ++o) {
-      TRadioGroup* g = Main->Radio_group_Karty[static_cast<size_t>(o)];
+      TRadioGroup* g = Okno().Radio_group_Karty[static_cast<size_t>(o)];
       EXPECT_EQ(g->ItemIndex(), o == owner ? slot : -1) << "group " << o;
       EXPECT_EQ(Tlo(g), o == owner ? kolory::ZielonyPieniadza : Main->palette().color(QPalette::Button))
           << "group " << o;
@@ -115,12 +116,12 @@ TEST_F(EdycjaKartTest, ARadioGroupItemChoosesTheOwnerAndSlotThatRemoveEmpties) {
     SCOPED_TRACE(testing::Message() << "owner " << c.owner << " item " << c.item);
     // A card of its own in every slot (a card held twice would bring a question).
     for (int k = 0; k < LiczbaKart; ++k)
-      Main->EditKarty[static_cast<size_t>(k)]->setText(QString::number(500 + k));
-    Main->Radio_group_Karty[static_cast<size_t>(c.owner)]->Item(c.item)->click();
+      Okno().EditKarty[static_cast<size_t>(k)]->setText(QString::number(500 + k));
+    Okno().Radio_group_Karty[static_cast<size_t>(c.owner)]->Item(c.item)->click();
     OczekujWyboru(c.owner, c.item);
     Main->ButtonKasujClick();
     for (int k = 0; k < LiczbaKart; ++k)
-      EXPECT_EQ(Main->EditKarty[static_cast<size_t>(k)]->text(),
+      EXPECT_EQ(Okno().EditKarty[static_cast<size_t>(k)]->text(),
                 k == 10 * c.owner + c.item ? QString() : QString::number(500 + k))
           << k;
   }
@@ -141,7 +142,7 @@ TEST_F(EdycjaKartTest, AClickIntoACardBoxChoosesItsOwnerAndSlot) {
   }
   // Only a click chooses: the focus moving into a box does not.
   QFocusEvent wejscie(QEvent::FocusIn, Qt::TabFocusReason);
-  QApplication::sendEvent(Main->EditKarty[15], &wejscie);
+  QApplication::sendEvent(Okno().EditKarty[15], &wejscie);
   OczekujWyboru(0, 0);
 }
 
@@ -155,19 +156,19 @@ TEST_F(EdycjaKartTest, AddWithNoSlotChosenCapturesIntoTheFirstBoxAndRemoveEmptie
   QString postep;
   // Looked at while the capture runs on the link's thread.
   WTrakcie([&] {
-    czerwone = Tlo(Main->EditKarty[0]) == kolory::Czerwony;
-    wylaczone = !Main->EditKarty[0]->isEnabled();
-    busy = Main->Busy;
-    modul = Main->Modul_KRD->isEnabled();
-    przyciski = !Main->PanelButtons->isHidden();
+    czerwone = Tlo(Okno().EditKarty[0]) == kolory::Czerwony;
+    wylaczone = !Okno().EditKarty[0]->isEnabled();
+    busy = Main->Sterownik().Zajety();
+    modul = Okno().Modul_KRD->isEnabled();
+    przyciski = !Okno().PanelButtons->isHidden();
     const QCursor* c = QApplication::overrideCursor();
     klepsydra = c && c->shape() == Qt::WaitCursor;
-    postep = Main->LabelProgres->text();
+    postep = Okno().LabelProgres->text();
   });
 
-  Main->ButtonDodaj->click();
+  Okno().ButtonDodaj->click();
   CzekajNaWymiane();
-  EXPECT_EQ(Main->EditKarty[0]->text(), "12345");
+  EXPECT_EQ(Okno().EditKarty[0]->text(), "12345");
   ASSERT_TRUE(czerwone.has_value());
   EXPECT_TRUE(*czerwone);
   EXPECT_TRUE(*wylaczone);
@@ -178,19 +179,19 @@ TEST_F(EdycjaKartTest, AddWithNoSlotChosenCapturesIntoTheFirstBoxAndRemoveEmptie
   EXPECT_EQ(postep, Komunikat(189));
 
   // Afterwards: the box white (not its start colour) and usable, the rest released.
-  EXPECT_EQ(Tlo(Main->EditKarty[0]), kolory::Bialy);
-  EXPECT_TRUE(Main->EditKarty[0]->isEnabled());
-  EXPECT_FALSE(Main->Busy);
+  EXPECT_EQ(Tlo(Okno().EditKarty[0]), kolory::Bialy);
+  EXPECT_TRUE(Okno().EditKarty[0]->isEnabled());
+  EXPECT_FALSE(Main->Sterownik().Zajety());
   EXPECT_FALSE(panel_->IsOpen());
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
-  EXPECT_FALSE(Main->PanelButtons->isHidden());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
+  EXPECT_FALSE(Okno().PanelButtons->isHidden());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(Main->LabelProgres->text(), QString());
+  EXPECT_EQ(Okno().LabelProgres->text(), QString());
   ASSERT_EQ(panel_->Frames.size(), 1u);
   EXPECT_EQ(quint8(panel_->Frames[0][1]), 0x34);
 
-  Main->ButtonKasuj->click();
-  EXPECT_EQ(Main->EditKarty[0]->text(), "");
+  Okno().ButtonKasuj->click();
+  EXPECT_EQ(Okno().EditKarty[0]->text(), "");
 }
 
 TEST_F(EdycjaKartTest, AValidReplyReplacesTheBoxAndNoReplyKeepsItWithMessage171) {
@@ -211,7 +212,7 @@ TEST_F(EdycjaKartTest, AValidReplyReplacesTheBoxAndNoReplyKeepsItWithMessage171)
   Polacz();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opis);
-    Main->EditKarty[22]->setText(QStringLiteral("777"));
+    Okno().EditKarty[22]->setText(QStringLiteral("777"));
     panel_->Station.CardAtReader = c.karta;
     panel_->Plugged = c.kabel;
     QString tekst, podpis;
@@ -223,22 +224,22 @@ TEST_F(EdycjaKartTest, AValidReplyReplacesTheBoxAndNoReplyKeepsItWithMessage171)
       });
     }
     const qint64 start = clock_.NowMs();
-    KliknijDwukrotnie(Main->EditKarty[22]);
+    KliknijDwukrotnie(Okno().EditKarty[22]);
     CzekajNaWymiane();
     EXPECT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(Main->EditKarty[22]->text(), c.tekst);
+    EXPECT_EQ(Okno().EditKarty[22]->text(), c.tekst);
     EXPECT_EQ(tekst, c.blad ? Komunikat(171) : QString());
     if (c.blad) {
       EXPECT_EQ(podpis, kTytulAplikacji);
     }
-    EXPECT_EQ(Main->numer_lok, 2);
-    EXPECT_EQ(Main->numer_odcz, 2);
+    EXPECT_EQ(Main->WybranyWlasciciel(), 2);
+    EXPECT_EQ(Main->WybranySlot(), 2);
     if (!c.karta) {
       EXPECT_GE(clock_.NowMs() - start, 6000);
     }
-    EXPECT_FALSE(Main->Busy);
-    EXPECT_TRUE(Main->EditKarty[22]->isEnabled());
-    EXPECT_EQ(Tlo(Main->EditKarty[22]), kolory::Bialy);
+    EXPECT_FALSE(Main->Sterownik().Zajety());
+    EXPECT_TRUE(Okno().EditKarty[22]->isEnabled());
+    EXPECT_EQ(Tlo(Okno().EditKarty[22]), kolory::Bialy);
     PorzucDialogi();
   }
   panel_->Plugged = true;
@@ -253,7 +254,7 @@ TEST_F(EdycjaKartTest, Message171IsInTheWindowsLanguage) {
     tekst = TekstDialogu(d);
     Nacisnij(d, QStringLiteral("OK"));
   });
-  KliknijDwukrotnie(Main->EditKarty[3]);
+  KliknijDwukrotnie(Okno().EditKarty[3]);
   CzekajNaWymiane();
   EXPECT_EQ(tekst, QStringLiteral("Fehler beim Lesen der Karte!"));
 }
@@ -261,7 +262,7 @@ TEST_F(EdycjaKartTest, Message171IsInTheWindowsLanguage) {
 TEST_F(EdycjaKartTest, ALongCardsLiftedLimitReturnsToNineOnceTheUserEdits) {
   Polacz();
   panel_->Station.CardAtReader = 0x80000000u;
-  QLineEdit* box = Main->EditKarty[7];
+  QLineEdit* box = Okno().EditKarty[7];
   KliknijDwukrotnie(box);
   CzekajNaWymiane();
   ASSERT_EQ(box->text(), QStringLiteral("-2147483648"));  // kept whole
@@ -299,22 +300,24 @@ TEST_F(CaptureWithAGateTest, ASecondDoubleClickDuringACaptureRunsAfterItAndBothE
   WTrakcie([&] {
     CzekajNaZatrzymanie();
     // The second box's double click arrives while the first capture waits for a card.
-    KliknijDwukrotnie(Main->EditKarty[31]);
-    drugaCzeka = Main->WymianaTrwa() && Tlo(Main->EditKarty[31]) == kolory::Czerwony;
+    KliknijDwukrotnie(Okno().EditKarty[31]);
+    // It waits, its box off but not yet red: the station is not waiting for its card.
+    drugaCzeka = Main->Sterownik().KartaCzeka(31) && !Okno().EditKarty[31]->isEnabled() &&
+                 Tlo(Okno().EditKarty[31]) != kolory::Czerwony && Tlo(Okno().EditKarty[12]) == kolory::Czerwony;
     bramka_->dalej.release();
     // The second capture stops too; let it go once it is there.
     std::thread([b = bramka_] {
       if (b->wewnatrz.tryAcquire(1, 10000)) b->dalej.release();
     }).detach();
   });
-  KliknijDwukrotnie(Main->EditKarty[12]);
+  KliknijDwukrotnie(Okno().EditKarty[12]);
   CzekajNaWymiane();
   EXPECT_TRUE(drugaCzeka);
-  EXPECT_EQ(Main->EditKarty[12]->text(), QStringLiteral("4243"));
-  EXPECT_EQ(Main->EditKarty[31]->text(), QStringLiteral("4244"));
-  EXPECT_TRUE(Main->EditKarty[12]->isEnabled());
-  EXPECT_TRUE(Main->EditKarty[31]->isEnabled());
-  EXPECT_FALSE(Main->Busy);
+  EXPECT_EQ(Okno().EditKarty[12]->text(), QStringLiteral("4243"));
+  EXPECT_EQ(Okno().EditKarty[31]->text(), QStringLiteral("4244"));
+  EXPECT_TRUE(Okno().EditKarty[12]->isEnabled());
+  EXPECT_TRUE(Okno().EditKarty[31]->isEnabled());
+  EXPECT_FALSE(Main->Sterownik().Zajety());
   EXPECT_FALSE(bramka_->IsOpen());
   int przechwycenia = 0;
   for (const QByteArray& f : bramka_->Frames) przechwycenia += quint8(f[1]) == 0x34;
@@ -330,7 +333,7 @@ TEST_F(CaptureWithAGateTest, ClosingDuringACaptureWaitsForItsEnd) {
   WTrakcie([&] {
     CzekajNaZatrzymanie();
     Main->close();  // asked while the capture waits for a card
-    zostalo = Main->isVisible() && Main->QAVFTDI != nullptr;
+    zostalo = Main->isVisible() && !Main->Sterownik().Zatrzymany();
     bramka_->dalej.release();
   });
   QString pytanie;
@@ -338,18 +341,18 @@ TEST_F(CaptureWithAGateTest, ClosingDuringACaptureWaitsForItsEnd) {
     pytanie = TekstDialogu(d);
     Nacisnij(d, QStringLiteral("No"));
   });
-  Main->ButtonDodaj->click();
+  Okno().ButtonDodaj->click();
   CzekajNaWymiane();
   ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 5000));
   EXPECT_TRUE(zostalo);
   EXPECT_EQ(pytanie, Komunikat(203));
-  EXPECT_EQ(Main->EditKarty[0]->text(), QStringLiteral("5001"));  // the capture was not lost
-  EXPECT_EQ(Main->QAVFTDI, nullptr);
+  EXPECT_EQ(Okno().EditKarty[0]->text(), QStringLiteral("5001"));  // the capture was not lost
+  EXPECT_TRUE(Main->Sterownik().Zatrzymany());
   bramka_->zatrzymuj = false;
 }
 
 TEST_F(EdycjaKartTest, WithoutAStationADoubleClickOnlySaysSo) {
-  Main->EditKarty[5]->setText(QStringLiteral("4321"));
+  Okno().EditKarty[5]->setText(QStringLiteral("4321"));
   QString tekst, podpis, nazwa;
   NaDialog([&](QWidget* d) {
     tekst = TekstDialogu(d);
@@ -357,14 +360,14 @@ TEST_F(EdycjaKartTest, WithoutAStationADoubleClickOnlySaysSo) {
     nazwa = d->objectName();
     Nacisnij(d, QStringLiteral("OK"));
   });
-  KliknijDwukrotnie(Main->EditKarty[5]);
+  KliknijDwukrotnie(Okno().EditKarty[5]);
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(tekst, Komunikat(30));
   EXPECT_EQ(podpis, kTytulAplikacji);
   EXPECT_EQ(nazwa, "ProstyKomunikat");
-  EXPECT_EQ(Main->EditKarty[5]->text(), "4321");
+  EXPECT_EQ(Okno().EditKarty[5]->text(), "4321");
   EXPECT_TRUE(panel_->Frames.empty());
-  EXPECT_FALSE(Main->Busy);
+  EXPECT_FALSE(Main->Sterownik().Zajety());
 }
 
 // ---------------------------------------------------------------------------
@@ -393,7 +396,7 @@ TEST_F(EdycjaKartTest, ACardBoxTakesOnlyDigitsAndBackspace) {
       {"Ctrl+Z", "12", Qt::Key_Z, Qt::ControlModifier, "\x1a", "12"},
   };
   QGuiApplication::clipboard()->setText(QStringLiteral("999"));
-  QLineEdit* box = Main->EditKarty[7];
+  QLineEdit* box = Okno().EditKarty[7];
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opis);
     box->setText(QString::fromLatin1(c.przed));
@@ -410,7 +413,7 @@ TEST_F(EdycjaKartTest, ACardBoxTakesOnlyDigitsAndBackspace) {
 
 TEST_F(EdycjaKartTest, CtrlCCopiesTheSelectedTextOfACardBox) {
   QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-  QLineEdit* box = Main->EditKarty[31];
+  QLineEdit* box = Okno().EditKarty[31];
   box->setText(QStringLiteral("123456"));
   box->setSelection(1, 3);
   Klawisz(box, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
@@ -442,7 +445,7 @@ TEST_F(EdycjaKartTest, AnOpeningCodeStaysFourCharactersAndTakesDigitsOneAtATime)
       {"Shift+Insert", "1234", 0, 0, Qt::Key_Insert, Qt::ShiftModifier, "", "1234"},
   };
   QGuiApplication::clipboard()->setText(QStringLiteral("ABCD"));
-  QLineEdit* box = Main->Edit_kod_lokalu[2];
+  QLineEdit* box = Okno().Edit_kod_lokalu[2];
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opis);
     box->setText(QString::fromLatin1(c.przed));
@@ -460,7 +463,7 @@ TEST_F(EdycjaKartTest, AnOpeningCodeStaysFourCharactersAndTakesDigitsOneAtATime)
   EXPECT_EQ(box->selectedText(), "2");
   EXPECT_EQ(box->selectionStart(), 1);
   // Neither the paste menu nor a drop brings letters in behind the key filter.
-  for (QLineEdit* code : Main->Edit_kod_lokalu) {
+  for (QLineEdit* code : Okno().Edit_kod_lokalu) {
     EXPECT_EQ(code->contextMenuPolicy(), Qt::NoContextMenu) << code->objectName().toStdString();
     EXPECT_FALSE(code->acceptDrops()) << code->objectName().toStdString();
   }

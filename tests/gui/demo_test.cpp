@@ -13,6 +13,7 @@
 #include "lang/message_numbers.h"
 #include "link/demo_station.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -56,23 +57,23 @@ TEST_F(TDemoTest, TheWindowSaysPlainlyThatTheStationIsSimulated) {
   EXPECT_EQ(label->text(), QStringLiteral("DEMO – panel symulowany, kabel nie jest używany"));
   EXPECT_TRUE(label->text().startsWith(QStringLiteral("DEMO")));
   // It follows the language.
-  Main->JezykN[2]->trigger();
+  Okno().JezykN[2]->trigger();
   EXPECT_EQ(label->text(), Komunikat(kom::TrybDemo, 2));
   EXPECT_TRUE(label->text().startsWith(QStringLiteral("DEMO – simulierte")));
-  Main->JezykN[1]->trigger();
+  Okno().JezykN[1]->trigger();
   EXPECT_EQ(label->text(), QStringLiteral("DEMO – simulated panel, no cable in use"));
 
   // The simulated station answers like a connected one.
   Tyknij();
-  EXPECT_TRUE(Main->polaczony);
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Main->Sterownik().Polaczony());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
 }
 
 TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\r\ndemo=1\r\n"));
   UruchomDemo();
   Tyknij();
-  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
 
   TKonfiguracja k = Main->Konfiguracja();
   k.Wyjscie = 1;
@@ -93,7 +94,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   // A new run: a new simulated station made from the saved memory.
   UruchomDemo();
   Tyknij();
-  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
   EXPECT_NE(Main->Konfiguracja(), k);
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });  // reading succeeded
   Main->Button1Click();

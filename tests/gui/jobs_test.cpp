@@ -23,10 +23,12 @@
 #include "config/panel_exchange.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi.h"
 #include "link/serial_driver.h"
 #include "tests/common/frames.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -75,9 +77,10 @@ class TOdpowiadacz {
         // A card another slot holds moves (Yes).
         const QString chce =
             t == Komunikat(201) || t.startsWith(Komunikat(172).trimmed())  ? QStringLiteral("Yes")
-            : t == Komunikat(130)                                          ? OdpowiedzNaPrzeslanie
+            : t == Komunikat(130) ? (KolejnePrzeslania.isEmpty() ? OdpowiedzNaPrzeslanie : KolejnePrzeslania.takeFirst())
             : t.startsWith(Komunikat(386).section(QLatin1Char('%'), 0, 0)) ? OdpowiedzBezKopii
-            : t == Komunikat(193) || t == Komunikat(203)                   ? QStringLiteral("No")
+            : t == Komunikat(193)                                          ? OdpowiedzNaKopie
+            : t == Komunikat(203)                                          ? QStringLiteral("No")
                                                                            : QStringLiteral("OK");
         TOknoTest::Nacisnij(w, chce);
         return;
@@ -86,12 +89,17 @@ class TOdpowiadacz {
         if (!f->GroupBox3->isVisible() || f->Czeka()) return;
         ostatni_ = w;
         Teksty << QStringLiteral("password dialog");
+        if (AnulujHaslo) {
+          f->D1_Button_Anuluj_zmiane_Parametrow->click();
+          return;
+        }
         f->D1_Edit_Parametry_Haslo_Instalatora->setText(QStringLiteral("1234"));
         f->D1_Button_Zatwierdz_zmiane_Parametrow->click();
         if (poHasle_) QTimer::singleShot(0, poHasle_);
         return;
       }
       if (auto* fd = qobject_cast<QFileDialog*>(w)) {
+        if (fd == ostatni_) return;
         ostatni_ = w;
         Teksty << QStringLiteral("file dialog");
         fd->reject();
@@ -109,6 +117,9 @@ class TOdpowiadacz {
   QStringList Teksty;
   QString OdpowiedzNaPrzeslanie = QStringLiteral("Yes");
   QString OdpowiedzBezKopii = QStringLiteral("No");  // write although no copy could be kept?
+  QString OdpowiedzNaKopie = QStringLiteral("No");   // save a copy after a write?
+  QStringList KolejnePrzeslania;                     // answers to the send question, one per showing, first
+  bool AnulujHaslo = false;                          // cancel the password dialog
 
  private:
   std::function<void()> poHasle_;
@@ -129,8 +140,8 @@ class ZadaniaTest : public TOknoTest {
   }
   void Polacz() {
     Tyknij();
-    ASSERT_TRUE(Main->polaczony);
-    ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+    ASSERT_TRUE(Main->Sterownik().Polaczony());
+    ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
     panel_->Frames.clear();
   }
   // While the job in flight stands on the link's thread: `wejscie` gives the
@@ -147,9 +158,9 @@ class ZadaniaTest : public TOknoTest {
     ASSERT_TRUE(QTest::qWaitFor(
         [] {
           return !Main->isVisible() ||
-                 (!Main->WymianaTrwa() && !Main->OperacjaTrwa() && !Main->ZamknijPoWymianie &&
-                  !Main->ZamknijPoZapisie && !QApplication::activeModalWidget() &&
-                  (!Main->QAVFTDI || Main->QAVFTDI->Oczekujace() == 0));
+                 (!Main->Sterownik().Zajety() && !Main->Sterownik().Blokada() && !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoOperacji) &&
+                  !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoZapisie) && !QApplication::activeModalWidget() &&
+                  (Main->Sterownik().Zatrzymany() || Main->Sterownik().ZadaniaWToku() == 0));
         },
         20000));
   }
@@ -183,8 +194,9 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
   };
   // A close is remembered and comes after the job and its dialogs. Read
   // during a tick waits for the tick; during the user's own jobs its button
-  // is off. A double click on another box queues a capture (red meanwhile),
-  // except where the box is out of reach (the memory page). The password
+  // is off. A double click on another box queues a capture, except where the
+  // box is out of reach (the memory page) or locked (a read fills the
+  // settings page: it takes no input meanwhile). The password
   // change's job runs under its dialog, which the user is answering: the
   // main window takes no input then, a close request included, as under
   // every modal dialog.
@@ -194,7 +206,7 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
       {TZadanie::Tyk, TWejscie::DwaKlikniecia, false, 0, 1},
       {TZadanie::Odczyt, TWejscie::Zamkniecie, true, 1, 0},
       {TZadanie::Odczyt, TWejscie::Odczyt, false, 1, 0},
-      {TZadanie::Odczyt, TWejscie::DwaKlikniecia, false, 1, 1},
+      {TZadanie::Odczyt, TWejscie::DwaKlikniecia, false, 1, 0},
       {TZadanie::Zapis, TWejscie::Zamkniecie, true, 0, 0},
       {TZadanie::Zapis, TWejscie::Odczyt, false, 0, 0},
       {TZadanie::Zapis, TWejscie::DwaKlikniecia, false, 0, 1},
@@ -220,8 +232,8 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
     auto wejscie = [&] {
       switch (c.wejscie) {
         case TWejscie::Zamkniecie: ZamknijPrzezOkno(Main); break;
-        case TWejscie::Odczyt: KliknijPrzezOkno(Main->Button1); break;
-        case TWejscie::DwaKlikniecia: KliknijDwukrotniePrzezOkno(Main->EditKarty[5]); break;
+        case TWejscie::Odczyt: KliknijPrzezOkno(Okno().Button1); break;
+        case TWejscie::DwaKlikniecia: KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); break;
       }
     };
     TOdpowiadacz odpowiedzi([&] {
@@ -234,11 +246,11 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
       case TZadanie::Tyk: Main->TimerCheckTimer(); break;
       case TZadanie::Odczyt: Main->Button1Click(); break;
       case TZadanie::Zapis: Main->Button2Click(); break;  // its question is answered Yes
-      case TZadanie::Przechwycenie: Main->Edit00DblClick(Main->EditKarty[0]); break;
+      case TZadanie::Przechwycenie: Main->Edit00DblClick(Okno().EditKarty[0]); break;
       case TZadanie::ZmianaHasla:
         Main->Button_zmien_i_zapisz_hasloClick();
         break;  // returns after the dialog
-      case TZadanie::Pamiec: Main->PageControl2->setCurrentWidget(Main->TabSheet11); break;
+      case TZadanie::Pamiec: Okno().PageControl2->setCurrentWidget(Okno().TabSheet11); break;
     }
     if (c.zadanie != TZadanie::ZmianaHasla) WTrakcie(wejscie);
     // A job that the input queued stops at the gate no more.
@@ -248,7 +260,7 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
     EXPECT_EQ(odpowiedzi.Ile(192), c.odczyty) << odpowiedzi.Teksty.join(" | ").toStdString();
     EXPECT_EQ(Ramki(*panel_, 0x34), c.przechwycenia);
     if (c.przechwycenia == 2 || (c.przechwycenia == 1 && c.zadanie != TZadanie::Przechwycenie)) {
-      EXPECT_EQ(Main->EditKarty[5]->text(), QStringLiteral("4242"));
+      EXPECT_EQ(Okno().EditKarty[5]->text(), QStringLiteral("4242"));
     }
     EXPECT_TRUE(straznik.Naruszenia.isEmpty()) << straznik.Naruszenia.join(", ").toStdString();
     // The job's own outcome came once.
@@ -264,10 +276,144 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
       EXPECT_LT(odpowiedzi.Teksty.indexOf(Komunikat(192)), pytanie);
     }
     if (Main->isVisible()) {
-      EXPECT_FALSE(Main->Busy);
-      EXPECT_FALSE(Main->OperacjaTrwa());
-      EXPECT_TRUE(Main->Jezyk->menuAction()->isEnabled());
+      EXPECT_FALSE(Main->Sterownik().Zajety());
+      EXPECT_FALSE(Main->Sterownik().Blokada());
+      EXPECT_TRUE(Okno().Jezyk->menuAction()->isEnabled());
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// questions and outcomes that must not nest: each fault a case of job x input x answer
+
+TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
+  enum class TBlad { OdczytZPytaniem, TakPoZapisie, StronaWCzasieOdczytu, KartaPoZapisieZamkniecia,
+                     KlepsydraNadWynikiem, PodpowiedzKartyWCzasieZapisu, OdrzuconeHaslo };
+  struct Przypadek {
+    TBlad blad;
+    const char* opis;
+  };
+  const Przypadek cases[] = {
+      {TBlad::OdczytZPytaniem, "typing a held card during a read, then Enter: the read's values stand"},
+      {TBlad::TakPoZapisie, "a capture asked for during a write, then Yes to the copy: the file dialog comes"},
+      {TBlad::StronaWCzasieOdczytu, "typing into the settings during a read: the station's values stand"},
+      {TBlad::KartaPoZapisieZamkniecia, "a card captured after the close question's write is offered for sending"},
+      {TBlad::KlepsydraNadWynikiem, "no hourglass over an outcome that waits for the user"},
+      {TBlad::PodpowiedzKartyWCzasieZapisu, "a queued capture's prompt waits until the write has ended"},
+      {TBlad::OdrzuconeHaslo, "Read and Write stay off after the password dialog is cancelled"},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.opis);
+    panel_->Station = TVirtualStation();
+    // The station holds a card in slot 0 of apartment 1 and another in slot 3.
+    panel_->Station.Memory[0x30] = 0x00;
+    panel_->Station.Memory[0x31] = 0x00;
+    panel_->Station.Memory[0x32] = 0x04;
+    panel_->Station.Memory[0x33] = 0xD2;  // 1234
+    UtworzOknaPonownie();
+    Main->show();
+    Polacz();
+    panel_->Station.CardAtReader = 4242u;
+    TStraznikZagniezdzen straznik;
+    bool klepsydraNadPudelkiem = false;
+    TOdpowiadacz odpowiedzi({}, [&](const QString&) {
+      if (QApplication::overrideCursor()) klepsydraNadPudelkiem = true;
+    });
+
+    switch (c.blad) {
+      case TBlad::OdczytZPytaniem:
+      case TBlad::StronaWCzasieOdczytu: {
+        // Before the read the boxes differ from the station.
+        Main->KartaBox(0, 5)->setText(QStringLiteral("777"));
+        Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("9999"));
+        Wstrzymaj();
+        Main->Button1Click();
+        WTrakcie([&] {
+          if (c.blad == TBlad::OdczytZPytaniem) {
+            PiszPrzezOkno(Okno().EditKarty[5], QStringLiteral("1234\r"));
+          } else {
+            PiszPrzezOkno(Okno().Edit_kod_lokalu[1], QStringLiteral("5"));
+            KliknijPrzezOkno(Okno().CheckBox1);
+          }
+        });
+        CzekajNaKoniec();
+        EXPECT_EQ(odpowiedzi.Ile(192), 1);
+        ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
+        // The window shows what the station holds, and believes so rightly.
+        EXPECT_EQ(Main->Konfiguracja(), *Main->Sterownik().StanStacji());
+        EXPECT_EQ(Main->KartaBox(0, 0)->text(), QStringLiteral("1234"));
+        EXPECT_EQ(Main->KartaBox(0, 5)->text(), QString());
+        break;
+      }
+      case TBlad::TakPoZapisie: {
+        odpowiedzi.OdpowiedzNaKopie = QStringLiteral("Yes");
+        Wstrzymaj();
+        Main->Button2Click();
+        WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
+        CzekajNaKoniec();
+        EXPECT_EQ(odpowiedzi.Ile(193), 1);
+        EXPECT_TRUE(odpowiedzi.Teksty.contains(QStringLiteral("file dialog")))
+            << odpowiedzi.Teksty.join(" | ").toStdString();
+        EXPECT_EQ(Okno().EditKarty[5]->text(), QStringLiteral("4242"));
+        break;
+      }
+      case TBlad::KartaPoZapisieZamkniecia: {
+        OdczytajStacje();
+        Main->KartaBox(2, 2)->setText(QStringLiteral("555"));
+        odpowiedzi.KolejnePrzeslania = {QStringLiteral("Yes"), QStringLiteral("Cancel")};
+        int przeslania = 0;
+        Wstrzymaj();
+        ZamknijPrzezOkno(Main);
+        Dostarcz();
+        // The close question, then the write's confirmation; the write stops at the gate.
+        WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+          przeslania = odpowiedzi.Ile(130);
+          return przeslania == 2 || !Main->isVisible();
+        }, 20000));
+        // The card captured after the write differs from the station: asked again.
+        EXPECT_EQ(przeslania, 2) << odpowiedzi.Teksty.join(" | ").toStdString();
+        CzekajNaKoniec();
+        EXPECT_TRUE(Main->isVisible());
+        break;
+      }
+      case TBlad::KlepsydraNadWynikiem: {
+        Main->Button1Click();
+        CzekajNaKoniec();
+        EXPECT_EQ(odpowiedzi.Ile(192), 1);
+        EXPECT_FALSE(klepsydraNadPudelkiem);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        break;
+      }
+      case TBlad::PodpowiedzKartyWCzasieZapisu: {
+        Wstrzymaj();
+        Main->Button2Click();
+        ASSERT_TRUE(Zatrzymane());
+        KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]);
+        Dostarcz();
+        // While the write runs, the capture waits: no prompt, no red box.
+        EXPECT_TRUE(Main->Sterownik().KartaCzeka(5));
+        EXPECT_NE(Okno().LabelProgres->text(), Komunikat(kom::ZblizKarte));
+        EXPECT_NE(Tlo(Okno().EditKarty[5]), kolory::Czerwony);
+        Pusc();
+        CzekajNaKoniec();
+        EXPECT_EQ(Okno().EditKarty[5]->text(), QStringLiteral("4242"));
+        break;
+      }
+      case TBlad::OdrzuconeHaslo: {
+        panel_->Station.SetPassword(QStringLiteral("2468"));
+        odpowiedzi.AnulujHaslo = true;
+        Main->TimerCheckTimer();
+        CzekajNaKoniec();
+        EXPECT_TRUE(odpowiedzi.Teksty.contains(QStringLiteral("password dialog")));
+        EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
+        EXPECT_FALSE(Okno().Button1->isEnabled() && Okno().Button1->isEnabledTo(Main));
+        EXPECT_FALSE(Okno().Button2->isEnabledTo(Main));
+        break;
+      }
+    }
+    EXPECT_TRUE(straznik.Naruszenia.isEmpty()) << straznik.Naruszenia.join(", ").toStdString();
+    PorzucDialogi();
   }
 }
 
@@ -276,61 +422,61 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
 
 TEST_F(ZadaniaTest, WhileAUserJobRunsFilesLanguageAndTheStationControlsAreOffThenBack) {
   TOdpowiadacz odpowiedzi;
-  ASSERT_TRUE(Main->Otwrz1->isEnabled());
-  ASSERT_TRUE(Main->Zapiszjako1->isEnabled());
+  ASSERT_TRUE(Okno().Otwrz1->isEnabled());
+  ASSERT_TRUE(Okno().Zapiszjako1->isEnabled());
   Wstrzymaj();
   Main->Button1Click();
   ASSERT_TRUE(Zatrzymane());
-  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
-  EXPECT_TRUE(Main->PanelButtons->isHidden());
-  EXPECT_FALSE(Main->Otwrz1->isEnabled());
-  EXPECT_FALSE(Main->Zapisz1->isEnabled());
-  EXPECT_FALSE(Main->Zapiszjako1->isEnabled());
-  EXPECT_FALSE(Main->Jezyk->menuAction()->isEnabled());
-  EXPECT_EQ(Main->LabelProgres->text(), Komunikat(196));
+  EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
+  EXPECT_TRUE(Okno().PanelButtons->isHidden());
+  EXPECT_FALSE(Okno().Otwrz1->isEnabled());
+  EXPECT_FALSE(Okno().Zapisz1->isEnabled());
+  EXPECT_FALSE(Okno().Zapiszjako1->isEnabled());
+  EXPECT_FALSE(Okno().Jezyk->menuAction()->isEnabled());
+  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(196));
   // The close entry stays: a close is remembered, not refused.
-  EXPECT_TRUE(Main->Wyjcie1->isEnabled());
+  EXPECT_TRUE(Okno().Wyjcie1->isEnabled());
   Pusc();
   CzekajNaKoniec();
   EXPECT_EQ(odpowiedzi.Ile(192), 1);
-  EXPECT_TRUE(Main->Otwrz1->isEnabled());
-  EXPECT_TRUE(Main->Zapiszjako1->isEnabled());
-  EXPECT_FALSE(Main->Zapisz1->isEnabled());
-  EXPECT_TRUE(Main->Jezyk->menuAction()->isEnabled());
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Okno().Otwrz1->isEnabled());
+  EXPECT_TRUE(Okno().Zapiszjako1->isEnabled());
+  EXPECT_FALSE(Okno().Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().Jezyk->menuAction()->isEnabled());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
 }
 
 TEST_F(ZadaniaTest, KeysTypedIntoAnotherBoxDuringACaptureAreKept) {
   TOdpowiadacz odpowiedzi;
   panel_->Station.CardAtReader = 777u;
-  Main->EditKarty[12]->setText(QStringLiteral("1"));
-  Main->EditKarty[12]->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([] { return Main->EditKarty[12]->hasFocus(); }, 5000));
+  Okno().EditKarty[12]->setText(QStringLiteral("1"));
+  Okno().EditKarty[12]->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([] { return Okno().EditKarty[12]->hasFocus(); }, 5000));
   Wstrzymaj();
-  Main->Edit00DblClick(Main->EditKarty[3]);
+  Main->Edit00DblClick(Okno().EditKarty[3]);
   // Through the window system's queue, as a user's keys come; the card box's
   // key filter still drops the letter.
   WTrakcie([] { PiszPrzezOkno(Main, QStringLiteral("5x8")); });
   CzekajNaKoniec();
-  EXPECT_EQ(Main->EditKarty[12]->text(), QStringLiteral("158"));
-  EXPECT_EQ(Main->EditKarty[3]->text(), QStringLiteral("777"));
+  EXPECT_EQ(Okno().EditKarty[12]->text(), QStringLiteral("158"));
+  EXPECT_EQ(Okno().EditKarty[3]->text(), QStringLiteral("777"));
 }
 
 TEST_F(ZadaniaTest, ARedBoxWhoseCaptureRunsTakesNoSecondCapture) {
   TOdpowiadacz odpowiedzi;
   panel_->Station.CardAtReader = 99u;
   Wstrzymaj();
-  Main->Edit00DblClick(Main->EditKarty[7]);
+  Main->Edit00DblClick(Okno().EditKarty[7]);
   WTrakcie([] {
-    EXPECT_FALSE(Main->EditKarty[7]->isEnabled());
-    EXPECT_EQ(Tlo(Main->EditKarty[7]), kolory::Czerwony);
-    KliknijDwukrotniePrzezOkno(Main->EditKarty[7]);
-    Main->Edit00DblClick(Main->EditKarty[7]);  // also straight, as the filter passes it on
+    EXPECT_FALSE(Okno().EditKarty[7]->isEnabled());
+    EXPECT_EQ(Tlo(Okno().EditKarty[7]), kolory::Czerwony);
+    KliknijDwukrotniePrzezOkno(Okno().EditKarty[7]);
+    Main->Edit00DblClick(Okno().EditKarty[7]);  // also straight, as the filter passes it on
   });
   CzekajNaKoniec();
   EXPECT_EQ(Ramki(*panel_, 0x34), 1);
-  EXPECT_EQ(Main->EditKarty[7]->text(), QStringLiteral("99"));
-  EXPECT_TRUE(Main->EditKarty[7]->isEnabled());
+  EXPECT_EQ(Okno().EditKarty[7]->text(), QStringLiteral("99"));
+  EXPECT_TRUE(Okno().EditKarty[7]->isEnabled());
 }
 
 // ---------------------------------------------------------------------------
@@ -343,8 +489,8 @@ TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
     CzekajNaKoniec();
     ASSERT_EQ(odczyt.Ile(192), 1);
   }
-  Main->EditKarty[3]->setText(QStringLiteral("42"));
-  Main->Edit_kod_lokalu[1]->setText(QStringLiteral("9876"));
+  Okno().EditKarty[3]->setText(QStringLiteral("42"));
+  Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("9876"));
   // The close question is up when a tick starts and holds the link; it is
   // answered Yes while the tick is still on the line.
   bool tykTrwal = false;
@@ -353,7 +499,7 @@ TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
     if (t != Komunikat(130)) return;
     Wstrzymaj();
     Main->TimerCheckTimer();
-    tykTrwal = Main->Busy;
+    tykTrwal = Main->Sterownik().Zajety();
     zwolnij = std::thread([this] {
       if (Zatrzymane()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -395,7 +541,7 @@ TEST_F(ZadaniaTest, AWriteAtCloseThatFailsKeepsTheWindowAndTheValues) {
     Main->Button1Click();
     CzekajNaKoniec();
   }
-  Main->EditKarty[3]->setText(QStringLiteral("42"));
+  Okno().EditKarty[3]->setText(QStringLiteral("42"));
   const TKonfiguracja wpisana = Main->Konfiguracja();
   panel_->Station.SetPassword(QStringLiteral("1111"));  // the write's password test fails
   TOdpowiadacz odpowiedzi;
@@ -419,7 +565,8 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
   bool podOknem = true;
   NaDialog([&](QWidget* d) {
     Main->TimerCheckTimer();
-    podOknem = QTest::qWaitFor([] { return !Main->Busy; }, 10000);
+    // The probe comes back under About; its outcome waits for About to go.
+    podOknem = QTest::qWaitFor([] { return Main->Sterownik().WynikWstrzymany(); }, 10000);
     EXPECT_EQ(QApplication::activeModalWidget(), d);
     EXPECT_FALSE(Form_Panel_Edycji->isVisible());
     static_cast<QDialog*>(d)->reject();
@@ -427,16 +574,18 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
   Main->About1Click();
   EXPECT_TRUE(podOknem);
   ASSERT_TRUE(DialogiObsluzone());
+  CzekajNaWymiane();
+  EXPECT_FALSE(Form_Panel_Edycji->isVisible());
 
   // With the memory page shown: no dialog, and the monitor stays off.
-  Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+  Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
   CzekajNaWymiane();
   Main->TimerCheckTimer();
   CzekajNaWymiane();
   EXPECT_FALSE(Form_Panel_Edycji->isVisible());
-  EXPECT_FALSE(Main->TimerCheck->isActive());
-  Main->PageControl2->setCurrentWidget(Main->TabSheet10);
-  Main->TimerCheck->stop();
+  EXPECT_FALSE(Okno().TimerCheck->isActive());
+  Okno().PageControl2->setCurrentWidget(Okno().TabSheet10);
+  Okno().TimerCheck->stop();
 
   // On the settings page with nothing else up: the dialog comes.
   bool zapytano = false;
@@ -457,16 +606,16 @@ TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
   NaDialog([&](QWidget* d) {
     // The tick ends while the version check is up.
     Pusc();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->Busy; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000));
     EXPECT_EQ(QApplication::activeModalWidget(), d);
     EXPECT_TRUE(Form_Panel_Edycji->GroupBox5->isVisible());
-    EXPECT_FALSE(Main->TimerCheck->isActive());
+    EXPECT_FALSE(Okno().TimerCheck->isActive());
     sprawdzone = true;
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
   });
   Main->SprWersj1Click();
   EXPECT_TRUE(sprawdzone);
-  Main->TimerCheck->stop();
+  Okno().TimerCheck->stop();
 }
 
 // ---------------------------------------------------------------------------
@@ -475,10 +624,10 @@ TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
 TEST_F(ZadaniaTest, DestroyingTheWindowDuringAJobWaitsForItAndDropsWhatWaits) {
   panel_->Station.CardAtReader = 31u;
   Wstrzymaj();
-  Main->Edit00DblClick(Main->EditKarty[2]);
+  Main->Edit00DblClick(Okno().EditKarty[2]);
   ASSERT_TRUE(Zatrzymane());
   Main->Button1Click();  // waits behind the capture
-  ASSERT_FALSE(Main->OczekujaceWymiany.empty());
+  ASSERT_FALSE(Main->Sterownik().Kolejka().empty());
   std::thread zwolnij([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Pusc();
@@ -514,16 +663,16 @@ TEST_F(ZadaniaTest, ThroughAPseudoTerminalTheWindowConnectsAndReads) {
   TZrodloLacza zrodlo;
   zrodlo.Zegar = &SystemLinkClock();
   UtworzOkna(zrodlo);
-  Main->TimerCheck->stop();
+  Okno().TimerCheck->stop();
   Main->show();
   Tyknij();
-  EXPECT_TRUE(Main->polaczony);
-  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Main->Sterownik().Polaczony());
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
   TOdpowiadacz odpowiedzi;
   Main->Button1Click();
   CzekajNaKoniec();
   EXPECT_EQ(odpowiedzi.Ile(192), 1);
-  EXPECT_EQ(Main->EditKarty[6]->text(), QStringLiteral("42"));
+  EXPECT_EQ(Okno().EditKarty[6]->text(), QStringLiteral("42"));
   ZwolnijOkna();
   qInstallMessageHandler(poprzedni);
   EXPECT_TRUE(ostrzezenia.isEmpty()) << ostrzezenia.join("\n").toStdString();
@@ -531,7 +680,7 @@ TEST_F(ZadaniaTest, ThroughAPseudoTerminalTheWindowConnectsAndReads) {
   auto p = panel_;
   SetDriverSource([p] { return p; });
   UtworzOkna(Zrodlo());
-  Main->TimerCheck->stop();
+  Okno().TimerCheck->stop();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "dialogs/panel_edycji.h"
 #include "dialogs/web_view.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ class KlawiszeTest : public TOknoStrzezoneTest {
   // A tick that finds the station and its password accepted.
   void Polacz() {
     Tyknij();
-    ASSERT_TRUE(Main->Modul_KRD->isEnabled());
-    ASSERT_FALSE(Main->Busy);
+    ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
+    ASSERT_FALSE(Main->Sterownik().Zajety());
   }
 
   TForm_Panel_Edycji* d_ = nullptr;
@@ -84,7 +85,7 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
   for (const TPrzypadek& p : przypadki) {
     SCOPED_TRACE(p.nazwa);
     panel_->Station.SetPassword(QStringLiteral("8396"));
-    Main->Edit_haslo->setText(QStringLiteral("8396"));
+    Okno().Edit_haslo->setText(QStringLiteral("8396"));
     panel_->Frames.clear();
     bool fokusDoszedl = false;
     QString komunikat;
@@ -114,17 +115,17 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
     if (p.zmiana) {
       Polacz();
       panel_->Frames.clear();
-      Main->Button_zmien_haslo->click();
+      Okno().Button_zmien_haslo->click();
     } else {
       Main->Button_zmien_hasloClick();
-      Main->TimerCheck->stop();
+      Okno().TimerCheck->stop();
     }
     ASSERT_TRUE(
-        QTest::qWaitFor([this] { return DialogiObsluzone() && !d_->isVisible() && !Main->Busy; }, 5000));
+        QTest::qWaitFor([this] { return DialogiObsluzone() && !d_->isVisible() && !Main->Sterownik().Zajety(); }, 5000));
     EXPECT_TRUE(fokusDoszedl);
 
     const QString oczekiwane = p.przyjete ? QStringLiteral("4321") : QStringLiteral("8396");
-    EXPECT_EQ(Main->Edit_haslo->text(), oczekiwane);
+    EXPECT_EQ(Okno().Edit_haslo->text(), oczekiwane);
     if (p.zmiana) {
       EXPECT_EQ(panel_->Station.Password(), oczekiwane);
       EXPECT_EQ(Ramki(*panel_, 0x36), p.przyjete ? 1 : 0);
@@ -151,8 +152,8 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedOkOfTheUpdatePageLeavesIt) {
     fokus = d_->focusWidget() == d_->Button_sprawdz_wersje;
     QTest::keyClick(d_->Button_sprawdz_wersje, Qt::Key_Return);
   });
-  Main->SprWersj2->trigger();
-  Main->TimerCheck->stop();
+  Okno().SprWersj2->trigger();
+  Okno().TimerCheck->stop();
   ASSERT_TRUE(QTest::qWaitFor([this] { return DialogiObsluzone() && !d_->isVisible(); }, 5000));
   EXPECT_TRUE(fokus);
   // OK, not the close box: the page is left blank.
@@ -186,8 +187,8 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
     ZapiszPreferencje(memstate ? QStringLiteral("[Ves-Pro]\nmemstate=1\n") : QStringLiteral("[Ves-Pro]\n"));
     UtworzOknaPonownie();
     Main->show();
-    QTabWidget* strony = Main->PageControl2;
-    QWidget* cele[] = {Main->EditKarty[0], Main->Edit_kod_lokalu[2], strony->tabBar()};
+    QTabWidget* strony = Okno().PageControl2;
+    QWidget* cele[] = {Okno().EditKarty[0], Okno().Edit_kod_lokalu[2], strony->tabBar()};
     for (const TKlawisz& k : klawisze) {
       for (QWidget* cel : cele) {
         SCOPED_TRACE(std::string(k.nazwa) + " in " + cel->objectName().toStdString());
@@ -196,19 +197,19 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
         // The memory page a key turned to reads its rows as a job of the
         // link's thread; the station's log is cleared once that read ended.
         CzekajNaWymiane();
-        strony->setCurrentWidget(Main->TabSheet10);
-        Main->TimerCheck->stop();
+        strony->setCurrentWidget(Okno().TabSheet10);
+        Okno().TimerCheck->stop();
         panel_->Frames.clear();
         cel->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(cel, k.key, k.mod);
         QCoreApplication::processEvents();
         if (memstate) {
           if (k.osiaga) {
-            EXPECT_EQ(strony->currentWidget(), Main->TabSheet11);
+            EXPECT_EQ(strony->currentWidget(), Okno().TabSheet11);
           }
         } else {
-          EXPECT_EQ(strony->currentWidget(), Main->TabSheet10);
-          EXPECT_FALSE(Main->TabSheet11->isVisible());
+          EXPECT_EQ(strony->currentWidget(), Okno().TabSheet10);
+          EXPECT_FALSE(Okno().TabSheet11->isVisible());
           EXPECT_EQ(Ramki(*panel_, 0x35), 0) << "the memory rows were read";
         }
       }
@@ -217,7 +218,7 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
 }
 
 TEST_F(KlawiszeTest, AssistiveToolsCannotOpenTheHiddenMemoryPage) {
-  QTabWidget* strony = Main->PageControl2;
+  QTabWidget* strony = Okno().PageControl2;
   Main->show();
   const QString nazwa = strony->tabText(1);
   ASSERT_FALSE(nazwa.isEmpty());
@@ -234,16 +235,16 @@ TEST_F(KlawiszeTest, AssistiveToolsCannotOpenTheHiddenMemoryPage) {
       zakladka->actionInterface()->doAction(akcja);
       ++akcje;
       QCoreApplication::processEvents();
-      EXPECT_EQ(strony->currentWidget(), Main->TabSheet10);
-      EXPECT_FALSE(Main->TabSheet11->isVisible());
+      EXPECT_EQ(strony->currentWidget(), Okno().TabSheet10);
+      EXPECT_FALSE(Okno().TabSheet11->isVisible());
     }
   }
   EXPECT_GT(akcje, 0) << "no tab offered an action";
   // The page itself is shown as invisible and unavailable.
-  QAccessibleInterface* strona = QAccessible::queryAccessibleInterface(Main->TabSheet11);
+  QAccessibleInterface* strona = QAccessible::queryAccessibleInterface(Okno().TabSheet11);
   ASSERT_NE(strona, nullptr);
   EXPECT_TRUE(strona->state().invisible);
   EXPECT_TRUE(strona->state().disabled);
   EXPECT_TRUE(panel_->Frames.empty()) << "the memory rows were read";
-  EXPECT_FALSE(Main->TimerCheck->isActive()) << "the page change restarted the monitor";
+  EXPECT_FALSE(Okno().TimerCheck->isActive()) << "the page change restarted the monitor";
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -25,18 +26,18 @@ class PamiecTest : public TOknoTest {
     // Every byte different from its neighbours and from zero.
     for (int i = 0; i < 256; ++i) panel_->Station.Memory[size_t(i)] = quint8((i * 7 + 0x11) & 0xFF);
     panel_->Station.SetPassword(QStringLiteral("8396"));
-    Main->Edit_haslo->setText(QStringLiteral("8396"));
+    Okno().Edit_haslo->setText(QStringLiteral("8396"));
   }
 
   // The page's sixteen reads are one job; the grid shows its outcome when it is back.
   void NaStronePamieci() {
-    Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+    Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
     CzekajNaWymiane();
   }
-  void NaStroneUstawien() { Main->PageControl2->setCurrentWidget(Main->TabSheet10); }
+  void NaStroneUstawien() { Okno().PageControl2->setCurrentWidget(Okno().TabSheet10); }
 
   QString Komorka(int row, int col) const {
-    QTableWidgetItem* item = Main->StringGrid1->item(row, col);
+    QTableWidgetItem* item = Okno().StringGrid1->item(row, col);
     return item ? item->text() : QString();
   }
   // The cell found through the header texts, as the user reads the grid.
@@ -69,10 +70,10 @@ class PamiecTest : public TOknoTest {
 };
 
 TEST_F(PamiecTest, TabIsPresentOnlyWithThePreference) {
-  EXPECT_TRUE(Main->PageControl2->isTabVisible(1));
+  EXPECT_TRUE(Okno().PageControl2->isTabVisible(1));
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nJezyk=1\n"));
   UtworzOknaPonownie();
-  EXPECT_FALSE(Main->PageControl2->isTabVisible(1));
+  EXPECT_FALSE(Okno().PageControl2->isTabVisible(1));
   EXPECT_TRUE(panel_->Frames.empty());
 }
 
@@ -99,7 +100,7 @@ TEST_F(PamiecTest, HeadersReadHexDigitsAndAreBold) {
 
   // Paint a cell with the grid's own delegate and compare it with the same
   // cell painted in bold and in regular weight.
-  QTableWidget* grid = Main->StringGrid1;
+  QTableWidget* grid = Okno().StringGrid1;
   grid->resize(600, 500);
   auto paint = [&](QAbstractItemDelegate* delegate, int row, int col, std::optional<bool> bold) {
     QImage img(24, 24, QImage::Format_ARGB32);
@@ -156,17 +157,17 @@ TEST_F(PamiecTest, EveryReturnReadsAllRowsAgainInOrder) {
 }
 
 TEST_F(PamiecTest, MonitorStopsWhileThePageIsShown) {
-  Main->TimerCheck->start();
+  Okno().TimerCheck->start();
   NaStronePamieci();
-  EXPECT_FALSE(Main->TimerCheck->isActive());
+  EXPECT_FALSE(Okno().TimerCheck->isActive());
   NaStroneUstawien();
-  EXPECT_TRUE(Main->TimerCheck->isActive());
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
   // Also when the cable is missing and nothing could be read.
   panel_->Plugged = false;
   NaStronePamieci();
-  EXPECT_FALSE(Main->TimerCheck->isActive());
+  EXPECT_FALSE(Okno().TimerCheck->isActive());
   NaStroneUstawien();
-  EXPECT_TRUE(Main->TimerCheck->isActive());
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
 }
 
 TEST_F(PamiecTest, FailedRowsShowTheClearedBuffer) {
@@ -180,14 +181,14 @@ TEST_F(PamiecTest, FailedRowsShowTheClearedBuffer) {
     // A good read first, so that stale values would show.
     panel_->Station.Answers = true;
     panel_->Fault = TVirtualPanel::ReplyFault::None;
-    Main->Edit_haslo->setText(QStringLiteral("8396"));
+    Okno().Edit_haslo->setText(QStringLiteral("8396"));
     NaStronePamieci();
     ASSERT_EQ(Komorka(16, 16), Hex(panel_->Station.Memory[255]));
     NaStroneUstawien();
 
     switch (c.usterka) {
       case Usterka::Silent: panel_->Station.Answers = false; break;
-      case Usterka::WrongPassword: Main->Edit_haslo->setText(QStringLiteral("1234")); break;
+      case Usterka::WrongPassword: Okno().Edit_haslo->setText(QStringLiteral("1234")); break;
       case Usterka::ShortReply: panel_->Fault = TVirtualPanel::ReplyFault::ShortReply; break;
     }
     panel_->Frames.clear();

@@ -16,6 +16,7 @@
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -74,33 +75,32 @@ TEST_P(MonitorOutcomeTest, TickShowsTheOutcomeAndClosesTheLink) {
   }
   c.przygotuj(*panel_);
   // Leave traces of a previous state that the outcome must overwrite.
-  Main->LabelProgres->setText(QStringLiteral("stale"));
-  // (The connected case needs the default password put in; the others must set the flag.)
-  Main->setdefpas = c.wLabel == TWynikProby::Polaczono;
-  Main->Co_polaczono = QStringLiteral("(earlier)");
+  Okno().LabelProgres->setText(QStringLiteral("stale"));
+  // (The connected case needs the default password put in; a new window asks for it.)
+  ASSERT_TRUE(Main->Sterownik().HasloDomyslneWymagane());
 
   for (int tick = 1; tick <= 2; ++tick) {
     SCOPED_TRACE(tick);
     const int rtsBefore = panel_->RtsChanges;
     Tyknij();
     EXPECT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), c.wskaznik);
-    EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(c.tekstWskaznika));
-    EXPECT_EQ(TMain::KolorCzcionki(Main->LabelPolacz), c.czcionka);
-    EXPECT_EQ(Main->LabelPolacz->text(), c.podpis);
-    EXPECT_EQ(Main->LabelProgres->text(), c.postep);
-    EXPECT_EQ(Main->W_LabelPolacz, c.wLabel);
-    EXPECT_EQ(Main->polaczony, c.polaczony);
-    EXPECT_EQ(Main->setdefpas, c.setdefpas);
-    EXPECT_EQ(WlaczonyWRodzicu(Main->Button1), c.przyciski);
-    EXPECT_EQ(WlaczonyWRodzicu(Main->Button2), c.przyciski);
-    EXPECT_EQ(Main->Modul_KRD->isEnabled(), c.modul);
-    EXPECT_EQ(Main->PanelButtons->isVisibleTo(Main->TabSheet10), c.modul);
+    EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), c.wskaznik);
+    EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(c.tekstWskaznika));
+    EXPECT_EQ(TMain::KolorCzcionki(Okno().LabelPolacz), c.czcionka);
+    EXPECT_EQ(Okno().LabelPolacz->text(), c.podpis);
+    EXPECT_EQ(Okno().LabelProgres->text(), c.postep);
+    EXPECT_EQ(Main->StanEtykiety(), c.wLabel);
+    EXPECT_EQ(Main->Sterownik().Polaczony(), c.polaczony);
+    EXPECT_EQ(Main->Sterownik().HasloDomyslneWymagane(), c.setdefpas);
+    EXPECT_EQ(WlaczonyWRodzicu(Okno().Button1), c.przyciski);
+    EXPECT_EQ(WlaczonyWRodzicu(Okno().Button2), c.przyciski);
+    EXPECT_EQ(Okno().Modul_KRD->isEnabled(), c.modul);
+    EXPECT_EQ(Okno().PanelButtons->isVisibleTo(Okno().TabSheet10), c.modul);
     EXPECT_EQ(panel_->RtsChanges - rtsBefore, c.rtsZmienia ? 1 : 0);
     EXPECT_FALSE(panel_->IsOpen());
-    EXPECT_FALSE(Main->Busy);
-    EXPECT_TRUE(Main->Otwrz1->isEnabled());
-    EXPECT_TRUE(Main->Zapiszjako1->isEnabled());
+    EXPECT_FALSE(Main->Sterownik().Zajety());
+    EXPECT_TRUE(Okno().Otwrz1->isEnabled());
+    EXPECT_TRUE(Okno().Zapiszjako1->isEnabled());
   }
 }
 
@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MonitorTest, ForeignDeviceKeepsTheLastVersionText) {
   Tyknij();
-  ASSERT_EQ(Main->Co_polaczono, kSilnik);
+  ASSERT_EQ(Main->TekstPolaczenia(), kSilnik);
   panel_->Station.Identity[0] = 0x12;
   Tyknij();
-  EXPECT_EQ(Main->W_LabelPolacz, TWynikProby::ObceUrzadzenie);
-  EXPECT_EQ(Main->Co_polaczono, kSilnik);
+  EXPECT_EQ(Main->StanEtykiety(), TWynikProby::ObceUrzadzenie);
+  EXPECT_EQ(Main->TekstPolaczenia(), kSilnik);
 }
 
 TEST_F(MonitorTest, ProbeSendsTheIdentifyFrameThenTestsThePassword) {
@@ -167,12 +167,12 @@ TEST_F(MonitorTest, ProbeSendsTheIdentifyFrameThenTestsThePassword) {
 TEST_F(MonitorTest, VersionTextFollowsTheCurrentLanguage) {
   Nr_Jezyka = 0;
   Tyknij();
-  EXPECT_EQ(Main->LabelPolacz->text(),
+  EXPECT_EQ(Okno().LabelPolacz->text(),
             QStringLiteral("(") + Komunikat(19, 0) + QStringLiteral(" 1.1.1, rev.6)"));
   Nr_Jezyka = 2;
   Tyknij();
-  EXPECT_EQ(Main->Co_polaczono, QStringLiteral("(") + Komunikat(19, 2) + QStringLiteral(" 1.1.1, rev.6)"));
-  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(31, 2));
+  EXPECT_EQ(Main->TekstPolaczenia(), QStringLiteral("(") + Komunikat(19, 2) + QStringLiteral(" 1.1.1, rev.6)"));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(31, 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -180,26 +180,26 @@ TEST_F(MonitorTest, VersionTextFollowsTheCurrentLanguage) {
 
 TEST_F(MonitorTest, ConnectedThenSilentKeepsLimeForOneTick) {
   Tyknij();
-  ASSERT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Limonkowy);
+  ASSERT_EQ(Tlo(Okno().Pokaz_poloczenie), kolory::Limonkowy);
   panel_->Station.Answers = false;
 
   Tyknij();
-  EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Limonkowy);
-  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(34));
-  EXPECT_EQ(TMain::KolorCzcionki(Main->LabelPolacz), kolory::Czerwony);
-  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+  EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), kolory::Limonkowy);
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(34));
+  EXPECT_EQ(TMain::KolorCzcionki(Okno().LabelPolacz), kolory::Czerwony);
+  EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
 
   Tyknij();
-  EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Zolty);
+  EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), kolory::Zolty);
 
   // Unplugged: red at once, whatever came before.
   panel_->Station.Answers = true;
   Tyknij();
-  ASSERT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Limonkowy);
+  ASSERT_EQ(Tlo(Okno().Pokaz_poloczenie), kolory::Limonkowy);
   panel_->Plugged = false;
   Tyknij();
-  EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), kolory::Czerwony);
-  EXPECT_EQ(Main->Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), kolory::Czerwony);
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
 }
 
 // ---------------------------------------------------------------------------
@@ -219,12 +219,12 @@ TEST_P(MonitorDefaultPasswordTest, FirstConnectedTickPutsInTheDefaultOfTheGenera
   ZapiszPreferencje(QString::fromLatin1(g.preferencje));
   panel_->Station.Firmware[0] = g.b3;
   panel_->Station.SetPassword(QString::fromLatin1(g.oczekiwane));
-  Main->Edit_haslo->setText(QStringLiteral("0000"));
+  Okno().Edit_haslo->setText(QStringLiteral("0000"));
 
   Tyknij();
-  EXPECT_EQ(Main->Edit_haslo->text(), QString::fromLatin1(g.oczekiwane));
-  EXPECT_FALSE(Main->setdefpas);
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_EQ(Okno().Edit_haslo->text(), QString::fromLatin1(g.oczekiwane));
+  EXPECT_FALSE(Main->Sterownik().HasloDomyslneWymagane());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
   EXPECT_TRUE(DialogiObsluzone());
 }
 
@@ -237,23 +237,23 @@ INSTANTIATE_TEST_SUITE_P(Generations, MonitorDefaultPasswordTest,
 
 TEST_F(MonitorTest, DefaultReturnsOnlyAfterTheConnectionWasLost) {
   Tyknij();
-  ASSERT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  ASSERT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   // A password entered meanwhile stays while the station stays connected.
   panel_->Station.SetPassword(QStringLiteral("4444"));
-  Main->Edit_haslo->setText(QStringLiteral("4444"));
+  Okno().Edit_haslo->setText(QStringLiteral("4444"));
   Tyknij();
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("4444"));
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("4444"));
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
 
   // One tick without the station, then the default replaces it again (and is refused).
   panel_->Plugged = false;
   Tyknij();
-  EXPECT_TRUE(Main->setdefpas);
+  EXPECT_TRUE(Main->Sterownik().HasloDomyslneWymagane());
   panel_->Plugged = true;
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow")); });
   Tyknij();
   EXPECT_TRUE(DialogiObsluzone());
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
 }
 
 // ---------------------------------------------------------------------------
@@ -267,11 +267,11 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
     QString caption, label, button;
   };
   auto zapamietaj = [this](TStan& s) {
-    s.busy = Main->Busy;
-    s.timer = Main->TimerCheck->isActive();
+    s.busy = Main->Sterownik().Zajety();
+    s.timer = Okno().TimerCheck->isActive();
     s.open = panel_->IsOpen();
-    s.modul = Main->Modul_KRD->isEnabled();
-    s.lime = Tlo(Main->Pokaz_poloczenie) == kolory::Limonkowy;
+    s.modul = Okno().Modul_KRD->isEnabled();
+    s.lime = Tlo(Okno().Pokaz_poloczenie) == kolory::Limonkowy;
     s.visible = Form_Panel_Edycji->GroupBox3->isVisible() && !Form_Panel_Edycji->GroupBox5->isVisible();
     s.caption = Form_Panel_Edycji->windowTitle();
     s.label = Form_Panel_Edycji->Label239->text();
@@ -300,10 +300,10 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
     EXPECT_EQ(s.button, Komunikat(154));
     // After it: the link closed, Busy clear, the controls locked.
     EXPECT_FALSE(panel_->IsOpen());
-    EXPECT_FALSE(Main->Busy);
-    EXPECT_FALSE(Main->Modul_KRD->isEnabled());
-    EXPECT_FALSE(Main->PanelButtons->isVisibleTo(Main->TabSheet10));
-    EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+    EXPECT_FALSE(Main->Sterownik().Zajety());
+    EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
+    EXPECT_FALSE(Okno().PanelButtons->isVisibleTo(Okno().TabSheet10));
+    EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   }
 
   // A wrong entry is taken into use and refused at the next tick.
@@ -313,7 +313,7 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
     Nacisnij(d, QStringLiteral("D1_Button_Zatwierdz_zmiane_Parametrow"));
   });
   Tyknij();
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("2222"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("2222"));
   const size_t framesBefore = panel_->Frames.size();
   NaDialog([](QWidget* d) {
     auto* f = static_cast<TForm_Panel_Edycji*>(d);
@@ -324,91 +324,101 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
   EXPECT_TRUE(DialogiObsluzone());
   // The entry itself sends nothing: the tick sent identify and the refused read only.
   EXPECT_EQ(panel_->Frames.size(), framesBefore + 2);
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("1111"));
-  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("1111"));
+  EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
 
   // The next tick accepts it: no dialog, the controls unlock.
   Tyknij();
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
-  EXPECT_TRUE(Main->PanelButtons->isVisibleTo(Main->TabSheet10));
-  EXPECT_TRUE(Main->Button1->isEnabled());
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("1111"));
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
+  EXPECT_TRUE(Okno().PanelButtons->isVisibleTo(Okno().TabSheet10));
+  EXPECT_TRUE(Okno().Button1->isEnabled());
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("1111"));
 }
 
 // ---------------------------------------------------------------------------
 // the Busy rule and the timer
 
 TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
-  Main->Busy = true;
-  Main->TimerCheck->start();
-  const QString indicator = Main->Pokaz_poloczenie->text();
-  const QColor background = Tlo(Main->Pokaz_poloczenie);
+  // A read holds the link: its first frame waits at the gate.
+  Okno().Edit_haslo->setText(panel_->Station.Password());
+  Wstrzymaj();
+  Main->Button1Click();
+  ASSERT_TRUE(Zatrzymane());
+  Okno().TimerCheck->start();
+  const QString indicator = Okno().Pokaz_poloczenie->text();
+  const QColor background = Tlo(Okno().Pokaz_poloczenie);
 
   Main->TimerCheckTimer();
-  EXPECT_TRUE(Main->TimerCheck->isActive());
-  Main->TimerCheck->stop();
-  EXPECT_TRUE(Main->Busy);
-  EXPECT_FALSE(Main->Otwrz1->isEnabled());
-  EXPECT_FALSE(Main->Zapiszjako1->isEnabled());
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
+  Okno().TimerCheck->stop();
+  EXPECT_TRUE(Main->Sterownik().Zajety());
+  EXPECT_FALSE(Main->Sterownik().TykTrwa());
+  EXPECT_FALSE(Okno().Otwrz1->isEnabled());
+  EXPECT_FALSE(Okno().Zapiszjako1->isEnabled());
   EXPECT_TRUE(panel_->Frames.empty());
   EXPECT_EQ(panel_->RtsChanges, 0);
-  EXPECT_EQ(Main->Pokaz_poloczenie->text(), indicator);
-  EXPECT_EQ(Tlo(Main->Pokaz_poloczenie), background);
-  EXPECT_FALSE(Main->polaczony);
-  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), indicator);
+  EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), background);
+  EXPECT_FALSE(Main->Sterownik().Polaczony());
+  EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
 
-  Main->Busy = false;
+  NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
+  Pusc();
+  CzekajNaWymiane();
+  ASSERT_TRUE(DialogiObsluzone());
   Tyknij();
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
 }
 
 TEST_F(MonitorTest, TimerRunsAgainAfterEveryTick) {
-  ASSERT_FALSE(Main->TimerCheck->isActive());
+  ASSERT_FALSE(Okno().TimerCheck->isActive());
   panel_->Station.Answers = false;
   TyknijZostawZegar();
-  EXPECT_TRUE(Main->TimerCheck->isActive());
-  EXPECT_EQ(Main->TimerCheck->interval(), 1000);
-  Main->TimerCheck->stop();
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
+  EXPECT_EQ(Okno().TimerCheck->interval(), 1000);
+  Okno().TimerCheck->stop();
 }
 
 // A tick that ends while a message box of the user's is up (the question
 // before a write, About) sets the timer going again; only the password dialog,
 // the version check and the memory page hold the monitor off.
 TEST_F(MonitorTest, ATickEndingUnderAMessageBoxLeavesTheTimerRunning) {
-  ASSERT_FALSE(Main->TimerCheck->isActive());
+  ASSERT_FALSE(Okno().TimerCheck->isActive());
   Main->TimerCheckTimer();  // the probe is on its way to the link's thread
-  ASSERT_TRUE(Main->Busy);
+  ASSERT_TRUE(Main->Sterownik().Zajety());
   bool konczylSiePodOknem = false;
   NaDialog([&](QWidget* d) {
-    konczylSiePodOknem = QTest::qWaitFor([] { return !Main->Busy; }, 10000);
+    // The probe comes back while the box is up; its outcome waits for the answer.
+    konczylSiePodOknem = QTest::qWaitFor([] { return Main->Sterownik().WynikWstrzymany(); }, 10000);
     Nacisnij(d, QStringLiteral("OK"));
   });
   Main->MessageBox(QStringLiteral("text"), QString(), PrzyciskiOk, mtInformation);
   EXPECT_TRUE(konczylSiePodOknem);
-  EXPECT_TRUE(Main->TimerCheck->isActive());
-  Main->TimerCheck->stop();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000));
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
+  Okno().TimerCheck->stop();
 }
 
 // ... while the version check keeps the timer off until it closes.
 TEST_F(MonitorTest, ATickEndingUnderTheVersionCheckLeavesTheTimerToIt) {
   Main->TimerCheckTimer();
-  ASSERT_TRUE(Main->Busy);
+  ASSERT_TRUE(Main->Sterownik().Zajety());
   bool zatrzymanyPodOknem = false;
   NaDialog([&](QWidget* d) {
-    zatrzymanyPodOknem = QTest::qWaitFor([] { return !Main->Busy; }, 10000) && !Main->TimerCheck->isActive();
+    zatrzymanyPodOknem = QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000) && !Okno().TimerCheck->isActive();
     d->close();
   });
   Main->SprWersj1Click();
   EXPECT_TRUE(zatrzymanyPodOknem);
-  EXPECT_TRUE(Main->TimerCheck->isActive());
-  Main->TimerCheck->stop();
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
+  Okno().TimerCheck->stop();
 }
 
 // The password box of the main window never shows the password.
 TEST_F(MonitorTest, PasswordInUseStaysMasked) {
   Tyknij();
-  EXPECT_EQ(Main->Edit_haslo->echoMode(), QLineEdit::Password);
-  EXPECT_TRUE(Main->Edit_haslo->isReadOnly());
-  EXPECT_FALSE(WlaczonyWRodzicu(Main->Edit_haslo));
-  EXPECT_NE(Main->Edit_haslo->displayText(), Main->Edit_haslo->text());
+  EXPECT_EQ(Okno().Edit_haslo->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(Okno().Edit_haslo->isReadOnly());
+  EXPECT_FALSE(WlaczonyWRodzicu(Okno().Edit_haslo));
+  EXPECT_NE(Okno().Edit_haslo->displayText(), Okno().Edit_haslo->text());
 }

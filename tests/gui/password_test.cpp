@@ -18,6 +18,7 @@
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -197,9 +198,10 @@ TEST_F(PasswordTest, ConfirmPadsWithLeadingZeros) {
       QTest::keyClick(box_, Qt::Key_Enter);
     });
     Main->Button_zmien_hasloClick();
-    Main->TimerCheck->stop();
+    CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
+    Okno().TimerCheck->stop();
     EXPECT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(Main->Edit_haslo->text(), QString::fromLatin1(haslo));
+    EXPECT_EQ(Okno().Edit_haslo->text(), QString::fromLatin1(haslo));
     EXPECT_EQ(box_->text(), QString::fromLatin1(haslo));
   }
   EXPECT_EQ(TForm_Panel_Edycji::UzupelnijZerami(QStringLiteral("12")), QStringLiteral("0012"));
@@ -212,22 +214,23 @@ TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
   bool timerWhileOpen = true;
   QString shownText, selected;
   NaDialog([&](QWidget*) {
-    timerWhileOpen = Main->TimerCheck->isActive();
+    timerWhileOpen = Okno().TimerCheck->isActive();
     shownText = box_->text();
     selected = box_->selectedText();
     QTest::keyClicks(box_, QStringLiteral("2580"));
     QTest::keyClick(box_, Qt::Key_Return);
   });
-  Main->TimerCheck->start();
+  Okno().TimerCheck->start();
   Main->Button_zmien_hasloClick();
+  CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_FALSE(timerWhileOpen);
-  EXPECT_TRUE(Main->TimerCheck->isActive());
-  Main->TimerCheck->stop();
+  EXPECT_TRUE(Okno().TimerCheck->isActive());
+  Okno().TimerCheck->stop();
   EXPECT_EQ(shownText, QStringLiteral("5917"));
   EXPECT_EQ(selected, QStringLiteral("5917"));
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("2580"));
-  EXPECT_TRUE(Haslo_bez_zapisu);
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("2580"));
+  EXPECT_TRUE(Form_Panel_Edycji->BezZapisu);
   EXPECT_TRUE(panel_->Frames.empty());
   EXPECT_FALSE(d_->isVisible());
 
@@ -238,13 +241,14 @@ TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
     Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
   });
   Main->Button_zmien_hasloClick();
-  Main->TimerCheck->stop();
+  CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
+  Okno().TimerCheck->stop();
   EXPECT_EQ(shownText, QStringLiteral("2580"));
   EXPECT_EQ(selected, QStringLiteral("2580"));
 }
 
 TEST_F(PasswordTest, EscapeDoesNothingAndTheCloseBoxCancels) {
-  Main->Edit_haslo->setText(QStringLiteral("8396"));
+  Okno().Edit_haslo->setText(QStringLiteral("8396"));
   bool openAfterEscape = false;
   NaDialog([&](QWidget* d) {
     QTest::keyClicks(box_, QStringLiteral("11"));
@@ -255,10 +259,11 @@ TEST_F(PasswordTest, EscapeDoesNothingAndTheCloseBoxCancels) {
     d->close();  // the close box
   });
   Main->Button_zmien_hasloClick();
-  Main->TimerCheck->stop();
+  CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
+  Okno().TimerCheck->stop();
   EXPECT_TRUE(openAfterEscape);
   EXPECT_FALSE(d_->isVisible());
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   EXPECT_EQ(box_->text(), QStringLiteral("11"));  // kept for the next showing, not padded
 }
 
@@ -267,8 +272,8 @@ TEST_F(PasswordTest, EscapeDoesNothingAndTheCloseBoxCancels) {
 
 TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
   Tyknij();
-  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
-  ASSERT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
+  ASSERT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
 
   struct {
     bool busy = false, open = false, modul = true, przyciski = true, aqua = false, timer = false;
@@ -277,13 +282,13 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
   QString komunikat, tytul;
   bool dialogBehind = false;
   NaDialog([&](QWidget*) {
-    s.busy = Main->Busy;
+    s.busy = Main->Sterownik().Zajety();
     s.open = panel_->IsOpen();
-    s.modul = Main->Modul_KRD->isEnabled();
-    s.przyciski = Main->PanelButtons->isVisibleTo(Main->TabSheet10);
-    s.aqua = Main->LabelProgres->palette().color(QPalette::Window) == kolory::Akwamaryna;
-    s.timer = Main->TimerCheck->isActive();
-    s.progres = Main->LabelProgres->text();
+    s.modul = Okno().Modul_KRD->isEnabled();
+    s.przyciski = Okno().PanelButtons->isVisibleTo(Okno().TabSheet10);
+    s.aqua = Okno().LabelProgres->palette().color(QPalette::Window) == kolory::Akwamaryna;
+    s.timer = Okno().TimerCheck->isActive();
+    s.progres = Okno().LabelProgres->text();
     s.caption = d_->windowTitle();
     s.label = d_->Label239->text();
     s.zatwierdz = d_->D1_Button_Zatwierdz_zmiane_Parametrow->text();
@@ -300,18 +305,19 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
     dialogBehind = d_->isVisible();
     Nacisnij(m, QStringLiteral("OK"));
   });
-  Main->TimerCheck->start();
-  Main->Button_zmien_haslo->click();
+  Okno().TimerCheck->start();
+  Okno().Button_zmien_haslo->click();
+  CzekajNaWymiane();  // the dialog is shown without waiting; its end ends the change
   EXPECT_TRUE(DialogiObsluzone());
 
-  // During the change: the operation holds Busy for the whole dialog; the
-  // link is open only for the write's own job.
+  // During the change: the operation is current for the whole dialog; the
+  // link is open only for the write's own job, and no tick runs meanwhile.
   EXPECT_TRUE(s.busy);
   EXPECT_FALSE(s.open);
   EXPECT_FALSE(s.modul);
   EXPECT_FALSE(s.przyciski);
   EXPECT_TRUE(s.aqua);
-  EXPECT_TRUE(s.timer);  // the timer keeps running; its ticks find Busy set
+  EXPECT_FALSE(s.timer);  // no tick while the password dialog is up
   EXPECT_EQ(s.progres, QStringLiteral("Changing the password..."));
   EXPECT_EQ(s.caption, QStringLiteral("Change password"));
   EXPECT_EQ(s.label, QStringLiteral("New installer password"));
@@ -322,15 +328,15 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
   EXPECT_TRUE(dialogBehind);
 
   // After it.
-  Main->TimerCheck->stop();
+  Okno().TimerCheck->stop();
   EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("4321"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("4321"));
   EXPECT_FALSE(panel_->IsOpen());
-  EXPECT_FALSE(Main->Busy);
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
-  EXPECT_TRUE(Main->PanelButtons->isVisibleTo(Main->TabSheet10));
-  EXPECT_TRUE(Main->LabelProgres->text().isEmpty());
-  EXPECT_EQ(Main->LabelProgres->palette().color(QPalette::Window), Main->palette().color(QPalette::Button));
+  EXPECT_FALSE(Main->Sterownik().Zajety());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
+  EXPECT_TRUE(Okno().PanelButtons->isVisibleTo(Okno().TabSheet10));
+  EXPECT_TRUE(Okno().LabelProgres->text().isEmpty());
+  EXPECT_EQ(Okno().LabelProgres->palette().color(QPalette::Window), Main->palette().color(QPalette::Button));
 
   // The next tick tests the new password ("4321" packs as 0x34 0x12) and keeps the controls.
   panel_->Frames.clear();
@@ -338,71 +344,74 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
   ASSERT_EQ(panel_->Frames.size(), 2u);
   EXPECT_EQ(static_cast<quint8>(panel_->Frames[1][15]), 0x34);
   EXPECT_EQ(static_cast<quint8>(panel_->Frames[1][16]), 0x12);
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
   EXPECT_TRUE(DialogiObsluzone());
 }
 
 TEST_F(PasswordTest, RefusedChangeShowsNothingAndKeepsTheOldPassword) {
   Tyknij();
-  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
   // Someone changed the station's password behind the program's back.
   panel_->Station.SetPassword(QStringLiteral("9999"));
   Wpisz(QStringLiteral("4321"));
-  Main->Button_zmien_haslo->click();
+  Okno().Button_zmien_haslo->click();
+  CzekajNaWymiane();  // the dialog is shown without waiting; its end ends the change
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_FALSE(d_->isVisible());
   EXPECT_EQ(RamkiZapisu(), 0);
   EXPECT_EQ(panel_->Station.Password(), QStringLiteral("9999"));
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   EXPECT_FALSE(panel_->IsOpen());
-  EXPECT_FALSE(Main->Busy);
+  EXPECT_FALSE(Main->Sterownik().Zajety());
 }
 
 TEST_F(PasswordTest, ChangeWithTheCableGoneShowsNothing) {
   Tyknij();
-  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
   panel_->Plugged = false;
   Wpisz(QStringLiteral("4321"));
-  Main->Button_zmien_haslo->click();
+  Okno().Button_zmien_haslo->click();
+  CzekajNaWymiane();  // the dialog is shown without waiting; its end ends the change
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(panel_->Frames.size() == 2u);  // the tick's frames only
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   EXPECT_EQ(panel_->Station.Password(), QStringLiteral("8396"));
-  EXPECT_FALSE(Main->Busy);
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
+  EXPECT_FALSE(Main->Sterownik().Zajety());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
 }
 
 TEST_F(PasswordTest, CancelledChangeWritesNothingAndRestoresTheWindow) {
   Tyknij();
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow")); });
   Main->Button_zmien_i_zapisz_hasloClick();
+  CzekajNaWymiane();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_EQ(RamkiZapisu(), 0);
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   EXPECT_FALSE(panel_->IsOpen());
-  EXPECT_FALSE(Main->Busy);
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
-  EXPECT_TRUE(Main->LabelProgres->text().isEmpty());
+  EXPECT_FALSE(Main->Sterownik().Zajety());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
+  EXPECT_TRUE(Okno().LabelProgres->text().isEmpty());
 }
 
 TEST_F(PasswordTest, ChangeWaitsForARunningTickToFinish) {
   Tyknij();
   panel_->Frames.clear();
   Main->TimerCheckTimer();  // the tick's probe holds the link
-  ASSERT_TRUE(Main->Busy);
+  ASSERT_TRUE(Main->Sterownik().Zajety());
   bool heldDuringDialog = false;
   size_t framesWhenShown = 0;
   NaDialog([&](QWidget* d) {
-    heldDuringDialog = Main->Busy;
+    heldDuringDialog = Main->Sterownik().Zajety();
     framesWhenShown = panel_->Frames.size();
     Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
   });
   Main->Button_zmien_i_zapisz_hasloClick();  // returns at once; the change waits for the tick
-  EXPECT_EQ(Main->LabelProgres->text(), Komunikat(188));
+  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(188));
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(heldDuringDialog);
   EXPECT_EQ(framesWhenShown, 2u);  // the tick had ended: identify and password test
-  EXPECT_FALSE(Main->Busy);
+  EXPECT_FALSE(Main->Sterownik().Zajety());
   EXPECT_FALSE(panel_->IsOpen());
 }

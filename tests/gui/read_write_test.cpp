@@ -16,6 +16,7 @@
 #include "lang/catalogue.h"
 #include "tests/common/frames.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ class OdczytZapisTest : public TOknoTest {
   // One tick of the monitor: the station answers and takes the factory password.
   void Polacz() {
     Tyknij();
-    ASSERT_TRUE(Main->polaczony);
-    ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+    ASSERT_TRUE(Main->Sterownik().Polaczony());
+    ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
     panel_->Frames.clear();
   }
 
@@ -57,38 +58,38 @@ class OdczytZapisTest : public TOknoTest {
     NaDialog([this, &stan, button](QWidget* d) {
       stan.tekst = TekstDialogu(d);
       stan.podpis = d->windowTitle();
-      stan.busy = Main->Busy;
+      stan.busy = Main->Sterownik().Zajety();
       stan.laczeOtwarte = panel_->IsOpen();
-      stan.modulWlaczony = Main->Modul_KRD->isEnabled();
-      stan.przyciskiWidoczne = !Main->PanelButtons->isHidden();
+      stan.modulWlaczony = Okno().Modul_KRD->isEnabled();
+      stan.przyciskiWidoczne = !Okno().PanelButtons->isHidden();
       stan.klepsydra = Klepsydra();
-      stan.postep = Main->LabelProgres->text();
-      stan.tloPostepu = Main->LabelProgres->palette().color(QPalette::Window);
+      stan.postep = Okno().LabelProgres->text();
+      stan.tloPostepu = Okno().LabelProgres->palette().color(QPalette::Window);
       Nacisnij(d, button);
     });
   }
 
   // Everything back to normal after an exchange.
   void OczekujZwolnienia() {
-    EXPECT_FALSE(Main->Busy);
+    EXPECT_FALSE(Main->Sterownik().Zajety());
     EXPECT_FALSE(panel_->IsOpen());
-    EXPECT_TRUE(Main->Modul_KRD->isEnabled());
-    EXPECT_FALSE(Main->PanelButtons->isHidden());
+    EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
+    EXPECT_FALSE(Okno().PanelButtons->isHidden());
     EXPECT_FALSE(Klepsydra());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(Main->LabelProgres->text(), QString());
-    EXPECT_EQ(Main->LabelProgres->palette().color(QPalette::Window), Main->palette().color(QPalette::Button));
+    EXPECT_EQ(Okno().LabelProgres->text(), QString());
+    EXPECT_EQ(Okno().LabelProgres->palette().color(QPalette::Window), Main->palette().color(QPalette::Button));
   }
 
   // Boxes and settings that differ from everything the stations below hold.
   void StareWartosci() {
-    Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(0);
-    Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);
-    Main->ComboBox1->setCurrentIndex(9);
-    Main->ComboBox2->setCurrentIndex(11);
-    Main->CheckBox1->setChecked(true);
-    for (QLineEdit* e : Main->Edit_kod_lokalu) e->setText(QStringLiteral("0000"));
-    for (QLineEdit* e : Main->EditKarty) e->setText(QStringLiteral("777"));
+    Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(0);
+    Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);
+    Okno().ComboBox1->setCurrentIndex(9);
+    Okno().ComboBox2->setCurrentIndex(11);
+    Okno().CheckBox1->setChecked(true);
+    for (QLineEdit* e : Okno().Edit_kod_lokalu) e->setText(QStringLiteral("0000"));
+    for (QLineEdit* e : Okno().EditKarty) e->setText(QStringLiteral("777"));
   }
 
   // A station with settings 0x7F / 30, four codes and forty distinct cards (card k = 1000 + k).
@@ -123,30 +124,30 @@ TEST_F(OdczytZapisTest, AReadFillsEveryControl) {
   EXPECT_FALSE(stan.laczeOtwarte);  // the job has closed the link before its outcome is shown
   EXPECT_FALSE(stan.modulWlaczony);
   EXPECT_FALSE(stan.przyciskiWidoczne);
-  EXPECT_TRUE(stan.klepsydra);
+  EXPECT_FALSE(stan.klepsydra);  // the box waits for the user: no hourglass over it
   EXPECT_EQ(stan.postep, Komunikat(196));
   EXPECT_EQ(stan.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
 
   // 0x7F with a delay of 30: opening time 15, electric lock, reverse, no delay, no block.
-  EXPECT_EQ(Main->ComboBox1->currentIndex(), 15);
-  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_PK->ItemIndex(), 1);
-  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
-  EXPECT_EQ(Main->ComboBox2->currentIndex(), 0);
-  EXPECT_FALSE(Main->CheckBox1->isChecked());
+  EXPECT_EQ(Okno().ComboBox1->currentIndex(), 15);
+  EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_PK->ItemIndex(), 1);
+  EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
+  EXPECT_EQ(Okno().ComboBox2->currentIndex(), 0);
+  EXPECT_FALSE(Okno().CheckBox1->isChecked());
   const char* kody[] = {"1234", "5678", "FFFF", "A5B0"};
-  for (int o = 0; o < 4; ++o) EXPECT_EQ(Main->Edit_kod_lokalu[static_cast<size_t>(o)]->text(), kody[o]) << o;
-  EXPECT_EQ(Main->EditKarty[0]->text(), "0");
-  EXPECT_EQ(Main->EditKarty[1]->text(), "");
-  EXPECT_EQ(Main->EditKarty[39]->text(), "-2147483643");
+  for (int o = 0; o < 4; ++o) EXPECT_EQ(Okno().Edit_kod_lokalu[static_cast<size_t>(o)]->text(), kody[o]) << o;
+  EXPECT_EQ(Okno().EditKarty[0]->text(), "0");
+  EXPECT_EQ(Okno().EditKarty[1]->text(), "");
+  EXPECT_EQ(Okno().EditKarty[39]->text(), "-2147483643");
   for (int k = 2; k < 39; ++k)
-    EXPECT_EQ(Main->EditKarty[static_cast<size_t>(k)]->text(), QString::number(1000 + k));
+    EXPECT_EQ(Okno().EditKarty[static_cast<size_t>(k)]->text(), QString::number(1000 + k));
 
   std::vector<QByteArray> expected{Ramka(0x35, 0x00), Ramka(0x35, 0x20)};
   for (int j = 0; j < 10; ++j) expected.push_back(Ramka(0x35, static_cast<quint8>(0x30 + 16 * j)));
   EXPECT_EQ(panel_->Frames, expected);
-  ASSERT_TRUE(Main->StanStacji.has_value());
-  EXPECT_EQ(*Main->StanStacji, Main->Konfiguracja());
+  ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
+  EXPECT_EQ(*Main->Sterownik().StanStacji(), Main->Konfiguracja());
 }
 
 TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
@@ -189,11 +190,11 @@ TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
     for (int k = 0; k < LiczbaKart; ++k)
       EXPECT_EQ(po.Karty[static_cast<size_t>(k)], k < c.karty ? QString::number(1000 + k) : "777") << k;
     EXPECT_EQ(static_cast<int>(panel_->Frames.size()), c.cableFrames);
-    EXPECT_FALSE(Main->StanStacji.has_value());
+    EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
 
     // The next tick finds no cable and locks the station's controls again.
     Tyknij();
-    EXPECT_FALSE(Main->Modul_KRD->isEnabled());
+    EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
   }
 }
 
@@ -202,13 +203,13 @@ TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
   Polacz();
   // A tick: its probe is on the link's thread and holds Busy until it is back.
   Main->TimerCheckTimer();
-  ASSERT_TRUE(Main->Busy);
+  ASSERT_TRUE(Main->Sterownik().Zajety());
   Stan stan;
   Odpowiedz(stan, QStringLiteral("OK"));
   Main->Button1Click();  // returns at once; the read waits for the tick
   // Locked meanwhile, so the user sees the read is coming.
-  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
-  EXPECT_EQ(Main->LabelProgres->text(), Komunikat(196));
+  EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
+  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(196));
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(stan.tekst, Komunikat(192));
@@ -224,7 +225,7 @@ TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
   for (size_t i = 2; i < f.size(); ++i) EXPECT_EQ(quint8(f[i][1]), 0x35) << i;
   EXPECT_EQ(quint8(f[2][2]), 0x00);
   EXPECT_EQ(quint8(f[3][2]), 0x20);
-  EXPECT_EQ(Main->EditKarty[39]->text(), QStringLiteral("1039"));
+  EXPECT_EQ(Okno().EditKarty[39]->text(), QStringLiteral("1039"));
   OczekujZwolnienia();
 }
 
@@ -236,16 +237,16 @@ TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
 // the copy read first, and a station that then holds what the boxes showed.
 TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowShowed) {
   Polacz();
-  Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);  // reverse
-  Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);  // relay
-  Main->ComboBox1->setCurrentIndex(7);
-  Main->ComboBox2->setCurrentIndex(3);
-  Main->CheckBox1->setChecked(true);
+  Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);  // reverse
+  Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);  // relay
+  Okno().ComboBox1->setCurrentIndex(7);
+  Okno().ComboBox2->setCurrentIndex(3);
+  Okno().CheckBox1->setChecked(true);
   const char* kody[] = {"1234", "5678", "9012", "3456"};
-  for (int o = 0; o < 4; ++o) Main->Edit_kod_lokalu[static_cast<size_t>(o)]->setText(kody[o]);
-  for (QLineEdit* e : Main->EditKarty) e->clear();
-  Main->EditKarty[0]->setText(QStringLiteral("1"));
-  Main->EditKarty[39]->setText(QStringLiteral("2147483647"));
+  for (int o = 0; o < 4; ++o) Okno().Edit_kod_lokalu[static_cast<size_t>(o)]->setText(kody[o]);
+  for (QLineEdit* e : Okno().EditKarty) e->clear();
+  Okno().EditKarty[0]->setText(QStringLiteral("1"));
+  Okno().EditKarty[39]->setText(QStringLiteral("2147483647"));
   const TKonfiguracja wyslana = Main->Konfiguracja();
 
   Stan pytanie, wynik;
@@ -265,7 +266,7 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   EXPECT_FALSE(wynik.laczeOtwarte);
   EXPECT_FALSE(wynik.modulWlaczony);
   EXPECT_FALSE(wynik.przyciskiWidoczne);
-  EXPECT_TRUE(wynik.klepsydra);
+  EXPECT_FALSE(wynik.klepsydra);  // the box waits for the user: no hourglass over it
   EXPECT_EQ(wynik.postep, Komunikat(197));
   EXPECT_EQ(wynik.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
@@ -276,8 +277,8 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   for (size_t i = 0; i < 13; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
   for (size_t i = 13; i < panel_->Frames.size(); ++i)
     EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x36) << "frame " << i;
-  ASSERT_TRUE(Main->StanStacji.has_value());
-  EXPECT_EQ(*Main->StanStacji, wyslana);
+  ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
+  EXPECT_EQ(*Main->Sterownik().StanStacji(), wyslana);
 
   // A fresh window reads back what this one showed.
   UtworzOknaPonownie();
@@ -318,14 +319,14 @@ TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
     for (const QByteArray& f : panel_->Frames) EXPECT_EQ(quint8(f[1]), 0x35);
     EXPECT_EQ(static_cast<int>(panel_->Frames.size()), dalejZapis ? 2 : 1);
     EXPECT_EQ(panel_->Station.Memory, przed);
-    EXPECT_FALSE(Main->StanStacji.has_value());
+    EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
     OczekujZwolnienia();
   }
 }
 
 TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {
   Polacz();
-  Main->EditKarty[3]->setText(QStringLiteral("42"));
+  Okno().EditKarty[3]->setText(QStringLiteral("42"));
   const TKonfiguracja przed = Main->Konfiguracja();
   Stan pytanie;
   Odpowiedz(pytanie, QStringLiteral("No"));
@@ -335,7 +336,7 @@ TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {
   EXPECT_EQ(pytanie.tekst, Komunikat(201));
   EXPECT_TRUE(panel_->Frames.empty());
   EXPECT_EQ(Main->Konfiguracja(), przed);
-  EXPECT_FALSE(Main->StanStacji.has_value());
+  EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
   OczekujZwolnienia();
 }
 
@@ -372,7 +373,7 @@ TEST_F(OdczytZapisTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     EXPECT_EQ(wynik.tekst, Komunikat(195));
     EXPECT_TRUE(panel_->Frames.empty());
     EXPECT_EQ(panel_->Station.Memory, przed);
-    EXPECT_FALSE(Main->StanStacji.has_value());
+    EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
     OczekujZwolnienia();
   }
 }
@@ -393,8 +394,8 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   Main->Button1Click();
   CzekajNaWymiane();
   ASSERT_EQ(odczyt.tekst, Komunikat(192));
-  EXPECT_EQ(Main->Edit_kod_lokalu[0]->text(), "FFFF");
-  EXPECT_EQ(Main->EditKarty[1]->text(), "-2147483647");
+  EXPECT_EQ(Okno().Edit_kod_lokalu[0]->text(), "FFFF");
+  EXPECT_EQ(Okno().EditKarty[1]->text(), "-2147483647");
 
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
@@ -414,11 +415,11 @@ TEST_F(OdczytZapisTest, YesAfterASuccessfulWriteOpensSaveAsWithTheWindowUnlocked
   Stan zapis;
   NaDialog([&](QWidget* d) {
     dialog = d->objectName();
-    zapis.busy = Main->Busy;
+    zapis.busy = Main->Sterownik().Zajety();
     zapis.laczeOtwarte = panel_->IsOpen();
-    zapis.modulWlaczony = Main->Modul_KRD->isEnabled();
+    zapis.modulWlaczony = Okno().Modul_KRD->isEnabled();
     zapis.klepsydra = Klepsydra();
-    zapis.postep = Main->LabelProgres->text();
+    zapis.postep = Okno().LabelProgres->text();
     if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
   });
   Main->Button2Click();
@@ -432,7 +433,7 @@ TEST_F(OdczytZapisTest, YesAfterASuccessfulWriteOpensSaveAsWithTheWindowUnlocked
   EXPECT_FALSE(zapis.klepsydra);
   EXPECT_EQ(zapis.postep, QString());
   // Writing takes no snapshot and names no file.
-  EXPECT_TRUE(Main->Plik_Zapisu.isEmpty());
+  EXPECT_TRUE(Main->PlikZapisu().isEmpty());
 }
 
 }  // namespace

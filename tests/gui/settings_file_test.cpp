@@ -24,6 +24,7 @@
 #include "link/ftdi.h"
 #include "tests/common/files.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -50,16 +51,32 @@ class SettingsFile : public TOknoTest {
   // Save as through the menu, answering the dialog with `path`.
   void ZapiszJako(const QString& path) {
     NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
-    Main->Zapiszjako1->trigger();
+    Okno().Zapiszjako1->trigger();
     ASSERT_TRUE(DialogiObsluzone());
   }
   void Otworz(const QString& path) {
     NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
-    Main->Otwrz1->trigger();
+    Okno().Otwrz1->trigger();
     ASSERT_TRUE(DialogiObsluzone());
   }
   // One change a user can make: a card typed into slot 4 of apartment 2.
+  // The snapshot taken as a user takes it: Save as into a file of the test's.
+  void Zapamietaj() {
+    const QString plik = dir_.filePath(QStringLiteral("snapshot.txt"));
+    NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
+    Main->Zapiszjako1Click();
+    ASSERT_TRUE(DialogiObsluzone());
+    ASSERT_FALSE(Main->ZmienioneOdMigawki());
+  }
   void ZmienKarte() { Main->KartaBox(1, 3)->setText(QStringLiteral("4711")); }
+  // Puts card `numer` into the station's slot of `owner`, as a write would.
+  void KartaWStacji(int owner, int slot, const QString& numer) {
+    QString hex;
+    ASSERT_TRUE(CardTextToHex(numer, &hex));
+    const int adres = 0x30 + 4 * (10 * owner + slot);
+    for (int i = 0; i < 4; ++i)
+      panel_->Station.Memory[static_cast<size_t>(adres + i)] = static_cast<quint8>(hex.mid(2 * i, 2).toUInt(nullptr, 16));
+  }
 
   // Tries to close the main window; every dialog on the way is recorded by its
   // text and answered by `answer` (given that text, returns the button to press
@@ -87,20 +104,20 @@ class SettingsFile : public TOknoTest {
       // and only then lets the close go on.
       EXPECT_TRUE(QTest::qWaitFor(
           [] {
-            return !Main->QAVFTDI ||
-                   (!Main->ZamknijPoZapisie && !Main->ZamknijPoWymianie && !Main->WymianaTrwa() &&
-                    !Main->OperacjaTrwa() && !QApplication::activeModalWidget());
+            return Main->Sterownik().Zatrzymany() ||
+                   (!(Main->Sterownik().Zamkniecie() == TZamkniecie::PoZapisie) && !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoOperacji) && !Main->Sterownik().Zajety() &&
+                    !Main->Sterownik().Blokada() && !QApplication::activeModalWidget());
           },
           20000));
-      closed = !Main->QAVFTDI;
+      closed = Main->Sterownik().Zatrzymany();
     }
     PorzucDialogi();  // the answers not needed must not meet a later dialog
     return closed;
   }
 
   void EnableFileMenu() {
-    Main->Otwrz1->setEnabled(true);
-    Main->Zapiszjako1->setEnabled(true);
+    Okno().Otwrz1->setEnabled(true);
+    Okno().Zapiszjako1->setEnabled(true);
   }
   void SetUp() override {
     TOknoTest::SetUp();
@@ -120,82 +137,82 @@ TEST_F(SettingsFile, EveryKindOfValueCountsAsAChangeUntilPutBack) {
     std::function<void()> change, restore;
   };
   const std::vector<Zmiana> cases = {
-      {"output type", [] { Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1); },
-       [] { Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(0); }},
-      {"output control", [] { Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0); },
-       [] { Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(1); }},
-      {"opening time", [] { Main->ComboBox1->setCurrentIndex(5); },
-       [] { Main->ComboBox1->setCurrentIndex(4); }},
-      {"input delay", [] { Main->ComboBox2->setCurrentIndex(25); },
-       [] { Main->ComboBox2->setCurrentIndex(0); }},
-      {"factory-reset block", [] { Main->CheckBox1->setChecked(true); },
-       [] { Main->CheckBox1->setChecked(false); }},
-      {"administrator's code", [] { Main->Edit_kod_lokalu[3]->setText(QStringLiteral("1235")); },
-       [] { Main->Edit_kod_lokalu[3]->setText(KonfiguracjaStartowa().Kody[3]); }},
+      {"output type", [] { Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1); },
+       [] { Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(0); }},
+      {"output control", [] { Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0); },
+       [] { Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(1); }},
+      {"opening time", [] { Okno().ComboBox1->setCurrentIndex(5); },
+       [] { Okno().ComboBox1->setCurrentIndex(4); }},
+      {"input delay", [] { Okno().ComboBox2->setCurrentIndex(25); },
+       [] { Okno().ComboBox2->setCurrentIndex(0); }},
+      {"factory-reset block", [] { Okno().CheckBox1->setChecked(true); },
+       [] { Okno().CheckBox1->setChecked(false); }},
+      {"administrator's code", [] { Okno().Edit_kod_lokalu[3]->setText(QStringLiteral("1235")); },
+       [] { Okno().Edit_kod_lokalu[3]->setText(KonfiguracjaStartowa().Kody[3]); }},
       {"last card", [] { Main->KartaBox(3, 9)->setText(QStringLiteral("1")); },
        [] { Main->KartaBox(3, 9)->setText(QString()); }},
   };
-  ASSERT_TRUE(Main->Kontrolki->Porownaj());
+  ASSERT_TRUE(!Main->ZmienioneOdMigawki());
   for (const Zmiana& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
-    EXPECT_FALSE(Main->Kontrolki->Porownaj());
+    EXPECT_FALSE(!Main->ZmienioneOdMigawki());
     c.restore();
-    EXPECT_TRUE(Main->Kontrolki->Porownaj());
+    EXPECT_TRUE(!Main->ZmienioneOdMigawki());
   }
 }
 
 TEST_F(SettingsFile, CardTextsCompareExactly) {
   Main->KartaBox(2, 2)->setText(QStringLiteral("123"));
-  Main->Kontrolki->Zapamietaj();
-  ASSERT_TRUE(Main->Kontrolki->Porownaj());
+  Zapamietaj();
+  ASSERT_TRUE(!Main->ZmienioneOdMigawki());
   for (const char* other : {"0123", "123 ", "12", ""}) {
     SCOPED_TRACE(other);
     Main->KartaBox(2, 2)->setText(QString::fromLatin1(other));
-    EXPECT_FALSE(Main->Kontrolki->Porownaj());
+    EXPECT_FALSE(!Main->ZmienioneOdMigawki());
   }
 }
 
 TEST_F(SettingsFile, LanguageChangeKeepsTheConfigurationUnchanged) {
-  Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);
-  Main->ComboBox1->setCurrentIndex(9);
-  Main->Kontrolki->Zapamietaj();
+  Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);
+  Okno().ComboBox1->setCurrentIndex(9);
+  Zapamietaj();
   for (int lang : {0, 2, 1}) {
     Main->JezykClick(lang);
-    EXPECT_TRUE(Main->Kontrolki->Porownaj()) << "language " << lang;
+    EXPECT_TRUE(!Main->ZmienioneOdMigawki()) << "language " << lang;
   }
-  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
-  EXPECT_EQ(Main->ComboBox1->currentIndex(), 9);
+  EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
+  EXPECT_EQ(Okno().ComboBox1->currentIndex(), 9);
 }
 
 TEST_F(SettingsFile, TypingADigitAndDeletingItLeavesTheConfigurationUnchanged) {
   QLineEdit* card = Main->KartaBox(0, 4);
   card->setText(QStringLiteral("55"));
-  Main->Kontrolki->Zapamietaj();
+  Zapamietaj();
   card->setFocus();
   card->end(false);
   QTest::keyClick(card, Qt::Key_7);
   EXPECT_EQ(card->text(), QStringLiteral("557"));
-  EXPECT_FALSE(Main->Kontrolki->Porownaj());
+  EXPECT_FALSE(!Main->ZmienioneOdMigawki());
   QTest::keyClick(card, Qt::Key_Backspace);
   EXPECT_EQ(card->text(), QStringLiteral("55"));
-  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  EXPECT_TRUE(!Main->ZmienioneOdMigawki());
 }
 
 // ---- Save as, Save, Open ---------------------------------------------------------
 
 TEST_F(SettingsFile, SaveAsNamesTheFileSavesAndTakesTheSnapshot) {
-  EXPECT_FALSE(Main->Zapisz1->isEnabled());
+  EXPECT_FALSE(Okno().Zapisz1->isEnabled());
   EXPECT_EQ(Main->windowTitle(), kTytulAplikacji);
   Main->UstawKonfiguracje(Inna());
-  ASSERT_FALSE(Main->Kontrolki->Porownaj());
+  ASSERT_FALSE(!Main->ZmienioneOdMigawki());
 
   const QString path = Sciezka(QStringLiteral("backup.txt"));
   ZapiszJako(path);
-  EXPECT_EQ(Main->Plik_Zapisu, path);
+  EXPECT_EQ(Main->PlikZapisu(), path);
   EXPECT_EQ(Main->windowTitle(), Tytul(path));
-  EXPECT_TRUE(Main->Zapisz1->isEnabled());
-  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
+  EXPECT_TRUE(!Main->ZmienioneOdMigawki());
   TKonfiguracja back = KonfiguracjaStartowa();
   WczytajPlikUstawien(path, back);
   EXPECT_EQ(back, Inna());
@@ -203,23 +220,23 @@ TEST_F(SettingsFile, SaveAsNamesTheFileSavesAndTakesTheSnapshot) {
 
 TEST_F(SettingsFile, SaveAsAddsTheTxtExtensionToANameWithoutOne) {
   ZapiszJako(Sciezka(QStringLiteral("plain")));
-  EXPECT_EQ(Main->Plik_Zapisu, Sciezka(QStringLiteral("plain.txt")));
+  EXPECT_EQ(Main->PlikZapisu(), Sciezka(QStringLiteral("plain.txt")));
   EXPECT_TRUE(QFile::exists(Sciezka(QStringLiteral("plain.txt"))));
   EXPECT_FALSE(QFile::exists(Sciezka(QStringLiteral("plain"))));
 }
 
 TEST_F(SettingsFile, CancelledDialogsChangeNothing) {
   Main->UstawKonfiguracje(Inna());
-  for (QAction* a : {Main->Zapiszjako1, Main->Otwrz1}) {
+  for (QAction* a : {Okno().Zapiszjako1, Okno().Otwrz1}) {
     SCOPED_TRACE(a->objectName().toStdString());
     NaDialog([](QWidget* d) { d->close(); });
     a->trigger();
     ASSERT_TRUE(DialogiObsluzone());
-    EXPECT_TRUE(Main->Plik_Zapisu.isEmpty());
+    EXPECT_TRUE(Main->PlikZapisu().isEmpty());
     EXPECT_EQ(Main->windowTitle(), kTytulAplikacji);
-    EXPECT_FALSE(Main->Zapisz1->isEnabled());
+    EXPECT_FALSE(Okno().Zapisz1->isEnabled());
     EXPECT_EQ(Main->Konfiguracja(), Inna());
-    EXPECT_FALSE(Main->Kontrolki->Porownaj());
+    EXPECT_FALSE(!Main->ZmienioneOdMigawki());
   }
   EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
 }
@@ -242,7 +259,7 @@ TEST_F(SettingsFile, AFileDialogLeavesNoListOfNamesBehind) {
     auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     return edit ? edit->completer() : nullptr;
   };
-  for (QAction* a : {Main->Otwrz1, Main->Zapiszjako1}) {
+  for (QAction* a : {Okno().Otwrz1, Okno().Zapiszjako1}) {
     SCOPED_TRACE(a->objectName().toStdString());
     QCompleter* completer = nullptr;
     bool pokazana = false;
@@ -268,9 +285,9 @@ TEST_F(SettingsFile, SaveWritesTheCurrentFileAgain) {
   const QString path = Sciezka(QStringLiteral("current.txt"));
   ZapiszJako(path);
   ZmienKarte();
-  ASSERT_FALSE(Main->Kontrolki->Porownaj());
-  Main->Zapisz1->trigger();  // no dialog
-  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  ASSERT_FALSE(!Main->ZmienioneOdMigawki());
+  Okno().Zapisz1->trigger();  // no dialog
+  EXPECT_TRUE(!Main->ZmienioneOdMigawki());
   EXPECT_TRUE(testy::CzytajPlik(path).contains(
       "[Lokal2]\r\nKod=2222\r\nKarta0=\r\nKarta1=\r\nKarta2=\r\nKarta3=4711\r\n"));
 }
@@ -280,10 +297,10 @@ TEST_F(SettingsFile, OpenLoadsTheFileAndTakesTheSnapshot) {
   ASSERT_TRUE(ZapiszPlikUstawien(path, Inna()));
   Otworz(path);
   EXPECT_EQ(Main->Konfiguracja(), Inna());
-  EXPECT_TRUE(Main->Kontrolki->Porownaj());
-  EXPECT_EQ(Main->Plik_Zapisu, path);
+  EXPECT_TRUE(!Main->ZmienioneOdMigawki());
+  EXPECT_EQ(Main->PlikZapisu(), path);
   EXPECT_EQ(Main->windowTitle(), Tytul(path));
-  EXPECT_TRUE(Main->Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
 }
 
 TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
@@ -295,7 +312,7 @@ TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
   expected.Wyjscie = 0;
   expected.Karty[1].clear();
   EXPECT_EQ(Main->Konfiguracja(), expected);
-  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  EXPECT_TRUE(!Main->ZmienioneOdMigawki());
 }
 
 // What Save writes, Open takes back: a blank code as the station shows it
@@ -311,9 +328,9 @@ TEST_F(SettingsFile, OpenTakesBackEveryValueSaveWrites) {
   Main->UstawKonfiguracje(KonfiguracjaStartowa());
   Otworz(path);
   EXPECT_EQ(Main->Konfiguracja(), k);
-  EXPECT_EQ(Main->Edit_kod_lokalu[1]->text(), QStringLiteral("FFFF"));
+  EXPECT_EQ(Okno().Edit_kod_lokalu[1]->text(), QStringLiteral("FFFF"));
   EXPECT_EQ(Main->KartaBox(0, 0)->text(), QStringLiteral("-2147483648"));
-  EXPECT_TRUE(Main->Kontrolki->Porownaj());
+  EXPECT_TRUE(!Main->ZmienioneOdMigawki());
 }
 
 TEST_F(SettingsFile, OpeningAMissingFileMakesItCurrentAndSaveCreatesIt) {
@@ -321,11 +338,11 @@ TEST_F(SettingsFile, OpeningAMissingFileMakesItCurrentAndSaveCreatesIt) {
   const QString path = Sciezka(QStringLiteral("new.txt"));
   Otworz(path);
   EXPECT_EQ(Main->Konfiguracja(), Inna());
-  EXPECT_EQ(Main->Plik_Zapisu, path);
+  EXPECT_EQ(Main->PlikZapisu(), path);
   EXPECT_EQ(Main->windowTitle(), Tytul(path));
-  EXPECT_TRUE(Main->Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
   EXPECT_FALSE(QFile::exists(path));
-  Main->Zapisz1->trigger();
+  Okno().Zapisz1->trigger();
   TKonfiguracja back = KonfiguracjaStartowa();
   WczytajPlikUstawien(path, back);
   EXPECT_EQ(back, Inna());
@@ -350,7 +367,7 @@ TEST_F(SettingsFile, SaveLoadSaveIsByteForByte) {
   Otworz(a);
   EXPECT_EQ(Main->Konfiguracja(), Inna());
   ZapiszJako(b);
-  EXPECT_EQ(Main->Plik_Zapisu, b);
+  EXPECT_EQ(Main->PlikZapisu(), b);
   EXPECT_EQ(testy::CzytajPlik(a), testy::CzytajPlik(b));
 }
 
@@ -367,7 +384,7 @@ TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
     const QByteArray before = testy::CzytajPlik(path);
     ZmienKarte();
     Main->KartaBox(1, 3)->setText(QStringLiteral("4712"));
-    ASSERT_FALSE(Main->Kontrolki->Porownaj());
+    ASSERT_FALSE(!Main->ZmienioneOdMigawki());
     QString errorText, errorCaption;
     NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
     NaDialog([&](QWidget* d) {
@@ -375,13 +392,13 @@ TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
       errorCaption = d->windowTitle();
       Nacisnij(d, QStringLiteral("OK"));
     });
-    Main->Zapiszjako1->trigger();
+    Okno().Zapiszjako1->trigger();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(errorText, QStringLiteral("Unable to write to %1.").arg(path));
     EXPECT_EQ(errorCaption, kTytulAplikacji);
     EXPECT_EQ(testy::CzytajPlik(path), before);
-    EXPECT_FALSE(Main->Kontrolki->Porownaj());
-    EXPECT_EQ(Main->Plik_Zapisu, path);  // the name is current all the same
+    EXPECT_FALSE(!Main->ZmienioneOdMigawki());
+    EXPECT_EQ(Main->PlikZapisu(), path);  // the name is current all the same
     EXPECT_EQ(Main->windowTitle(), Tytul(path));
   }
   EXPECT_FALSE(QDir(Sciezka(QStringLiteral("gone"))).exists());
@@ -495,7 +512,7 @@ TEST_F(SettingsFile, CloseQuestionYesWithAFailingSaveKeepsTheWindow) {
       &asked));
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[2], QStringLiteral("Unable to write to %1.").arg(bad));
-  EXPECT_FALSE(Main->Kontrolki->Porownaj());
+  EXPECT_FALSE(!Main->ZmienioneOdMigawki());
 }
 
 // With a station connected and the configuration edited since the station last
@@ -514,8 +531,8 @@ TEST_F(SettingsFile, ConnectedAndEditedAsksToSendFirst) {
   for (const Przypadek& c : cases) {
     SCOPED_TRACE(c.what);
     UtworzOknaPonownie();
-    Main->polaczony = true;
-    Main->StanStacji = Main->Konfiguracja();
+    Tyknij();
+    OdczytajStacje();
     ZmienKarte();
     std::vector<QString> asked;
     const QString a130 = c.answer130;
@@ -526,7 +543,7 @@ TEST_F(SettingsFile, ConnectedAndEditedAsksToSendFirst) {
     std::vector<QString> expected{Komunikat(130)};
     if (c.asks203) expected.push_back(Komunikat(203));
     EXPECT_EQ(asked, expected);
-    EXPECT_TRUE(Main->NeedSave);
+    EXPECT_NE(Main->Sterownik().StanStacji(), std::optional<TKonfiguracja>(Main->Konfiguracja()));
   }
 }
 
@@ -545,23 +562,25 @@ TEST_F(SettingsFile, SendQuestionOnlyWhenConnectedAndEditedSinceTheStation) {
   for (const Przypadek& c : cases) {
     SCOPED_TRACE(c.what);
     UtworzOknaPonownie();
-    ZmienKarte();  // differs from the snapshot: the copy question comes
-    Main->polaczony = c.connected;
+    if (c.connected) Tyknij();
     if (c.stationKnown) {
-      Main->StanStacji = KonfiguracjaStartowa();
-      if (!c.editedSince) Main->StanStacji = Main->Konfiguracja();
+      // Without an edit since, the station already holds the card the edit puts in.
+      if (!c.editedSince) KartaWStacji(1, 3, QStringLiteral("4711"));
+      OdczytajStacje();
     }
+    ZmienKarte();  // differs from the snapshot: the copy question comes
     std::vector<QString> asked;
     EXPECT_TRUE(Zamknij(kOdpowiedzNie, &asked));
     EXPECT_EQ(asked, std::vector<QString>{Komunikat(203)});
-    EXPECT_EQ(Main->NeedSave, c.stationKnown && c.editedSince);
+    const std::optional<TKonfiguracja>& stacja = Main->Sterownik().StanStacji();
+    EXPECT_EQ(stacja.has_value() && *stacja != Main->Konfiguracja(), c.stationKnown && c.editedSince);
   }
 }
 
 TEST_F(SettingsFile, SendQuestionYesRunsTheWriteThenAsksForACopy) {
-  Main->Edit_haslo->setText(panel_->Station.Password());
-  Main->polaczony = true;
-  Main->StanStacji = Main->Konfiguracja();
+  Okno().Edit_haslo->setText(panel_->Station.Password());
+  Tyknij();
+  OdczytajStacje();
   ZmienKarte();
   ASSERT_NE(CardBytesToText(&panel_->Station.Memory[0x30 + 4 * 13]), QStringLiteral("4711"));
   std::vector<QString> asked;
@@ -580,8 +599,8 @@ TEST_F(SettingsFile, SendQuestionYesRunsTheWriteThenAsksForACopy) {
 }
 
 TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
-  Main->Edit_haslo->setText(panel_->Station.Password());
-  Main->polaczony = true;
+  Okno().Edit_haslo->setText(panel_->Station.Password());
+  Tyknij();
   std::vector<QString> asked;
   for (const char* answer : {"OK", "No"}) {
     NaDialog([&asked, answer](QWidget* d) {
@@ -595,9 +614,9 @@ TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
   // While the read is on the line the window stays and asks nothing.
   EXPECT_FALSE(Main->close());
   EXPECT_TRUE(asked.empty());
-  EXPECT_TRUE(Main->QAVFTDI != nullptr);
+  EXPECT_TRUE(!Main->Sterownik().Zatrzymany());
   Pusc();
-  ASSERT_TRUE(QTest::qWaitFor([] { return !Main->QAVFTDI; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Sterownik().Zatrzymany(); }, 20000));
   // The read's outcome first, then the close question (the read changed the boxes).
   const std::vector<QString> expected{Komunikat(192), Komunikat(203)};
   EXPECT_EQ(asked, expected);
@@ -607,13 +626,13 @@ TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
 // the edit to the station, whose own offer of a copy saves it, so the copy
 // question no longer comes.
 TEST_F(SettingsFile, ReadEditCloseSendsTheEditAndSavesACopy) {
-  Main->Edit_haslo->setText(panel_->Station.Password());
-  Main->polaczony = true;
+  Okno().Edit_haslo->setText(panel_->Station.Password());
+  Tyknij();
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
   Main->Button1Click();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
-  ASSERT_TRUE(Main->StanStacji.has_value());
+  ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
 
   Main->KartaBox(2, 5)->setText(QStringLiteral("424242"));
   const QString copy = Sciezka(QStringLiteral("copy.txt"));

@@ -21,6 +21,7 @@
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 #include "tests/ini/qt_print.h"
 
 namespace {
@@ -36,7 +37,7 @@ QByteArray Zawartosc(const QString& path) {
 int ZaznaczonyJezyk() {
   int checked = -1;
   for (int k = 0; k < 6; ++k) {
-    if (Main->JezykN[static_cast<size_t>(k)]->isChecked()) {
+    if (Okno().JezykN[static_cast<size_t>(k)]->isChecked()) {
       if (checked != -1) return -2;  // more than one
       checked = k;
     }
@@ -51,7 +52,7 @@ QStringList WszystkieNapisy() {
   for (QGroupBox* g : Main->findChildren<QGroupBox*>()) out << g->objectName() + "=" + g->title();
   for (QAbstractButton* b : Main->findChildren<QAbstractButton*>()) out << b->objectName() + "=" + b->text();
   for (QLabel* l : Main->findChildren<QLabel*>()) out << l->objectName() + "=" + l->text();
-  for (int i = 0; i < Main->PageControl2->count(); ++i) out << Main->PageControl2->tabText(i);
+  for (int i = 0; i < Okno().PageControl2->count(); ++i) out << Okno().PageControl2->tabText(i);
   return out;
 }
 
@@ -65,9 +66,9 @@ TEST_F(TJezyk, FirstStartWithoutAFileIsEnglishWithHiddenEntriesAndWritesTheFile)
   UtworzOknaPonownie();
   EXPECT_EQ(Nr_Jezyka, 1);
   EXPECT_EQ(ZaznaczonyJezyk(), 1);
-  EXPECT_EQ(Main->Plik1->title(), QStringLiteral("File"));
-  EXPECT_FALSE(Main->PageControl2->isTabVisible(1));
-  EXPECT_FALSE(Main->JezykN[3]->isVisible());
+  EXPECT_EQ(Okno().Plik1->title(), QStringLiteral("File"));
+  EXPECT_FALSE(Okno().PageControl2->isTabVisible(1));
+  EXPECT_FALSE(Okno().JezykN[3]->isVisible());
   ASSERT_TRUE(QFile::exists(iniPath_));
   const QByteArray text = Zawartosc(iniPath_);
   EXPECT_TRUE(text.startsWith("[Ves-Pro]")) << text.toStdString();
@@ -106,14 +107,14 @@ TEST_F(TJezyk, StartUpReadsTheLanguageAndTheTwoFlags) {
     UtworzOknaPonownie();
     EXPECT_EQ(Nr_Jezyka, r.language);
     EXPECT_EQ(ZaznaczonyJezyk(), r.language);
-    EXPECT_EQ(Main->Plik1->title(), Komunikat(0, r.language));
+    EXPECT_EQ(Okno().Plik1->title(), Komunikat(0, r.language));
     EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()),
               QString::fromLatin1(r.writtenBack));
-    EXPECT_EQ(Main->PageControl2->isTabVisible(1), r.memoryTab);
-    EXPECT_EQ(Main->JezykN[3]->isVisible(), r.testEntry);
+    EXPECT_EQ(Okno().PageControl2->isTabVisible(1), r.memoryTab);
+    EXPECT_EQ(Okno().JezykN[3]->isVisible(), r.testEntry);
     // Czech and Slovak stay hidden whatever the file says.
-    EXPECT_FALSE(Main->JezykN[4]->isVisible());
-    EXPECT_FALSE(Main->JezykN[5]->isVisible());
+    EXPECT_FALSE(Okno().JezykN[4]->isVisible());
+    EXPECT_FALSE(Okno().JezykN[5]->isVisible());
   }
 }
 
@@ -161,18 +162,18 @@ TEST_F(TJezyk, CzechFromTheFileShowsPlaceholdersAndTheVisibleEntriesStillSwitch)
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\r\nJezyk=4\r\n"));
   UtworzOknaPonownie();
   EXPECT_EQ(Nr_Jezyka, 4);
-  EXPECT_TRUE(Main->JezykN[4]->isChecked());
-  EXPECT_FALSE(Main->JezykN[4]->isVisible());
-  EXPECT_EQ(Main->Plik1->title(), QStringLiteral("?0"));
-  EXPECT_EQ(Main->JezykN[1]->text(), QStringLiteral("?22"));
-  EXPECT_EQ(Main->JezykN[2]->text(), QStringLiteral("?23"));
-  EXPECT_EQ(Main->JezykN[0]->text(), QStringLiteral("?21"));
-  EXPECT_EQ(Main->LabelPolacz->text(), QStringLiteral("?30"));
+  EXPECT_TRUE(Okno().JezykN[4]->isChecked());
+  EXPECT_FALSE(Okno().JezykN[4]->isVisible());
+  EXPECT_EQ(Okno().Plik1->title(), QStringLiteral("?0"));
+  EXPECT_EQ(Okno().JezykN[1]->text(), QStringLiteral("?22"));
+  EXPECT_EQ(Okno().JezykN[2]->text(), QStringLiteral("?23"));
+  EXPECT_EQ(Okno().JezykN[0]->text(), QStringLiteral("?21"));
+  EXPECT_EQ(Okno().LabelPolacz->text(), QStringLiteral("?30"));
 
-  Main->JezykN[2]->trigger();
+  Okno().JezykN[2]->trigger();
   EXPECT_EQ(Nr_Jezyka, 2);
   EXPECT_EQ(ZaznaczonyJezyk(), 2);
-  EXPECT_EQ(Main->Plik1->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(Okno().Plik1->title(), QStringLiteral("Datei"));
   EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()), QStringLiteral("2"));
 }
 
@@ -207,11 +208,10 @@ TEST_F(TJezyk, AnUnwritableFileIsReportedByNameAndStartUpGoesOn) {
     EXPECT_TRUE(text.contains(path)) << text.toStdString();
     // Everything after the failed write still happened.
     EXPECT_EQ(Nr_Jezyka, 1);
-    EXPECT_EQ(okno.Plik1->title(), QStringLiteral("File"));
-    EXPECT_EQ(okno.LabelPolacz->text(), QStringLiteral("No connection with panel!"));
-    EXPECT_NE(okno.QAVFTDI, nullptr);
-    EXPECT_NE(okno.Kontrolki, nullptr);
-    EXPECT_TRUE(okno.TimerCheck->isActive());
+    EXPECT_EQ(TDostepDoOkna(&okno).Plik1->title(), QStringLiteral("File"));
+    EXPECT_EQ(TDostepDoOkna(&okno).LabelPolacz->text(), QStringLiteral("No connection with panel!"));
+    EXPECT_FALSE(okno.Sterownik().Zatrzymany());
+    EXPECT_TRUE(TDostepDoOkna(&okno).TimerCheck->isActive());
   }
 }
 
@@ -228,12 +228,12 @@ TEST_F(TJezyk, AnUnwritableFileOnAMenuChoiceKeepsTheNewLanguage) {
     text = TekstDialogu(d);
     Nacisnij(d, QStringLiteral("OK"));
   });
-  Main->JezykN[2]->trigger();
+  Okno().JezykN[2]->trigger();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(text.contains(missing)) << text.toStdString();
   EXPECT_EQ(Nr_Jezyka, 2);
   EXPECT_EQ(ZaznaczonyJezyk(), 2);
-  EXPECT_EQ(Main->Plik1->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(Okno().Plik1->title(), QStringLiteral("Datei"));
   EXPECT_EQ(Zawartosc(iniPath_), before);
 }
 
@@ -252,50 +252,50 @@ struct Napis {
 std::vector<Napis> TablicaNapisow() {
   auto* m = Main;
   std::vector<Napis> t = {
-      {"Plik1", [m] { return m->Plik1->title(); }, 0},
-      {"Otwrz1", [m] { return m->Otwrz1->text(); }, 1},
-      {"Zapisz1", [m] { return m->Zapisz1->text(); }, 3},
-      {"Zapiszjako1", [m] { return m->Zapiszjako1->text(); }, 4},
-      {"Wyjcie1", [m] { return m->Wyjcie1->text(); }, 5},
-      {"TabSheet10", [m] { return m->PageControl2->tabText(0); }, 15},
-      {"TabSheet11", [m] { return m->PageControl2->tabText(1); }, 16},
-      {"Test1", [m] { return m->Test1->title(); }, 17},
-      {"Jezyk", [m] { return m->Jezyk->title(); }, 20},
-      {"OUSB1", [m] { return m->OUSB1->text(); }, 27},
-      {"Onas1", [m] { return m->Onas1->text(); }, 29},
-      {"SprWersj2", [m] { return m->SprWersj2->text(); }, 18},
-      {"GroupBox2", [m] { return m->GroupBox2->title(); }, 32},
-      {"PanelButtons", [m] { return m->PanelButtons->title(); }, 47, Napis::Framed},
-      {"Modul_KRD", [m] { return m->Modul_KRD->title(); }, 35},
-      {"Button1", [m] { return m->Button1->text(); }, 36},
-      {"Button2", [m] { return m->Button2->text(); }, 37},
-      {"EZ_TR", [m] { return m->RadioGroup_Wyjscie_EZ_TR->title(); }, 38},
-      {"EZ_TR 0", [m] { return m->RadioGroup_Wyjscie_EZ_TR->Item(0)->text(); }, 39},
-      {"EZ_TR 1", [m] { return m->RadioGroup_Wyjscie_EZ_TR->Item(1)->text(); }, 40},
-      {"EZ_PK", [m] { return m->RadioGroup_Wyjscie_EZ_PK->title(); }, 41},
-      {"EZ_PK 0", [m] { return m->RadioGroup_Wyjscie_EZ_PK->Item(0)->text(); }, 42},
-      {"EZ_PK 1", [m] { return m->RadioGroup_Wyjscie_EZ_PK->Item(1)->text(); }, 43},
-      {"Lokalu1", [m] { return m->GroupBox_Ustawienia[0]->title(); }, 44, Napis::Apartment1},
-      {"Lokalu2", [m] { return m->GroupBox_Ustawienia[1]->title(); }, 44, Napis::Apartment2},
-      {"Lokalu3", [m] { return m->GroupBox_Ustawienia[2]->title(); }, 44, Napis::Apartment3},
-      {"Administratora", [m] { return m->GroupBox_Ustawienia[3]->title(); }, 46},
-      {"Button_zmien_haslo", [m] { return m->Button_zmien_haslo->text(); }, 153},
-      {"Label_haslo", [m] { return m->Label_haslo->text(); }, 156},
-      {"GroupBox1", [m] { return m->GroupBox1->title(); }, 50},
-      {"Label267", [m] { return m->Label267->text(); }, 52},
-      {"Label262", [m] { return m->Label262->text(); }, 53},
-      {"CheckBox1", [m] { return m->CheckBox1->text(); }, 54},
-      {"ButtonDodaj", [m] { return m->ButtonDodaj->text(); }, 79},
-      {"ButtonKasuj", [m] { return m->ButtonKasuj->text(); }, 80},
-      {"LabelPolacz", [m] { return m->LabelPolacz->text(); }, 30},
+      {"Plik1", [m] { return Okno().Plik1->title(); }, 0},
+      {"Otwrz1", [m] { return Okno().Otwrz1->text(); }, 1},
+      {"Zapisz1", [m] { return Okno().Zapisz1->text(); }, 3},
+      {"Zapiszjako1", [m] { return Okno().Zapiszjako1->text(); }, 4},
+      {"Wyjcie1", [m] { return Okno().Wyjcie1->text(); }, 5},
+      {"TabSheet10", [m] { return Okno().PageControl2->tabText(0); }, 15},
+      {"TabSheet11", [m] { return Okno().PageControl2->tabText(1); }, 16},
+      {"Test1", [m] { return Okno().Test1->title(); }, 17},
+      {"Jezyk", [m] { return Okno().Jezyk->title(); }, 20},
+      {"OUSB1", [m] { return Okno().OUSB1->text(); }, 27},
+      {"Onas1", [m] { return Okno().Onas1->text(); }, 29},
+      {"SprWersj2", [m] { return Okno().SprWersj2->text(); }, 18},
+      {"GroupBox2", [m] { return Okno().GroupBox2->title(); }, 32},
+      {"PanelButtons", [m] { return Okno().PanelButtons->title(); }, 47, Napis::Framed},
+      {"Modul_KRD", [m] { return Okno().Modul_KRD->title(); }, 35},
+      {"Button1", [m] { return Okno().Button1->text(); }, 36},
+      {"Button2", [m] { return Okno().Button2->text(); }, 37},
+      {"EZ_TR", [m] { return Okno().RadioGroup_Wyjscie_EZ_TR->title(); }, 38},
+      {"EZ_TR 0", [m] { return Okno().RadioGroup_Wyjscie_EZ_TR->Item(0)->text(); }, 39},
+      {"EZ_TR 1", [m] { return Okno().RadioGroup_Wyjscie_EZ_TR->Item(1)->text(); }, 40},
+      {"EZ_PK", [m] { return Okno().RadioGroup_Wyjscie_EZ_PK->title(); }, 41},
+      {"EZ_PK 0", [m] { return Okno().RadioGroup_Wyjscie_EZ_PK->Item(0)->text(); }, 42},
+      {"EZ_PK 1", [m] { return Okno().RadioGroup_Wyjscie_EZ_PK->Item(1)->text(); }, 43},
+      {"Lokalu1", [m] { return Okno().GroupBox_Ustawienia[0]->title(); }, 44, Napis::Apartment1},
+      {"Lokalu2", [m] { return Okno().GroupBox_Ustawienia[1]->title(); }, 44, Napis::Apartment2},
+      {"Lokalu3", [m] { return Okno().GroupBox_Ustawienia[2]->title(); }, 44, Napis::Apartment3},
+      {"Administratora", [m] { return Okno().GroupBox_Ustawienia[3]->title(); }, 46},
+      {"Button_zmien_haslo", [m] { return Okno().Button_zmien_haslo->text(); }, 153},
+      {"Label_haslo", [m] { return Okno().Label_haslo->text(); }, 156},
+      {"GroupBox1", [m] { return Okno().GroupBox1->title(); }, 50},
+      {"Label267", [m] { return Okno().Label267->text(); }, 52},
+      {"Label262", [m] { return Okno().Label262->text(); }, 53},
+      {"CheckBox1", [m] { return Okno().CheckBox1->text(); }, 54},
+      {"ButtonDodaj", [m] { return Okno().ButtonDodaj->text(); }, 79},
+      {"ButtonKasuj", [m] { return Okno().ButtonKasuj->text(); }, 80},
+      {"LabelPolacz", [m] { return Okno().LabelPolacz->text(); }, 30},
   };
   for (int k = 0; k < 6; ++k)
-    t.push_back({"Jezyk entry", [m, k] { return m->JezykN[static_cast<size_t>(k)]->text(); }, 21 + k});
+    t.push_back({"Jezyk entry", [m, k] { return Okno().JezykN[static_cast<size_t>(k)]->text(); }, 21 + k});
   for (int o = 0; o < 4; ++o) {
     t.push_back({"Radio_group_Karty",
-                 [m, o] { return m->Radio_group_Karty[static_cast<size_t>(o)]->title(); }, 47,
+                 [m, o] { return Okno().Radio_group_Karty[static_cast<size_t>(o)]->title(); }, 47,
                  Napis::Framed});
-    t.push_back({"LabelKodu", [m, o] { return m->LabelKodu[static_cast<size_t>(o)]->text(); }, 48});
+    t.push_back({"LabelKodu", [m, o] { return Okno().LabelKodu[static_cast<size_t>(o)]->text(); }, 48});
   }
   return t;
 }
@@ -330,24 +330,24 @@ TEST_F(TJezyk, EachLanguageEntrySetsEveryCaptionChecksItselfAndIsWrittenDown) {
   };
   for (int k : {0, 2, 3, 4, 5, 1}) {
     SCOPED_TRACE(k);
-    Main->JezykN[static_cast<size_t>(k)]->trigger();
+    Okno().JezykN[static_cast<size_t>(k)]->trigger();
     EXPECT_EQ(Nr_Jezyka, k);
     EXPECT_EQ(ZaznaczonyJezyk(), k);
     EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()), QString::number(k));
     for (const Napis& n : table) EXPECT_EQ(n.get(), Oczekiwany(n, k)) << n.what;
     const Wzor& w = wzory[k];
-    EXPECT_EQ(Main->Plik1->title(), w.plik);
-    EXPECT_EQ(Main->GroupBox_Ustawienia[1]->title(), w.lokal2);
-    EXPECT_EQ(Main->PanelButtons->title(), w.karty);
-    EXPECT_EQ(Main->Radio_group_Karty[3]->title(), w.karty);
-    EXPECT_EQ(Main->Button1->text(), w.przycisk1);
-    EXPECT_EQ(Main->JezykN[3]->text(), w.wpisTest);
-    EXPECT_NE(Main->Button1->text(), QString());
+    EXPECT_EQ(Okno().Plik1->title(), w.plik);
+    EXPECT_EQ(Okno().GroupBox_Ustawienia[1]->title(), w.lokal2);
+    EXPECT_EQ(Okno().PanelButtons->title(), w.karty);
+    EXPECT_EQ(Okno().Radio_group_Karty[3]->title(), w.karty);
+    EXPECT_EQ(Okno().Button1->text(), w.przycisk1);
+    EXPECT_EQ(Okno().JezykN[3]->text(), w.wpisTest);
+    EXPECT_NE(Okno().Button1->text(), QString());
   }
   EXPECT_NE(Komunikat(36, 2), Komunikat(36, 1));  // German is a language of its own
   // Fixed texts stay as they are in every language.
   EXPECT_EQ(Main->windowTitle(), QStringLiteral("Vestino PRO v1.0"));
-  EXPECT_EQ(Main->About1->title(), QStringLiteral("Info"));
+  EXPECT_EQ(Okno().About1->title(), QStringLiteral("Info"));
   EXPECT_EQ(Main->KartaBox(2, 4)->toolTip(), QStringLiteral("Numer wewnętrzny karty"));
 }
 
@@ -371,39 +371,50 @@ TEST_F(TJezyk, StatusTextsFollowTheConnectionStateInTheNewLanguage) {
        QStringLiteral("This program is not suitable for this version of panel.")},
       {TWynikProby::Polaczono, 0, QStringLiteral("Połączono z panelem") + QStringLiteral("v1.05"), keep},
   };
+  const quint8 f0 = panel_->Station.Firmware[0], f1 = panel_->Station.Firmware[1];
   for (const Przypadek& r : rows) {
     SCOPED_TRACE(static_cast<int>(r.state));
     SCOPED_TRACE(r.language);
-    Main->W_LabelPolacz = r.state;
-    Main->Co_polaczono = QStringLiteral("v1.05");
-    Main->LabelProgres->setText(keep);
-    Main->JezykN[static_cast<size_t>(r.language)]->trigger();
-    EXPECT_EQ(Main->LabelPolacz->text(), r.polacz);
-    EXPECT_EQ(Main->LabelProgres->text(), r.progres);
-    EXPECT_EQ(Main->W_LabelPolacz, r.state);
+    // The station in the state the row names, and a tick that finds it.
+    panel_->Plugged = r.state != TWynikProby::BrakPolaczenia;
+    panel_->Station.Answers = r.state != TWynikProby::BrakPanelu;
+    panel_->Station.Identity[0] = r.state == TWynikProby::ObceUrzadzenie ? 0x01 : 0x00;
+    panel_->Station.Firmware[0] = f0;
+    panel_->Station.Firmware[1] = f1;
+    if (r.state == TWynikProby::NieobslugiwanaWersja) {
+      panel_->Station.Firmware[0] = 0x21;
+      panel_->Station.Firmware[1] = 0x01;
+    }
+    Tyknij();
+    ASSERT_EQ(Main->StanEtykiety(), r.state);
+    Okno().LabelProgres->setText(keep);
+    Okno().JezykN[static_cast<size_t>(r.language)]->trigger();
+    QString polacz = r.polacz;
+    polacz.replace(QStringLiteral("v1.05"), Main->TekstPolaczenia());
+    EXPECT_EQ(Okno().LabelPolacz->text(), polacz);
+    EXPECT_EQ(Okno().LabelProgres->text(), r.progres);
+    EXPECT_EQ(Main->StanEtykiety(), r.state);
   }
 }
 
 TEST_F(TJezyk, ChangingTheLanguageKeepsEverySelectionAndIndex) {
-  Main->RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);
-  Main->RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);
-  Main->ComboBox1->setCurrentIndex(11);
-  Main->ComboBox2->setCurrentIndex(23);
-  Main->CheckBox1->setChecked(true);
-  Main->Radio_group_Karty[0]->SetItemIndex(-1);
-  Main->Radio_group_Karty[2]->SetItemIndex(7);
+  Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);
+  Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);
+  Okno().ComboBox1->setCurrentIndex(11);
+  Okno().ComboBox2->setCurrentIndex(23);
+  Okno().CheckBox1->setChecked(true);
+  Okno().Radio_group_Karty[0]->SetItemIndex(-1);
+  Okno().Radio_group_Karty[2]->SetItemIndex(7);
   Main->KartaBox(2, 7)->setText(QStringLiteral("123456789"));
-  Main->Edit_kod_lokalu[1]->setText(QStringLiteral("4321"));
-  Main->numer_lok = 2;
-  Main->numer_odcz = 7;
-  Main->NeedSave = true;
-  Main->PageControl2->setTabVisible(1, true);
-  Main->PageControl2->setCurrentIndex(1);
+  Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("4321"));
+  Main->EditKartyClick(2, Main->KartaBox(2, 7));
+  Okno().PageControl2->setTabVisible(1, true);
+  Okno().PageControl2->setCurrentIndex(1);
   const TKonfiguracja before = Main->Konfiguracja();
 
   for (int k : {0, 2, 5, 4, 3, 1}) {
     SCOPED_TRACE(k);
-    Main->JezykN[static_cast<size_t>(k)]->trigger();
+    Okno().JezykN[static_cast<size_t>(k)]->trigger();
     const TKonfiguracja now = Main->Konfiguracja();
     EXPECT_EQ(now.Wyjscie, 1);
     EXPECT_EQ(now.Sterowanie, 0);
@@ -412,23 +423,22 @@ TEST_F(TJezyk, ChangingTheLanguageKeepsEverySelectionAndIndex) {
     EXPECT_TRUE(now.Blokada);
     EXPECT_EQ(now.Kody, before.Kody);
     EXPECT_EQ(now.Karty, before.Karty);
-    EXPECT_EQ(Main->Radio_group_Karty[0]->ItemIndex(), -1);
-    EXPECT_EQ(Main->Radio_group_Karty[2]->ItemIndex(), 7);
-    EXPECT_EQ(Main->numer_lok, 2);
-    EXPECT_EQ(Main->numer_odcz, 7);
-    EXPECT_TRUE(Main->NeedSave);
-    EXPECT_EQ(Main->PageControl2->currentIndex(), 1);
-    EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("5917"));
+    EXPECT_EQ(Okno().Radio_group_Karty[0]->ItemIndex(), -1);
+    EXPECT_EQ(Okno().Radio_group_Karty[2]->ItemIndex(), 7);
+    EXPECT_EQ(Main->WybranyWlasciciel(), 2);
+    EXPECT_EQ(Main->WybranySlot(), 7);
+    EXPECT_EQ(Okno().PageControl2->currentIndex(), 1);
+    EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("5917"));
   }
 }
 
 TEST_F(TJezyk, ChoosingALanguageTwiceChangesNothingMore) {
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(k);
-    Main->JezykN[static_cast<size_t>(k)]->trigger();
+    Okno().JezykN[static_cast<size_t>(k)]->trigger();
     const QStringList napisy = WszystkieNapisy();
     const QByteArray plik = Zawartosc(iniPath_);
-    Main->JezykN[static_cast<size_t>(k)]->trigger();
+    Okno().JezykN[static_cast<size_t>(k)]->trigger();
     EXPECT_EQ(WszystkieNapisy(), napisy);
     EXPECT_EQ(Zawartosc(iniPath_), plik);
     EXPECT_EQ(ZaznaczonyJezyk(), k);

@@ -12,6 +12,7 @@
 
 #include "lang/catalogue.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 #include "tests/ini/qt_print.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(TOknoKomunikatu, ButtonsStandLeftToRightWithCatalogueCaptionsOfTheMoment)
   for (const Przypadek& r : rows) {
     SCOPED_TRACE(r.language);
     SCOPED_TRACE(r.kind);
-    Main->JezykN[static_cast<size_t>(r.language)]->trigger();
+    Okno().JezykN[static_cast<size_t>(r.language)]->trigger();
     QStringList seen;
     NaDialog([&](QWidget* d) {
       seen = Przyciski(d);

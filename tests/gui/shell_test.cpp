@@ -26,6 +26,7 @@
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 #include "tests/ini/qt_print.h"
 
 namespace {
@@ -124,20 +125,20 @@ TEST_F(TOknoGlowne, EveryControlStandsAtItsPlaceInItsParent) {
 
   // LabelProgres lies beneath PanelButtons and GroupBox2, which it overlaps;
   // the card boxes lie over their radio group.
-  const QObjectList& page = Main->TabSheet10->children();
-  EXPECT_GT(page.indexOf(Main->PanelButtons), page.indexOf(Main->LabelProgres));
-  EXPECT_GT(page.indexOf(Main->GroupBox2), page.indexOf(Main->LabelProgres));
+  const QObjectList& page = Okno().TabSheet10->children();
+  EXPECT_GT(page.indexOf(Okno().PanelButtons), page.indexOf(Okno().LabelProgres));
+  EXPECT_GT(page.indexOf(Okno().GroupBox2), page.indexOf(Okno().LabelProgres));
   Main->show();
-  EXPECT_EQ(Main->TabSheet10->childAt(535, 520), Main->GroupBox2);
-  EXPECT_EQ(Main->TabSheet10->childAt(700, 506), Main->PanelButtons);
-  Main->PanelButtons->hide();
-  EXPECT_EQ(Main->TabSheet10->childAt(700, 506), Main->LabelProgres);
-  Main->PanelButtons->show();
+  EXPECT_EQ(Okno().TabSheet10->childAt(535, 520), Okno().GroupBox2);
+  EXPECT_EQ(Okno().TabSheet10->childAt(700, 506), Okno().PanelButtons);
+  Okno().PanelButtons->hide();
+  EXPECT_EQ(Okno().TabSheet10->childAt(700, 506), Okno().LabelProgres);
+  Okno().PanelButtons->show();
   for (int o = 0; o < 4; ++o) {
-    const QObjectList& box = Main->GroupBox_Ustawienia[static_cast<size_t>(o)]->children();
+    const QObjectList& box = Okno().GroupBox_Ustawienia[static_cast<size_t>(o)]->children();
     for (int s = 0; s < 10; ++s)
       EXPECT_GT(box.indexOf(Main->KartaBox(o, s)),
-                box.indexOf(Main->Radio_group_Karty[static_cast<size_t>(o)]));
+                box.indexOf(Okno().Radio_group_Karty[static_cast<size_t>(o)]));
   }
 }
 
@@ -202,60 +203,60 @@ TEST_F(TOknoGlowne, ControlsHaveTheirFontSizes) {
 }
 
 TEST_F(TOknoGlowne, SettingsControlsStartInTheirInitialStates) {
-  EXPECT_EQ(Main->PageControl2->currentWidget(), Main->TabSheet10);
-  EXPECT_EQ(Main->PageControl2->count(), 2);
-  EXPECT_EQ(Main->PageControl2->widget(1), Main->TabSheet11);
+  EXPECT_EQ(Okno().PageControl2->currentWidget(), Okno().TabSheet10);
+  EXPECT_EQ(Okno().PageControl2->count(), 2);
+  EXPECT_EQ(Okno().PageControl2->widget(1), Okno().TabSheet11);
 
-  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_TR->Count(), 2);
-  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 0);
-  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_PK->Count(), 2);
-  EXPECT_EQ(Main->RadioGroup_Wyjscie_EZ_PK->ItemIndex(), 1);
-  ASSERT_EQ(Main->ComboBox1->count(), 16);
-  ASSERT_EQ(Main->ComboBox2->count(), 26);
+  EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->Count(), 2);
+  EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 0);
+  EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_PK->Count(), 2);
+  EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_PK->ItemIndex(), 1);
+  ASSERT_EQ(Okno().ComboBox1->count(), 16);
+  ASSERT_EQ(Okno().ComboBox2->count(), 26);
   for (int i = 0; i < 26; ++i) {
     if (i < 16) {
-      EXPECT_EQ(Main->ComboBox1->itemText(i), QString::number(i));
+      EXPECT_EQ(Okno().ComboBox1->itemText(i), QString::number(i));
     }
-    EXPECT_EQ(Main->ComboBox2->itemText(i), QString::number(i));
+    EXPECT_EQ(Okno().ComboBox2->itemText(i), QString::number(i));
   }
-  EXPECT_EQ(Main->ComboBox1->currentText(), QStringLiteral("4"));
-  EXPECT_EQ(Main->ComboBox2->currentText(), QStringLiteral("0"));
-  EXPECT_FALSE(Main->ComboBox1->isEditable());
-  EXPECT_FALSE(Main->ComboBox2->isEditable());
-  EXPECT_FALSE(Main->CheckBox1->isChecked());
-  EXPECT_EQ(Main->CheckBox1->layoutDirection(), Qt::RightToLeft);  // caption left of the box
+  EXPECT_EQ(Okno().ComboBox1->currentText(), QStringLiteral("4"));
+  EXPECT_EQ(Okno().ComboBox2->currentText(), QStringLiteral("0"));
+  EXPECT_FALSE(Okno().ComboBox1->isEditable());
+  EXPECT_FALSE(Okno().ComboBox2->isEditable());
+  EXPECT_FALSE(Okno().CheckBox1->isChecked());
+  EXPECT_EQ(Okno().CheckBox1->layoutDirection(), Qt::RightToLeft);  // caption left of the box
 
-  EXPECT_FALSE(Main->Modul_KRD->isEnabled());
-  EXPECT_FALSE(Main->Button1->isEnabled());
-  EXPECT_FALSE(Main->Label_haslo->isEnabled());
-  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("5917"));
-  EXPECT_EQ(Main->Edit_haslo->maxLength(), 8);
-  EXPECT_EQ(Main->Edit_haslo->echoMode(), QLineEdit::Password);
-  EXPECT_TRUE(Main->Edit_haslo->isReadOnly());
-  EXPECT_FALSE(Main->Edit_haslo->isEnabled());
+  EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
+  EXPECT_FALSE(Okno().Button1->isEnabled());
+  EXPECT_FALSE(Okno().Label_haslo->isEnabled());
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("5917"));
+  EXPECT_EQ(Okno().Edit_haslo->maxLength(), 8);
+  EXPECT_EQ(Okno().Edit_haslo->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(Okno().Edit_haslo->isReadOnly());
+  EXPECT_FALSE(Okno().Edit_haslo->isEnabled());
 
-  EXPECT_TRUE(Main->Pokaz_poloczenie->isReadOnly());
-  EXPECT_TRUE(Main->Pokaz_poloczenie->text().isEmpty());
-  EXPECT_FALSE(Main->Pokaz_poloczenie->hasFrame());
-  EXPECT_TRUE(Main->Pokaz_poloczenie->alignment() & Qt::AlignHCenter);
-  EXPECT_EQ(Main->Pokaz_poloczenie->palette().color(QPalette::Base), kolory::Czerwony);
-  EXPECT_TRUE(Main->LabelPolacz->alignment() & Qt::AlignHCenter);
-  EXPECT_TRUE(Main->LabelProgres->text().isEmpty());
-  EXPECT_EQ(Main->LabelProgres->alignment() & (Qt::AlignHCenter | Qt::AlignVCenter),
+  EXPECT_TRUE(Okno().Pokaz_poloczenie->isReadOnly());
+  EXPECT_TRUE(Okno().Pokaz_poloczenie->text().isEmpty());
+  EXPECT_FALSE(Okno().Pokaz_poloczenie->hasFrame());
+  EXPECT_TRUE(Okno().Pokaz_poloczenie->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(Okno().Pokaz_poloczenie->palette().color(QPalette::Base), kolory::Czerwony);
+  EXPECT_TRUE(Okno().LabelPolacz->alignment() & Qt::AlignHCenter);
+  EXPECT_TRUE(Okno().LabelProgres->text().isEmpty());
+  EXPECT_EQ(Okno().LabelProgres->alignment() & (Qt::AlignHCenter | Qt::AlignVCenter),
             Qt::AlignHCenter | Qt::AlignVCenter);
-  EXPECT_TRUE(Main->LabelProgres->autoFillBackground());  // opaque
-  EXPECT_FALSE(Main->StatusBar1->isSizeGripEnabled());
-  EXPECT_TRUE(Main->StatusBar1->currentMessage().isEmpty());
+  EXPECT_TRUE(Okno().LabelProgres->autoFillBackground());  // opaque
+  EXPECT_FALSE(Okno().StatusBar1->isSizeGripEnabled());
+  EXPECT_TRUE(Okno().StatusBar1->currentMessage().isEmpty());
 
   for (int o = 0; o < 4; ++o) {
     SCOPED_TRACE(o);
-    TRadioGroup* g = Main->Radio_group_Karty[static_cast<size_t>(o)];
+    TRadioGroup* g = Okno().Radio_group_Karty[static_cast<size_t>(o)];
     ASSERT_EQ(g->Count(), 10);
     for (int s = 0; s < 10; ++s) EXPECT_EQ(g->Item(s)->text(), QStringLiteral("%1.").arg(s + 1));
     EXPECT_EQ(g->ItemIndex(), o == 0 ? 0 : -1);
     EXPECT_EQ(g->palette().color(QPalette::Window),
               o == 0 ? kolory::ZielonyPieniadza : Main->palette().color(QPalette::Button));
-    QLineEdit* kod = Main->Edit_kod_lokalu[static_cast<size_t>(o)];
+    QLineEdit* kod = Okno().Edit_kod_lokalu[static_cast<size_t>(o)];
     EXPECT_EQ(kod->maxLength(), 4);
     EXPECT_FALSE(kod->inputMask().isEmpty());
     ASSERT_EQ(kod->text().size(), 4);
@@ -277,12 +278,12 @@ TEST_F(TOknoGlowne, MemoryGridHasHexadecimalHeaders) {
   // The grid is there once its page has been turned to.
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nmemstate=1\n"));
   UtworzOknaPonownie();
-  Main->PageControl2->setCurrentWidget(Main->TabSheet11);
+  Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
   CzekajNaWymiane();
-  QTableWidget* g = Main->StringGrid1;
+  QTableWidget* g = Okno().StringGrid1;
   ASSERT_EQ(g->rowCount(), 17);
   ASSERT_EQ(g->columnCount(), 17);
-  EXPECT_EQ(g->parentWidget(), Main->TabSheet11);
+  EXPECT_EQ(g->parentWidget(), Okno().TabSheet11);
   EXPECT_EQ(g->columnWidth(5), 24);
   const QString digits = QStringLiteral("0123456789ABCDEF");
   for (int i = 0; i < 16; ++i) {
@@ -303,7 +304,7 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
   EXPECT_EQ(top, (QStringList{"Plik1", "Jezyk", "Test1", "About1"}));
 
   QStringList plik;
-  for (QAction* a : Main->Plik1->actions()) plik << a->objectName();
+  for (QAction* a : Okno().Plik1->actions()) plik << a->objectName();
   EXPECT_EQ(plik,
             (QStringList{"Otwrz1", "Zapisz1", "Zapiszjako1", "KopieStacji1", "MenuKreska1", "Wyjcie1"}));
   EXPECT_TRUE(Pozycja("MenuKreska1")->isSeparator());
@@ -321,8 +322,8 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
       {"Wyjcie1", QKeySequence(QStringLiteral("Ctrl+X")), true},
   };
   // The glyphs are seen in the open menu.
-  Main->Plik1->popup(Main->mapToGlobal(QPoint(0, 0)));
-  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Plik1->isVisible(); }, 5000));
+  Okno().Plik1->popup(Main->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Okno().Plik1->isVisible(); }, 5000));
   for (const Wpis& w : wpisy) {
     SCOPED_TRACE(w.name);
     QAction* a = Pozycja(w.name);
@@ -332,86 +333,87 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
     EXPECT_FALSE(a->icon().isNull());
     EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
   }
-  Main->Plik1->hide();
+  Okno().Plik1->hide();
 
   QStringList jezyki;
-  for (QAction* a : Main->Jezyk->actions()) jezyki << a->objectName();
+  for (QAction* a : Okno().Jezyk->actions()) jezyki << a->objectName();
   EXPECT_EQ(jezyki, (QStringList{"Jezyk1", "Jezyk4", "Jezyk2", "Jezyk0", "Jezyk3", "Jezyk5"}));
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(k);
-    QAction* a = Main->JezykN[static_cast<size_t>(k)];
+    QAction* a = Okno().JezykN[static_cast<size_t>(k)];
     EXPECT_EQ(a->objectName(), QStringLiteral("Jezyk%1").arg(k));
     EXPECT_TRUE(a->isCheckable());
     EXPECT_EQ(a->isVisible(), k <= 2);
   }
 
-  EXPECT_FALSE(Main->Test1->menuAction()->isVisible());
-  EXPECT_TRUE(Main->Test1->actions().isEmpty());
-  EXPECT_EQ(Main->About1->title(), QStringLiteral("Info"));
+  EXPECT_FALSE(Okno().Test1->menuAction()->isVisible());
+  EXPECT_TRUE(Okno().Test1->actions().isEmpty());
+  EXPECT_EQ(Okno().About1->title(), QStringLiteral("Info"));
   QStringList info;
-  for (QAction* a : Main->About1->actions()) info << a->objectName();
+  for (QAction* a : Okno().About1->actions()) info << a->objectName();
   EXPECT_EQ(info, (QStringList{"OUSB1", "Onas1", "SprWersj2"}));
-  EXPECT_TRUE(Main->OUSB1->isVisible());
-  EXPECT_TRUE(Main->Onas1->isVisible());
-  EXPECT_FALSE(Main->SprWersj2->isVisible());
+  EXPECT_TRUE(Okno().OUSB1->isVisible());
+  EXPECT_TRUE(Okno().Onas1->isVisible());
+  EXPECT_FALSE(Okno().SprWersj2->isVisible());
 }
 
 TEST_F(TOknoGlowne, FileDialogsAreBuiltOnFirstUseWithTheirFilters) {
-  EXPECT_FALSE(Main->OpenDialog1.Zbudowany());
-  EXPECT_FALSE(Main->SaveDialog1.Zbudowany());
+  EXPECT_FALSE(Okno().OpenDialog1.Zbudowany());
+  EXPECT_FALSE(Okno().SaveDialog1.Zbudowany());
   EXPECT_TRUE(Main->findChildren<QFileDialog*>().isEmpty());
-  QFileDialog* open = Main->OpenDialog1;
+  QFileDialog* open = Okno().OpenDialog1;
   ASSERT_NE(open, nullptr);
-  EXPECT_TRUE(Main->OpenDialog1.Zbudowany());
-  EXPECT_FALSE(Main->SaveDialog1.Zbudowany());
-  EXPECT_EQ(static_cast<QFileDialog*>(Main->OpenDialog1), open);  // kept, not built again
+  EXPECT_TRUE(Okno().OpenDialog1.Zbudowany());
+  EXPECT_FALSE(Okno().SaveDialog1.Zbudowany());
+  EXPECT_EQ(static_cast<QFileDialog*>(Okno().OpenDialog1), open);  // kept, not built again
   EXPECT_EQ(open->parent(), Main);
   EXPECT_EQ(open->objectName(), QStringLiteral("OpenDialog1"));
-  EXPECT_EQ(Main->SaveDialog1->objectName(), QStringLiteral("SaveDialog1"));
+  EXPECT_EQ(Okno().SaveDialog1->objectName(), QStringLiteral("SaveDialog1"));
   EXPECT_TRUE(open->testOption(QFileDialog::DontUseNativeDialog));
-  EXPECT_TRUE(Main->SaveDialog1->testOption(QFileDialog::DontUseNativeDialog));
-  EXPECT_TRUE(Main->SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_TRUE(Okno().SaveDialog1->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_TRUE(Okno().SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
   EXPECT_EQ(Main->findChildren<QFileDialog*>().size(), 2);
   const QStringList filtr{QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")};
-  EXPECT_EQ(Main->OpenDialog1->nameFilters(), filtr);
-  EXPECT_EQ(Main->SaveDialog1->nameFilters(), filtr);
-  EXPECT_EQ(Main->OpenDialog1->selectedNameFilter(), filtr.first());
-  EXPECT_EQ(Main->SaveDialog1->selectedNameFilter(), filtr.first());
-  EXPECT_EQ(Main->SaveDialog1->defaultSuffix(), QStringLiteral("txt"));
-  EXPECT_EQ(Main->OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
-  EXPECT_EQ(Main->SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(Okno().OpenDialog1->nameFilters(), filtr);
+  EXPECT_EQ(Okno().SaveDialog1->nameFilters(), filtr);
+  EXPECT_EQ(Okno().OpenDialog1->selectedNameFilter(), filtr.first());
+  EXPECT_EQ(Okno().SaveDialog1->selectedNameFilter(), filtr.first());
+  EXPECT_EQ(Okno().SaveDialog1->defaultSuffix(), QStringLiteral("txt"));
+  EXPECT_EQ(Okno().OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(Okno().SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
 }
 
 TEST_F(TOknoGlowne, TheMonitorTimerTicksEverySecond) {
-  EXPECT_EQ(Main->TimerCheck->interval(), 1000);
-  EXPECT_EQ(Main->TimerCheck->objectName(), QStringLiteral("TimerCheck"));
+  EXPECT_EQ(Okno().TimerCheck->interval(), 1000);
+  EXPECT_EQ(Okno().TimerCheck->objectName(), QStringLiteral("TimerCheck"));
 }
 
 TEST_F(TOknoGlowne, StartUpSetsTheFieldsAndStartsTheMonitorLast) {
   // A window built outside the fixture keeps its timer running.
   TMain okno;
-  EXPECT_TRUE(okno.TimerCheck->isActive());
-  EXPECT_EQ(okno.numer_lok, 0);
-  EXPECT_EQ(okno.numer_odcz, 0);
-  EXPECT_TRUE(okno.setdefpas);
-  EXPECT_EQ(okno.W_LabelPolacz, TWynikProby::BrakPolaczenia);
-  EXPECT_FALSE(okno.polaczony);
-  EXPECT_FALSE(okno.Busy);
-  EXPECT_FALSE(okno.NeedSave);
-  EXPECT_NE(okno.QAVFTDI, nullptr);
-  EXPECT_NE(okno.Kontrolki, nullptr);
+  TDostepDoOkna o(&okno);
+  EXPECT_TRUE(o.TimerCheck->isActive());
+  EXPECT_EQ(okno.WybranyWlasciciel(), 0);
+  EXPECT_EQ(okno.WybranySlot(), 0);
+  EXPECT_TRUE(okno.Sterownik().HasloDomyslneWymagane());
+  EXPECT_EQ(okno.StanEtykiety(), TWynikProby::BrakPolaczenia);
+  EXPECT_FALSE(okno.Sterownik().Polaczony());
+  EXPECT_FALSE(okno.Sterownik().Zajety());
+  EXPECT_FALSE(okno.Sterownik().StanStacji().has_value());
+  EXPECT_FALSE(okno.Sterownik().Zatrzymany());
+  EXPECT_FALSE(okno.ZmienioneOdMigawki());
   // The status reads message 30 before the first tick.
-  EXPECT_EQ(okno.LabelPolacz->text(), QStringLiteral("No connection with panel!"));
+  EXPECT_EQ(o.LabelPolacz->text(), QStringLiteral("No connection with panel!"));
   EXPECT_FALSE(okno.isVisible());
 }
 
 TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
   Main->show();
-  Main->TimerCheck->start();
+  Okno().TimerCheck->start();
   Main->Wyjcie1Click();
   EXPECT_FALSE(Main->isVisible());
-  EXPECT_EQ(Main->QAVFTDI, nullptr);
-  EXPECT_FALSE(Main->TimerCheck->isActive());
+  EXPECT_TRUE(Main->Sterownik().Zatrzymany());
+  EXPECT_FALSE(Okno().TimerCheck->isActive());
 }
 
 // A close asked for while a tick is on the line is refused for now: the
@@ -425,12 +427,12 @@ TEST_F(TOknoGlowne, ACloseDuringATickWaitsForItsEndThenCloses) {
   Main->Wyjcie1Click();
   Dostarcz();
   EXPECT_TRUE(Main->isVisible());
-  EXPECT_NE(Main->QAVFTDI, nullptr);
-  EXPECT_TRUE(Main->ZamknijPoWymianie);
+  EXPECT_FALSE(Main->Sterownik().Zatrzymany());
+  EXPECT_TRUE((Main->Sterownik().Zamkniecie() == TZamkniecie::PoOperacji));
   Pusc();
   ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 10000));
-  EXPECT_EQ(Main->QAVFTDI, nullptr);
-  EXPECT_FALSE(Main->TimerCheck->isActive());
+  EXPECT_TRUE(Main->Sterownik().Zatrzymany());
+  EXPECT_FALSE(Okno().TimerCheck->isActive());
 }
 
 // ---------------------------------------------------------------------------
@@ -452,10 +454,10 @@ void Aktywuj(QLineEdit* box) {
 
 // Enter (either key) on a focused button of the window presses it, as Space does.
 TEST_F(TOknoGlowne, EnterPressesTheFocusedButton) {
-  Main->Modul_KRD->setEnabled(true);
-  Main->PanelButtons->setVisible(true);
+  Okno().Modul_KRD->setEnabled(true);
+  Okno().PanelButtons->setVisible(true);
   for (QPushButton* b :
-       {Main->Button_zmien_haslo, Main->Button1, Main->Button2, Main->ButtonDodaj, Main->ButtonKasuj}) {
+       {Okno().Button_zmien_haslo, Okno().Button1, Okno().Button2, Okno().ButtonDodaj, Okno().ButtonKasuj}) {
     SCOPED_TRACE(b->objectName().toStdString());
     QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // no exchange starts
     QSignalSpy klikniecia(b, &QPushButton::clicked);
@@ -474,7 +476,7 @@ TEST_F(TOknoGlowne, EnabledFileShortcutsReachTheMenuFromAnEditBox) {
   const Przypadek rows[] = {
       {"Otwrz1", Qt::Key_O}, {"Zapisz1", Qt::Key_S}, {"Zapiszjako1", Qt::Key_Z}, {"Wyjcie1", Qt::Key_X}};
   // A plain edit box of the window and a card box (which has handlers of its own).
-  auto* zwykly = new QLineEdit(Main->TabSheet10);
+  auto* zwykly = new QLineEdit(Okno().TabSheet10);
   zwykly->setObjectName(QStringLiteral("zwykly"));
   zwykly->setGeometry(300, 500, 60, 20);
   for (QLineEdit* box : {zwykly, Main->KartaBox(1, 3)}) {
@@ -497,10 +499,10 @@ TEST_F(TOknoGlowne, EnabledFileShortcutsReachTheMenuFromAnEditBox) {
 }
 
 TEST_F(TOknoGlowne, DisabledFileShortcutsLeaveTheKeyToTheEditBox) {
-  auto* zwykly = new QLineEdit(Main->TabSheet10);
+  auto* zwykly = new QLineEdit(Okno().TabSheet10);
   zwykly->setGeometry(300, 500, 60, 20);
-  QSignalSpy spy(Main->Zapiszjako1, &QAction::triggered);
-  ASSERT_FALSE(Main->Zapiszjako1->isEnabled());
+  QSignalSpy spy(Okno().Zapiszjako1, &QAction::triggered);
+  ASSERT_FALSE(Okno().Zapiszjako1->isEnabled());
   Aktywuj(zwykly);
   QTest::keyClicks(zwykly, QStringLiteral("12"));
   QTest::keyClick(zwykly, Qt::Key_Z, Qt::ControlModifier);  // the box's own undo
@@ -512,5 +514,5 @@ TEST_F(TOknoGlowne, CtrlXInAnEditBoxClosesTheProgram) {
   Aktywuj(Main->KartaBox(0, 0));
   QTest::keyClick(Main->KartaBox(0, 0), Qt::Key_X, Qt::ControlModifier);
   EXPECT_FALSE(Main->isVisible());
-  EXPECT_EQ(Main->QAVFTDI, nullptr);
+  EXPECT_TRUE(Main->Sterownik().Zatrzymany());
 }

@@ -16,6 +16,7 @@
 #include "lang/catalogue.h"
 #include "tests/common/frames.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class KopieOknaTest : public TOknoTest {
   void SetUp() override {
     TOknoTest::SetUp();
     Tyknij();
-    ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+    ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
     panel_->Frames.clear();
   }
   QString Folder() const { return dir_.filePath(QStringLiteral("station-backups")); }
@@ -64,8 +65,8 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
   const auto byla = m;
 
   // The window holds something else, and writes it.
-  Main->EditKarty[17]->setText(QStringLiteral("99"));
-  Main->EditKarty[3]->setText(QStringLiteral("4242"));
+  Okno().EditKarty[17]->setText(QStringLiteral("99"));
+  Okno().EditKarty[3]->setText(QStringLiteral("4242"));
   const QStringList teksty = Zapisz();
   ASSERT_TRUE(teksty.contains(Komunikat(193))) << teksty.join(" | ").toStdString();
   ASSERT_NE(m, byla);
@@ -85,7 +86,7 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
   EXPECT_TRUE(k.Blokada);
 
   // File / Station backups... opens in the copies' folder; the copy opened and written restores the station.
-  ASSERT_TRUE(Main->KopieStacji1->isEnabled());
+  ASSERT_TRUE(Okno().KopieStacji1->isEnabled());
   QString katalog;
   NaDialog([&](QWidget* d) {
     auto* fd = qobject_cast<QFileDialog*>(d);
@@ -93,9 +94,9 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
     katalog = fd->directory().absolutePath();
     WybierzPlik(d, kopie[0].Sciezka);
   });
-  Main->KopieStacji1->trigger();
+  Okno().KopieStacji1->trigger();
   EXPECT_EQ(katalog, QDir(Folder()).absolutePath());
-  EXPECT_EQ(Main->EditKarty[17]->text(), QStringLiteral("12345"));
+  EXPECT_EQ(Okno().EditKarty[17]->text(), QStringLiteral("12345"));
   Zapisz();
   EXPECT_EQ(m, byla);
   EXPECT_EQ(KopieStacji(Folder()).size(), 2u);  // that write kept a copy of its own
@@ -106,7 +107,7 @@ TEST_F(KopieOknaTest, WithoutACopyTheUserChoosesWhetherToWrite) {
   QFile zawada(Folder());
   ASSERT_TRUE(zawada.open(QIODevice::WriteOnly));
   zawada.close();
-  Main->EditKarty[5]->setText(QStringLiteral("555"));
+  Okno().EditKarty[5]->setText(QStringLiteral("555"));
   const auto przed = panel_->Station.Memory;
 
   const QStringList stop = Zapisz(QStringLiteral("No"));
@@ -114,9 +115,9 @@ TEST_F(KopieOknaTest, WithoutACopyTheUserChoosesWhetherToWrite) {
   EXPECT_TRUE(stop[1].contains(QDir::toNativeSeparators(Folder()))) << stop[1].toStdString();
   EXPECT_EQ(Polecenia(*panel_, 0x36), 0);
   EXPECT_EQ(panel_->Station.Memory, przed);
-  EXPECT_FALSE(Main->StanStacji.has_value());
-  EXPECT_TRUE(Main->Modul_KRD->isEnabled());
-  EXPECT_FALSE(Main->Busy);
+  EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
+  EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
+  EXPECT_FALSE(Main->Sterownik().Zajety());
 
   panel_->Frames.clear();
   const QStringList dalej = Zapisz(QStringLiteral("Yes"));
@@ -130,10 +131,10 @@ TEST_F(KopieOknaTest, TheMenuEntryFollowsTheLanguageAndTheCopyFolderFollowsThePr
   const char* oczekiwane[] = {"Kopie ustawień panelu...", "Station backups...",
                               "Sicherungen der Türstation..."};
   for (int j : {0, 1, 2}) {
-    Main->JezykN[static_cast<size_t>(j)]->trigger();
-    EXPECT_EQ(Main->KopieStacji1->text(), QString::fromUtf8(oczekiwane[j]));
+    Okno().JezykN[static_cast<size_t>(j)]->trigger();
+    EXPECT_EQ(Okno().KopieStacji1->text(), QString::fromUtf8(oczekiwane[j]));
   }
-  Main->JezykN[1]->trigger();
+  Okno().JezykN[1]->trigger();
 }
 
 }  // namespace

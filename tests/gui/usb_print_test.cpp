@@ -18,6 +18,7 @@
 #include "dialogs/o_usb.h"
 #include "lang/catalogue.h"
 #include "tests/common/window_fixture.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class UsbDruk : public TOknoTest {
       });
     });
     if (answer) NaDialog(answer);
-    Main->OUSB1->trigger();
+    Okno().OUSB1->trigger();
     EXPECT_TRUE(DialogiObsluzone());
     PorzucDialogi();
   }
@@ -141,7 +142,7 @@ TEST_F(UsbDruk, WithoutAPrinterThePlatformsDialogOffersThePdfFile) {
     }
     d->close();
   });
-  Main->OUSB1->trigger();
+  Okno().OUSB1->trigger();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(oferujePlik);
   EXPECT_EQ(QFileInfo(plik).fileName(), QStringLiteral("USB.pdf"));
