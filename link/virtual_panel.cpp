@@ -259,6 +259,10 @@ void TVirtualPanel::Receive(const quint8* bytes, quint32 count, qint64 nowUs) {
 std::optional<QByteArray> TVirtualPanel::AsStored(const QByteArray& frame) {
   if (quint8(frame[kPozycjaRozkazu]) != kZapis) return frame;
   if (NeverStoresRow && quint8(frame[kPozycjaAdresu]) == *NeverStoresRow) return std::nullopt;
+  if (DropOnceAt && quint8(frame[kPozycjaAdresu]) == *DropOnceAt) {
+    DropOnceAt.reset();
+    return std::nullopt;
+  }
   if (DropWrites > 0) {
     --DropWrites;
     return std::nullopt;

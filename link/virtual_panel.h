@@ -106,6 +106,7 @@ class TVirtualPanel : public TFtdiDriver {
   // A station that takes a write without storing it. It never answers a
   // write, so nothing on the line shows it.
   int DropWrites = 0;                    // the next this many write frames are not stored
+  std::optional<quint8> DropOnceAt;      // the next write to this address is not stored (then cleared)
   std::optional<quint8> NeverStoresRow;  // a write to this address is never stored
   // A station that stores a write with one bit wrong: the next FlipWrites
   // write frames store data byte FlipByte (0..7) with bit FlipBit flipped.
