@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "config/panel_exchange.h"
 #include "config/station_backup.h"
+#include "config/station_write.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -84,27 +85,20 @@ void TMain::ZlecZapis(const TKonfiguracja& k, bool zKopia) {
         // A configuration that cannot be written whole is not begun: no
         // frame goes out, so the station is never left with only part of it.
         if (!MoznaZapisac(k)) return w;
+        TZlecenieZapisu z;
+        z.K = k;
+        z.Haslo = haslo;
+        z.ZKopia = zKopia;
+        z.FolderKopii = folder;
+        z.Kiedy = teraz;
         link.Open();
-        if (zKopia) {
-          // What the station holds now is kept first; the write starts only
-          // once that copy is safely on disk.
-          TKonfiguracja byla = KonfiguracjaStartowa();
-          if (!OdczytajKonfiguracje(link, haslo, byla)) {
-            link.Close();
-            w.Kopia = TWynikZapisuStacji::TKopia::NieOdczytana;
-            return w;
-          }
-          w.SciezkaKopii = ZachowajKopieStacji(folder, byla, teraz, &w.BladKopii);
-          if (w.SciezkaKopii.isEmpty()) {
-            link.Close();
-            w.Kopia = TWynikZapisuStacji::TKopia::NieZapisana;
-            return w;
-          }
-          w.Kopia = TWynikZapisuStacji::TKopia::Zachowana;
-        }
-        w.Zapisano =
-            ZapiszUstawienia(link, haslo, k) && ZapiszKody(link, haslo, k) && ZapiszKarty(link, haslo, k);
+        // Copy, then only the rows that differ, each read back.
+        const ::TWynikZapisuStacji r = ZapiszKonfiguracjeStacji(link, z);
         link.Close();
+        w.Kopia = static_cast<TWynikZapisuStacji::TKopia>(r.Kopia);  // the same four cases in the same order
+        w.SciezkaKopii = r.SciezkaKopii;
+        w.BladKopii = r.BladKopii;
+        w.Zapisano = r.Zapisano;
         return w;
       },
       [this, k](TWynikZapisuStacji w) { ZapisKoniec(k, w); });

@@ -270,12 +270,17 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   EXPECT_EQ(wynik.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
 
-  // First the twelve rows of the copy, then the write's own password read and
-  // its twenty-two writes; nothing written before the copy was read.
-  ASSERT_EQ(panel_->Frames.size(), 12u + 1u + 22u);
-  for (size_t i = 0; i < 13; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
-  for (size_t i = 13; i < panel_->Frames.size(); ++i)
-    EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x36) << "frame " << i;
+  // First the twelve rows of the copy, then the writes of the rows that
+  // differ, then only the reads that check them; nothing written before the
+  // copy was read.
+  ASSERT_GT(panel_->Frames.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
+  size_t n = 12;
+  while (n < panel_->Frames.size() && quint8(panel_->Frames[n][1]) == 0x36) ++n;
+  EXPECT_GT(n, 12u);
+  EXPECT_LT(n, panel_->Frames.size());
+  for (size_t i = n; i < panel_->Frames.size(); ++i)
+    EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
   ASSERT_TRUE(Main->StanStacji.has_value());
   EXPECT_EQ(*Main->StanStacji, wyslana);
 
