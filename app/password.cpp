@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "config/station_write.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -77,14 +78,24 @@ void TMain::HasloZatwierdzone(const QString& haslo) {
   }
   // The dialog waits, its buttons off, until the station has been asked.
   Form_Panel_Edycji->Czekaj(true);
-  QAVFTDI->Zlec<bool>(
+  QAVFTDI->Zlec<TWynikZmianyHasla>(
       [stare = Edit_haslo->text(), haslo](TQAVFTDI& link) {
         link.Open();
-        const bool ok = link.ZapiszHaslo(stare, haslo);
+        const TWynikZmianyHasla w = ZmienHasloStacji(link, stare, haslo);
         link.Close();
-        return ok;
+        return w;
       },
-      [this, haslo](bool ok) { ZapisHaslaKoniec(haslo, ok); });
+      [this, haslo](TWynikZmianyHasla w) {
+        // Sent but not confirmed: the user is told; the password in use stays
+        // the old one (the monitor asks for the right one if the station refuses it).
+        if (w.Wyslano && !w.Potwierdzono) {
+          Form_Panel_Edycji->Czekaj(false);
+          PokazProstyKomunikat(Form_Panel_Edycji, Komunikat(kom::HasloNiePotwierdzone));
+          Form_Panel_Edycji->Zakoncz();
+          return;
+        }
+        ZapisHaslaKoniec(haslo, w.Potwierdzono);
+      });
 }
 
 void TMain::ZapisHaslaKoniec(const QString& haslo, bool ok) {
