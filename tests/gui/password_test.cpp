@@ -358,6 +358,35 @@ TEST_F(PasswordTest, RefusedChangeShowsNothingAndKeepsTheOldPassword) {
   EXPECT_FALSE(Main->Busy);
 }
 
+// The station takes the change's write and never stores it: the change is
+// sent once more, and then the user is told it could not be confirmed; the
+// window keeps the password the station still takes.
+TEST_F(PasswordTest, AChangeTheStationNeverStoresIsReportedAsNotConfirmed) {
+  Tyknij();
+  ASSERT_TRUE(Main->Modul_KRD->isEnabled());
+  panel_->NeverStoresRow = 0x00;
+  QString komunikat;
+  NaDialog([this](QWidget*) {
+    QTest::keyClicks(box_, QStringLiteral("4321"));
+    QTimer::singleShot(
+        0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
+  });
+  NaDialog([&](QWidget* m) {
+    komunikat = TekstDialogu(m);
+    Nacisnij(m, QStringLiteral("OK"));
+  });
+  Main->Button_zmien_haslo->click();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(komunikat,
+            QStringLiteral("The new password was sent, but the panel could not confirm it. The old "
+                           "password may still be in force."));
+  EXPECT_EQ(RamkiZapisu(), 2);
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("8396"));
+  EXPECT_EQ(Main->Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_FALSE(panel_->IsOpen());
+  EXPECT_FALSE(Main->Busy);
+}
+
 TEST_F(PasswordTest, ChangeWithTheCableGoneShowsNothing) {
   Tyknij();
   ASSERT_TRUE(Main->Modul_KRD->isEnabled());

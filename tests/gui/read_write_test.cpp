@@ -295,6 +295,28 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   EXPECT_EQ(Main->Konfiguracja(), wyslana);
 }
 
+// The station takes every write and never stores the row of cards 0 and 1:
+// the write is not a success, whatever frames went out.
+TEST_F(OdczytZapisTest, AStationThatNeverStoresARowGetsTheWriteErrorNeverSuccess) {
+  Polacz();
+  panel_->NeverStoresRow = 0x30;
+  Main->EditKarty[0]->setText(QStringLiteral("4242"));
+  Stan pytanie, wynik;
+  Odpowiedz(pytanie, QStringLiteral("Yes"));
+  Odpowiedz(wynik, QStringLiteral("OK"));
+  Main->Button2Click();
+  CzekajNaWymiane();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(wynik.tekst, Komunikat(195));
+  EXPECT_EQ(wynik.podpis, Komunikat(191));
+  EXPECT_FALSE(Main->StanStacji.has_value());
+  EXPECT_EQ(Main->EditKarty[0]->text(), QStringLiteral("4242"));  // the window keeps the user's value
+  int zapisy = 0;
+  for (const QByteArray& f : panel_->Frames) zapisy += quint8(f[1]) == 0x36 && quint8(f[2]) == 0x30;
+  EXPECT_EQ(zapisy, 2);  // sent, and sent once more
+  OczekujZwolnienia();
+}
+
 TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
   Polacz();
   panel_->Station.SetPassword(QStringLiteral("1111"));
