@@ -52,7 +52,7 @@ void TMain::ZapisHaslaKoniec(const QString& haslo, const TWynikZmianyHasla& w) {
   if (w.Wyslano) {
     // Sent, but the station did not take the new password when asked:
     // which one is in force is not known.
-    PokazProstyWynik(d, Komunikat(kom::BladZapisu), [d] { d->Zakoncz(); });
+    PokazProstyWynik(d, Komunikat(kom::HasloNiePotwierdzone), [d] { d->Zakoncz(); });
     return;
   }
   // Refused or not sent: nothing is said.

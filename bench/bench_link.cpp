@@ -1,9 +1,14 @@
 // The link's speed against the virtual station with the 9600-baud line model on
 // and the system clock: a full configuration read (12 row reads) and a full
 // configuration write (1 read + 22 writes), each as a ratio to the protocol's
-// own minimum measured in the same terms; and, beside them, the write as the
-// window and vestino-cli make it: the station's configuration read and kept as
-// a settings file first, then the write.
+// own minimum measured in the same terms; beside them, the plain write with a
+// copy kept first (12 + 1 reads, a file, 22 writes), and the verified write
+// the window and vestino-cli make now (ZapiszKonfiguracjeStacji): the copy,
+// only the rows that differ, and a read back of each. That one is measured
+// twice: for a one-card change (12 reads, a file, 1 write, 1 read) and for a
+// change of every row (12 reads, a file, 22 writes, 12 reads), each against
+// the minimum of the frames it really sends and against the plain write with
+// its copy.
 //
 // The minimum: a row read cannot end before its 18 request bytes and its 18
 // reply bytes have crossed the wire, nor before the 20 ms pause before the
@@ -24,6 +29,7 @@
 #include "config/configuration.h"
 #include "config/panel_exchange.h"
 #include "config/station_backup.h"
+#include "config/station_write.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
 #include "link/protocol.h"
@@ -75,6 +81,35 @@ bool WriteWithBackup(TQAVFTDI& link, const QString& pass, const QString& folder)
   return FullWrite(link, pass);
 }
 
+// A configuration whose every row differs from that of `Inna(n + 1)`.
+TKonfiguracja Inna(int n) {
+  TKonfiguracja k = KonfiguracjaStartowa();
+  k.Otwieranie = n % 16;
+  k.Wyjscie = n % 2;
+  for (int o = 0; o < LiczbaWlascicieli; ++o)
+    k.Kody[static_cast<size_t>(o)] = QString::number(1000 + 10 * o + n % 10);
+  for (int i = 0; i < LiczbaKart; ++i)
+    k.Karty[static_cast<size_t>(i)] = QString::number(100000 * (n + 1) + i);
+  return k;
+}
+
+// The verified write of `k`, with its copy; it must succeed and send `rows` write frames.
+bool VerifiedWrite(TQAVFTDI& link, TVirtualPanel& panel, const QString& pass, const QString& folder,
+                   const TKonfiguracja& k, int rows) {
+  TZlecenieZapisu z;
+  z.K = k;
+  z.Haslo = pass;
+  z.FolderKopii = folder;
+  z.Kiedy = QDateTime::currentDateTime();
+  const size_t before = panel.Frames.size();
+  const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(link, z);
+  int writes = 0;
+  for (size_t i = before; i < panel.Frames.size(); ++i)
+    writes += quint8(panel.Frames[i][1]) == protokol::kZapis;
+  if (writes != rows) std::fprintf(stderr, "the verified write sent %d rows, not %d\n", writes, rows);
+  return w.Zapisano && writes == rows;
+}
+
 struct Result {
   double best = 1e300, median = 0;
 };
@@ -119,6 +154,22 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   const Result backup = Measure([&] { return WriteWithBackup(link, pass, folder.path()); }, rounds);
   const double backupMin = 12 * ReadMinimumMs() + writeMin;
+
+  // The station holds Inna(0); each round changes one card of it.
+  int round = 0;
+  if (!VerifiedWrite(link, *panel, pass, folder.path(), Inna(0), 22)) return 1;
+  const Result oneCard = Measure(
+      [&] {
+        TKonfiguracja k = Inna(0);
+        k.Karty[17] = QString::number(++round);
+        return VerifiedWrite(link, *panel, pass, folder.path(), k, 1);
+      },
+      rounds);
+  const double oneCardMin = 13 * ReadMinimumMs() + WriteMinimumMs();
+  // Each round changes every row.
+  const Result full =
+      Measure([&] { return VerifiedWrite(link, *panel, pass, folder.path(), Inna(++round), 22); }, rounds);
+  const double fullMin = 24 * ReadMinimumMs() + 22 * WriteMinimumMs();
   link.Close();
 
   std::printf("link at 9600 baud, %d rounds each (best / median)\n", rounds);
@@ -131,6 +182,20 @@ int main(int argc, char** argv) {
       "ratio %.3f / %.3f  (the copy adds %.1f ms)\n",
       backup.best, backup.median, backupMin, backup.best / backupMin, backup.median / backupMin,
       backup.median - write.median);
+  std::printf(
+      "verified one-card change (12 reads, a file, 1 write, 1 read back): %7.1f / %7.1f ms  minimum %7.1f ms "
+      " "
+      "ratio %.3f / %.3f\n",
+      oneCard.best, oneCard.median, oneCardMin, oneCard.best / oneCardMin, oneCard.median / oneCardMin);
+  std::printf(
+      "verified full change (12 reads, a file, 22 writes, 12 reads back): %7.1f / %7.1f ms  minimum %7.1f ms "
+      " "
+      "ratio %.3f / %.3f\n",
+      full.best, full.median, fullMin, full.best / fullMin, full.median / fullMin);
+  std::printf(
+      "against the plain write with its copy (medians): one-card change %.3f (goal <= 0.45), "
+      "full change %.3f (goal <= 1.35)\n",
+      oneCard.median / backup.median, full.median / backup.median);
   std::printf("against wire time and pauses added in series: read %.1f ms (%.3f), write %.1f ms (%.3f)\n",
               readSum, read.median / readSum, writeSum, write.median / writeSum);
   std::printf("goal: ratio <= 1.05\n");

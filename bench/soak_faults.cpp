@@ -5,10 +5,14 @@
 // do meanwhile: a tick comes, a menu command is chosen, a second card box is
 // double-clicked during a capture.
 //
+// The station also fails silently: now and then it takes a write without
+// storing it, or stores it with one bit wrong.
+//
 // After every operation it checks: it came back (a watchdog ends a hang),
 // Busy is clear, the panel controls are released, the outcome was reported
-// as it happened (success only when every exchange succeeded), and the
-// controls and the station hold nothing that was not really sent.
+// as it happened (a read's success only when every exchange succeeded; a
+// write's success only when the station then holds exactly what the window
+// held), and the controls and the station hold nothing that was not really sent.
 //
 //   soak_faults [--exchanges N] [--seconds S] [--seed X] [--rate P]
 // Prints: exchanges, faults injected, failures reported, lost (must be 0).
@@ -23,6 +27,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -58,7 +63,9 @@ class TKaprysnyPanel : public TVirtualPanel {
     bool allOk = true;      // every entry point that matters returned success
     int validReplies6 = 0;  // complete replies of 6 / 18 bytes with the marker
     int validReplies18 = 0;
-    QByteArray lastRead;  // the bytes the last read delivered
+    int writeFrames = 0;    // write frames (command 0x36) that reached the station
+    long silentFaults = 0;  // writes the station dropped or stored with a bit flipped
+    QByteArray lastRead;    // the bytes the last read delivered
   } run;
 
   // A second capture asked for during the first: what the first did, as it
@@ -75,6 +82,8 @@ class TKaprysnyPanel : public TVirtualPanel {
     Fault = ReplyFault::None;
     FailingEntryPoints.clear();
     StrayAfterWrite.clear();
+    DropWrites = 0;
+    FlipWrites = 0;
     Frames.clear();
   }
 
@@ -93,14 +102,33 @@ class TKaprysnyPanel : public TVirtualPanel {
     // The reply to this frame: right, or one of the faults.
     Fault = ReplyFault::None;
     StrayAfterWrite.clear();
+    DropWrites = 0;
+    FlipWrites = 0;
+    const auto* frame = static_cast<const quint8*>(buffer);
+    const bool isWrite = n == protokol::kDlugoscRamki && frame[protokol::kPozycjaRozkazu] == protokol::kZapis;
     if (Chance()) {
       ++run.faults;
-      switch (std::uniform_int_distribution<int>(0, 4)(rng_)) {
+      switch (std::uniform_int_distribution<int>(0, 6)(rng_)) {
         case 0: Fault = ReplyFault::Silence; break;
         case 1: Fault = ReplyFault::ShortReply; break;
         case 2: Fault = ReplyFault::WrongMarker; break;
         case 3: PullCableAfterFrames = std::uniform_int_distribution<int>(1, 3)(rng_); break;
         case 4: StrayAfterWrite = RandomBytes(std::uniform_int_distribution<int>(1, 24)(rng_)); break;
+        case 5:  // the station takes the write and does not store it
+          DropWrites = isWrite ? 1 : 0;
+          run.silentFaults += isWrite;
+          break;
+        case 6: {  // the station stores one bit wrong
+          // Not in 0x00..0x02 (the byte the write keeps and the installer
+          // password): a station that loses its password there cannot be
+          // reached again, whatever the program does.
+          const bool row0 = frame[protokol::kPozycjaAdresu] == protokol::kWierszUstawien;
+          FlipByte = std::uniform_int_distribution<int>(row0 ? 3 : 0, 7)(rng_);
+          FlipBit = std::uniform_int_distribution<int>(0, 7)(rng_);
+          FlipWrites = isWrite ? 1 : 0;
+          run.silentFaults += isWrite;
+          break;
+        }
       }
     }
     const size_t before = Frames.size();
@@ -108,6 +136,7 @@ class TKaprysnyPanel : public TVirtualPanel {
     const FT_STATUS s = Maybe("FT_Write", [&] { return TVirtualPanel::FT_Write(h, buffer, n, &w); });
     if (written) *written = w;
     run.frames += static_cast<long>(Frames.size() - before);
+    if (isWrite) run.writeFrames += static_cast<int>(Frames.size() - before);
     if (w != n) run.allOk = false;
     return Track(s);
   }
@@ -253,7 +282,7 @@ void LosujPamiec(TVirtualStation& st, std::mt19937_64& rng) {
 
 struct TWyniki {
   long operations = 0, exchanges = 0, faults = 0, failuresReported = 0, successes = 0;
-  long lost = 0, broken = 0;
+  long lost = 0, broken = 0, silent = 0;
 };
 
 std::atomic<long> postep{0};
@@ -290,6 +319,7 @@ class TSoak {
           kopiaOdrzucona_ = true;
           panel_->run.frames = 0;
           panel_->run.validReplies6 = panel_->run.validReplies18 = 0;
+          panel_->run.writeFrames = 0;
           panel_->run.allOk = true;
         }
         // A card that another slot holds is not moved (No).
@@ -338,7 +368,18 @@ class TSoak {
       CheckRead(r, before, ZPamieci(mem));
     } else if (kind < 7) {
       name = "write";
-      Main->UstawKonfiguracje(LosowaKonfiguracja(rng_));
+      // Now a whole new configuration, now one card or code changed from
+      // what the station holds (the write then sends one row).
+      if (std::uniform_int_distribution<int>(0, 1)(rng_) == 0) {
+        Main->UstawKonfiguracje(LosowaKonfiguracja(rng_));
+      } else {
+        TKonfiguracja k = ZPamieci(memBefore);
+        if (std::uniform_int_distribution<int>(0, 3)(rng_) == 0)
+          k.Kody[std::uniform_int_distribution<int>(0, 3)(rng_)] = Cyfry(rng_, 4, true);
+        else
+          k.Karty[std::uniform_int_distribution<int>(0, 39)(rng_)] = LosowaKarta(rng_);
+        Main->UstawKonfiguracje(k);
+      }
       const TKonfiguracja written = Main->Konfiguracja();
       MeanwhileSomething();
       Main->Button2Click();
@@ -385,6 +426,7 @@ class TSoak {
     r.operations++;
     r.exchanges += panel_->run.frames;
     r.faults += panel_->run.faults;
+    r.silent += panel_->run.silentFaults;
     postep++;
   }
 
@@ -488,6 +530,9 @@ class TSoak {
     }
   }
 
+  // The rule: a write reported as a success means the station holds exactly
+  // what the window held, whatever failed on the way (a failed exchange, a
+  // write the station dropped or stored with a bit wrong).
   void CheckWrite(TWyniki& r, const TKonfiguracja& written, const std::array<quint8, 256>& memBefore) {
     const bool ok = Reported(193), failed = Reported(195);
     if (ok == failed) Broken(r, "a write reported neither or both outcomes");
@@ -496,14 +541,11 @@ class TSoak {
     if (!(Main->Konfiguracja() == written)) Lost(r, "a write changed the controls");
     const auto& m = panel_->Station.Memory;
     const auto& run = panel_->run;
-    // With the copy kept first: its twelve row reads, then the write's one
-    // read and twenty-two writes.
-    const int odczytyKopii = kopiaOdrzucona_ ? 0 : 12;
-    const bool clean = run.allOk && run.validReplies18 == 1 + odczytyKopii && run.frames == 23 + odczytyKopii;
-    if (ok && !clean) Lost(r, "a write reported success although an exchange failed");
+    const bool clean = run.allOk && run.faults == 0;
     if (failed && clean && Okno().Edit_haslo->text() == panel_->Station.Password())
       Broken(r, "a write where every exchange succeeded reported failure");
-    // What the write does not own stays as it was, whatever happened.
+    // What the write does not own stays as it was, whatever happened: the
+    // byte at 0x00 and the installer password included.
     for (int a = 0; a < 256; ++a) {
       const bool owned = (a >= 3 && a <= 7) || (a >= 0x20 && a <= 0x27) || (a >= 0x30 && a < 0xD0);
       if (!owned && m[a] != memBefore[a]) {
@@ -511,6 +553,20 @@ class TSoak {
              qPrintable(QStringLiteral("a write changed station byte 0x%1").arg(a, 2, 16, QLatin1Char('0'))));
         break;
       }
+    }
+    // Without a fault, only the rows that differ go out (every row when the
+    // write went on without a copy), once each.
+    if (ok && clean) {
+      int differing = 0;
+      for (int row : {0x00, 0x20})
+        differing += !std::equal(m.begin() + row, m.begin() + row + 8, memBefore.begin() + row);
+      for (int row = 0x30; row < 0xD0; row += 8)
+        differing += !std::equal(m.begin() + row, m.begin() + row + 8, memBefore.begin() + row);
+      const int expected = kopiaOdrzucona_ ? 22 : differing;
+      if (run.writeFrames != expected)
+        Broken(r, qPrintable(QStringLiteral("a clean write sent %1 write frames for %2 rows that differ")
+                                 .arg(run.writeFrames)
+                                 .arg(expected)));
     }
     if (ok) {
       const TKonfiguracja st = ZPamieci(m);
@@ -661,7 +717,8 @@ int main(int argc, char** argv) {
                 rate, took);
     std::printf("  operations          %ld\n", r.operations);
     std::printf("  exchanges           %ld\n", r.exchanges);
-    std::printf("  faults injected     %ld\n", r.faults);
+    std::printf("  faults injected     %ld (of them writes dropped or stored wrong: %ld)\n", r.faults,
+                r.silent);
     std::printf("  successes reported  %ld\n", r.successes);
     std::printf("  failures reported   %ld\n", r.failuresReported);
     std::printf("  other dialogs       %d\n", soak.dialogs_);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTextStream>
 
 #include "cli/logging_driver.h"
@@ -13,6 +14,7 @@
 #include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "config/station_probe.h"
+#include "config/station_write.h"
 #include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
@@ -260,9 +262,14 @@ class TSesja {
   }
 
   int Zapisz() {
-    const std::optional<TKonfiguracja> przeczytana = CzytajStacje();
-    if (!przeczytana) return kBladWymiany;
-    const TKonfiguracja& stacja = *przeczytana;
+    // The station is read once: its values are what the file's entries are
+    // laid over, what the copy keeps, and what the write compares its rows with.
+    TObrazStacji obraz;
+    if (!OdczytajObrazStacji(*link_, p_.Haslo, obraz)) {
+      err_ << T(kom::BladOdczytu) << '\n';
+      return kBladWymiany;
+    }
+    const TKonfiguracja stacja = KonfiguracjaZObrazu(obraz);
     TKonfiguracja k = stacja;
     WczytajPlikUstawien(o_.Argument, k);
     QString powod;
@@ -270,31 +277,57 @@ class TSesja {
       err_ << "Nothing was written: " << powod << ".\n";
       return kBladPliku;
     }
-    // What the station holds now is kept as a settings file before anything
-    // is written (the read above is the one the write needs anyway).
-    if (!o_.BezKopii) {
-      QString blad;
-      const QString kopia = ZachowajKopieStacji(preferences::StationBackupFolder(), stacja,
-                                                QDateTime::currentDateTime(), &blad);
-      if (kopia.isEmpty()) {
-        err_ << "Nothing was written: the station's configuration could not be kept as a copy (" << blad
-             << "). --no-backup writes without one.\n";
-        return kBladPliku;
-      }
-      err_ << "The station's former configuration is kept in " << QDir::toNativeSeparators(kopia) << ".\n";
-    }
     const auto zmiany = Roznice(stacja, k);
+    TZlecenieZapisu z;
+    z.K = k;
+    z.Haslo = p_.Haslo;
+    z.ZKopia = !o_.BezKopii;
+    z.FolderKopii = preferences::StationBackupFolder();
+    z.Kiedy = QDateTime::currentDateTime();
+    z.Stacja = obraz;
+    // The copy of what the station holds is kept before anything is written.
+    const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, z);
+    if (w.Kopia == TWynikZapisuStacji::TKopia::NieZapisana) {
+      err_ << "Nothing was written: the station's configuration could not be kept as a copy (" << w.BladKopii
+           << "). --no-backup writes without one.\n";
+      return kBladPliku;
+    }
+    if (w.Kopia == TWynikZapisuStacji::TKopia::Zachowana)
+      err_ << "The station's former configuration is kept in " << QDir::toNativeSeparators(w.SciezkaKopii)
+           << ".\n";
     for (const TRoznica& r : zmiany)
       err_ << r.Pole << " (" << r.Okno << "): " << r.Stacja << " -> " << r.Plik << '\n';
     OstrzezODuplikatach(err_, k);  // written all the same: the station takes a card in two slots
-    if (!ZapiszUstawienia(*link_, p_.Haslo, k) || !ZapiszKody(*link_, p_.Haslo, k) ||
-        !ZapiszKarty(*link_, p_.Haslo, k)) {
+    if (!w.Zapisano) {
+      // The entries of every row that does not hold what was sent, named as
+      // in the file and as in the window.
+      const QMap<QString, QString> okno = NazwyWOknie();
+      for (quint8 adres : w.Niezgodne)
+        for (const QString& wpis : WpisyWiersza(adres))
+          err_ << "not stored: " << wpis << " (" << okno.value(wpis) << ")\n";
       err_ << T(kom::BladZapisu) << '\n';
       return kBladWymiany;
     }
     err_ << "Writing succeeded (" << zmiany.size() << (zmiany.size() == 1 ? " value" : " values")
-         << " changed).\n";
+         << " changed, " << w.WierszeRozne << (w.WierszeRozne == 1 ? " row" : " rows")
+         << " written and read back).\n";
     return kSukces;
+  }
+
+  // Every entry of a settings file ("Lokal2/Karta5") with the name the window
+  // gives it ("Button 2, card 6"), as the differences name them.
+  static QMap<QString, QString> NazwyWOknie() {
+    TKonfiguracja a = KonfiguracjaStartowa(), b = a;
+    b.Wyjscie = 1 - a.Wyjscie;
+    b.Sterowanie = 1 - a.Sterowanie;
+    b.Otwieranie = a.Otwieranie + 1;
+    b.Opoznienie = a.Opoznienie + 1;
+    b.Blokada = !a.Blokada;
+    for (QString& kod : b.Kody) kod += QLatin1Char('x');
+    for (QString& karta : b.Karty) karta += QLatin1Char('1');
+    QMap<QString, QString> m;
+    for (const TRoznica& r : Roznice(a, b)) m.insert(r.Pole, r.Okno);
+    return m;
   }
 
   int Porownaj() {
@@ -373,17 +406,15 @@ class TSesja {
   }
 
   int Haslo() {
-    if (!link_->ZapiszHaslo(p_.Haslo, o_.Argument)) {
+    // The station never answers a write: the change counts once a read under
+    // the new password gives the row back as written.
+    const TWynikZmianyHasla w = ZmienHasloStacji(*link_, p_.Haslo, o_.Argument);
+    if (!w.Wyslano) {
       err_ << T(kom::BladZapisu) << '\n';
       return kBladWymiany;
     }
-    // The write is not answered; the station's acceptance of the new password
-    // is the proof that it took it. A station may still send bytes after a
-    // write, and they would stand in for the reply: the link is closed and
-    // opened again first, which throws away whatever came in meanwhile.
-    link_->Close();
-    if (!link_->Open() || !link_->ReadRow(protokol::kWierszUstawien, o_.Argument)) {
-      err_ << "The station does not accept the new password; the old one may still be in force.\n";
+    if (!w.Potwierdzono) {
+      err_ << T(kom::HasloNiePotwierdzone) << '\n';
       return kBladWymiany;
     }
     err_ << T(kom::HasloZapisane) << '\n';

@@ -1,39 +1,256 @@
+// The verified write and the confirmed password change.
 #include "config/station_write.h"
 
-#include "config/panel_exchange.h"
+#include <algorithm>
+
+#include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "link/ftdi.h"
-#include "link/protocol.h"
+#include "link/station_formats.h"
+
+using namespace protokol;
+
+namespace {
+
+using TBajtyWiersza = std::array<quint8, kBajtowWWierszu>;
+
+// One read of sixteen bytes from `adres`. The reply counts only when its
+// check byte (the XOR of its payload) fits: a byte changed on the way would
+// otherwise stand for what the station holds.
+bool CzytajWiersz(TQAVFTDI& link, quint8 adres, const QString& haslo, TBajtyWiersza& bajty) {
+  link.ClearBufOut();
+  if (!link.ReadRow(adres, haslo)) return false;
+  const auto odp = link.Odpowiedz();
+  if (Suma(odp.data(), kPozycjaDanychOdpowiedzi, kBajtowWWierszu) != odp[kDlugoscWiersza - 1]) return false;
+  bajty = link.DaneWiersza();
+  return true;
+}
+
+QString JakoTekst(const std::array<quint8, kDanychWZapisie>& bajty) {
+  QString t;
+  for (quint8 b : bajty) t += ByteToHex(b);
+  return t;
+}
+
+bool Wyslij(TQAVFTDI& link, const QString& haslo, const TWierszZapisu& w) {
+  return link.Write8(w.Adres, haslo, JakoTekst(w.Bajty));
+}
+
+// The rows the station holds at the addresses of `wiersze`, as a read gives them.
+bool Zgodny(const TWierszZapisu& w, quint8 adresOdczytu, const TBajtyWiersza& odczyt) {
+  const int od = w.Adres - adresOdczytu;
+  return std::equal(w.Bajty.begin(), w.Bajty.end(), odczyt.begin() + od);
+}
+
+// Reads back `wiersze` (sorted by address), one read for each row that the
+// read before did not cover (a read gives sixteen bytes, two rows). Rows that
+// do not read back as written go into `zle`. When a read gets no valid reply
+// the station is not heard from any more: the rest go into `zle` unread and
+// the check ends.
+void Sprawdz(TQAVFTDI& link, const QString& haslo, const std::vector<TWierszZapisu>& wiersze,
+             std::vector<TWierszZapisu>& zle) {
+  size_t i = 0;
+  while (i < wiersze.size()) {
+    const quint8 adres = wiersze[i].Adres;
+    TBajtyWiersza odczyt;
+    if (!CzytajWiersz(link, adres, haslo, odczyt)) {
+      zle.insert(zle.end(), wiersze.begin() + static_cast<std::ptrdiff_t>(i), wiersze.end());
+      return;
+    }
+    for (; i < wiersze.size() && wiersze[i].Adres + kDanychWZapisie <= adres + kBajtowWWierszu; ++i)
+      if (!Zgodny(wiersze[i], adres, odczyt)) zle.push_back(wiersze[i]);
+  }
+}
+
+}  // namespace
+
+bool OdczytajObrazStacji(TQAVFTDI& link, const QString& haslo, TObrazStacji& obraz) {
+  std::vector<quint8> adresy{kWierszUstawien, kAdresKodow};
+  for (int a = kAdresKart; a < kAdresKart + kBajtowKarty * LiczbaKart; a += kBajtowWWierszu)
+    adresy.push_back(static_cast<quint8>(a));
+  for (quint8 adres : adresy) {
+    TBajtyWiersza w;
+    if (!CzytajWiersz(link, adres, haslo, w)) return false;
+    std::copy(w.begin(), w.end(), obraz.Pamiec.begin() + adres);
+    obraz.Odczytane[adres / kBajtowWWierszu] = true;
+  }
+  return true;
+}
+
+TKonfiguracja KonfiguracjaZObrazu(const TObrazStacji& obraz) {
+  const auto& m = obraz.Pamiec;
+  TKonfiguracja k = KonfiguracjaStartowa();
+  DekodujUstawienia(m[kAdresUstawien], m[kAdresOpoznienia], k);
+  for (int o = 0; o < LiczbaWlascicieli; ++o)
+    k.Kody[static_cast<size_t>(o)] =
+        ByteToHexSwapped(m[kAdresKodow + 2 * o]) + ByteToHexSwapped(m[kAdresKodow + 2 * o + 1]);
+  for (int i = 0; i < LiczbaKart; ++i)
+    k.Karty[static_cast<size_t>(i)] = CardBytesToText(m.data() + kAdresKart + kBajtowKarty * i);
+  return k;
+}
+
+std::vector<TWierszZapisu> WierszeKonfiguracji(const TKonfiguracja& k, const QString& haslo, quint8 bajt0) {
+  std::vector<TWierszZapisu> wiersze;
+  TWierszZapisu u;
+  u.Adres = kWierszUstawien;
+  u.Bajty.fill(kPustyBajt);  // 0x05..0x07: unused memory
+  u.Bajty[0] = bajt0;
+  PackDigits(haslo, &u.Bajty[kAdresHasla], &u.Bajty[kAdresHasla + 1]);
+  u.Bajty[kAdresUstawien] = BajtUstawien(k);
+  u.Bajty[kAdresOpoznienia] = static_cast<quint8>(k.Opoznienie);
+  wiersze.push_back(u);
+
+  TWierszZapisu kody;
+  kody.Adres = kAdresKodow;
+  for (int o = 0; o < LiczbaWlascicieli; ++o)
+    PackDigits(k.Kody[static_cast<size_t>(o)], &kody.Bajty[2 * o], &kody.Bajty[2 * o + 1]);
+  wiersze.push_back(kody);
+
+  for (int j = 0; j < LiczbaKart / kKartWZapisie; ++j) {
+    TWierszZapisu w;
+    w.Adres = static_cast<quint8>(kAdresKart + kDanychWZapisie * j);
+    for (int c = 0; c < kKartWZapisie; ++c) {
+      quint32 slowo = 0xFFFFFFFFu;
+      zasady::KartaStacji(k.Karty[static_cast<size_t>(kKartWZapisie * j + c)], &slowo);
+      for (int b = 0; b < kBajtowKarty; ++b)
+        w.Bajty[static_cast<size_t>(kBajtowKarty * c + b)] = static_cast<quint8>(slowo >> (24 - 8 * b));
+    }
+    wiersze.push_back(w);
+  }
+  return wiersze;
+}
+
+QStringList WpisyWiersza(quint8 adres) {
+  using namespace zasady;
+  auto nazwa = [](const QString& sekcja, const QString& klucz) { return sekcja + QLatin1Char('/') + klucz; };
+  if (adres == kWierszUstawien)
+    return {nazwa(kSekcjaParam, kKluczTyp), nazwa(kSekcjaParam, kKluczSterowanie),
+            nazwa(kSekcjaParam, kKluczOtwieranie), nazwa(kSekcjaParam, kKluczInput),
+            nazwa(kSekcjaParam, kKluczBlokada)};
+  if (adres == kAdresKodow) {
+    QStringList l;
+    for (int o = 0; o < LiczbaWlascicieli; ++o) l << nazwa(SekcjaWlasciciela(o), kKluczKod);
+    return l;
+  }
+  QStringList l;
+  if (adres < kAdresKart || (adres - kAdresKart) % kDanychWZapisie != 0) return l;
+  const int pierwsza = (adres - kAdresKart) / kBajtowKarty;
+  for (int i = pierwsza; i < pierwsza + kKartWZapisie && i < LiczbaKart; ++i)
+    l << nazwa(SekcjaWlasciciela(i / LiczbaSlotow), KluczKarty(i % LiczbaSlotow));
+  return l;
+}
 
 TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapisu& z) {
   TWynikZapisuStacji w;
+  // A configuration that cannot be written whole is not begun: no frame goes
+  // out, so the station is never left with only part of it.
   if (!MoznaZapisac(z.K)) return w;
-  if (z.ZKopia) {
-    TKonfiguracja byla = KonfiguracjaStartowa();
-    if (!OdczytajKonfiguracje(link, z.Haslo, byla)) {
+
+  std::optional<TObrazStacji> stacja = z.Stacja;
+  if (z.ZKopia && !stacja) {
+    TObrazStacji obraz;
+    if (!OdczytajObrazStacji(link, z.Haslo, obraz)) {
       w.Kopia = TWynikZapisuStacji::TKopia::NieOdczytana;
       return w;
     }
-    w.SciezkaKopii = ZachowajKopieStacji(z.FolderKopii, byla, z.Kiedy, &w.BladKopii);
+    stacja = obraz;
+  }
+  if (z.ZKopia) {
+    // What the station holds now is kept first; the write starts only once
+    // that copy is safely on disk.
+    w.SciezkaKopii = ZachowajKopieStacji(z.FolderKopii, KonfiguracjaZObrazu(*stacja), z.Kiedy, &w.BladKopii);
     if (w.SciezkaKopii.isEmpty()) {
       w.Kopia = TWynikZapisuStacji::TKopia::NieZapisana;
       return w;
     }
     w.Kopia = TWynikZapisuStacji::TKopia::Zachowana;
   }
-  w.Zapisano =
-      ZapiszUstawienia(link, z.Haslo, z.K) && ZapiszKody(link, z.Haslo, z.K) && ZapiszKarty(link, z.Haslo, z.K);
+
+  // The byte at 0x00 goes back as the station holds it. Without a read of the
+  // station, the settings row is read for it; that read also proves the
+  // password before anything is written.
+  quint8 bajt0 = 0;
+  if (stacja && stacja->Odczytane[kWierszUstawien / kBajtowWWierszu]) {
+    bajt0 = stacja->Pamiec[kWierszUstawien];
+  } else {
+    TBajtyWiersza wiersz0;
+    if (!CzytajWiersz(link, kWierszUstawien, z.Haslo, wiersz0)) return w;
+    bajt0 = wiersz0[0];
+  }
+  w.Rozpoczeto = true;
+
+  // Only the rows whose bytes differ from the station's go out; without a
+  // read of the station, every row.
+  std::vector<TWierszZapisu> doWyslania;
+  for (const TWierszZapisu& r : WierszeKonfiguracji(z.K, z.Haslo, bajt0)) {
+    const bool znany = stacja && stacja->Odczytane[r.Adres / kBajtowWWierszu];
+    if (znany && std::equal(r.Bajty.begin(), r.Bajty.end(), stacja->Pamiec.begin() + r.Adres)) continue;
+    doWyslania.push_back(r);
+  }
+  w.WierszeRozne = static_cast<int>(doWyslania.size());
+
+  auto wyslij = [&](const std::vector<TWierszZapisu>& wiersze) {
+    for (size_t i = 0; i < wiersze.size(); ++i) {
+      if (!Wyslij(link, z.Haslo, wiersze[i])) {
+        // The cable refused the frame: this row and those after it are not there.
+        for (size_t j = i; j < wiersze.size(); ++j) w.Niezgodne.push_back(wiersze[j].Adres);
+        return false;
+      }
+      ++w.Wyslane;
+    }
+    return true;
+  };
+
+  if (!wyslij(doWyslania)) return w;
+  std::vector<TWierszZapisu> zle;
+  Sprawdz(link, z.Haslo, doWyslania, zle);
+  if (!zle.empty()) {
+    // Each row that does not read back as written goes out once more.
+    w.Ponowione = static_cast<int>(zle.size());
+    if (!wyslij(zle)) return w;
+    std::vector<TWierszZapisu> nadal;
+    Sprawdz(link, z.Haslo, zle, nadal);
+    for (const TWierszZapisu& r : nadal) w.Niezgodne.push_back(r.Adres);
+  }
+  w.Zapisano = w.Niezgodne.empty();
   return w;
 }
 
 TWynikZmianyHasla ZmienHasloStacji(TQAVFTDI& link, const QString& stare, const QString& nowe) {
   TWynikZmianyHasla w;
-  w.Wyslano = link.ZapiszHaslo(stare, nowe);
-  if (!w.Wyslano) return w;
-  // The write is not answered: the station's acceptance of the new password
-  // proves it. Closing and opening the link again drops whatever the station
-  // sent meanwhile.
-  link.Close();
-  w.Potwierdzono = link.Open() && link.ReadRow(protokol::kWierszUstawien, nowe);
+  // A password the keypad cannot type would lock the installer out of the station.
+  if (!zasady::HasloStacji(nowe) || !zasady::HasloStacji(stare)) return w;
+  // The read proves the old password and gives the bytes the row keeps.
+  TBajtyWiersza byly;
+  if (!CzytajWiersz(link, kWierszUstawien, stare, byly)) return w;
+  TWierszZapisu wiersz;
+  wiersz.Adres = kWierszUstawien;
+  std::copy_n(byly.begin(), kDanychWZapisie, wiersz.Bajty.begin());
+  PackDigits(nowe, &wiersz.Bajty[kAdresHasla], &wiersz.Bajty[kAdresHasla + 1]);
+  if (!Wyslij(link, stare, wiersz)) return w;
+  w.Wyslano = true;
+
+  auto potwierdzone = [&] {
+    TBajtyWiersza r;
+    return CzytajWiersz(link, kWierszUstawien, nowe, r) &&
+           std::equal(wiersz.Bajty.begin(), wiersz.Bajty.end(), r.begin());
+  };
+  if (potwierdzone()) {
+    w.Potwierdzono = true;
+    return w;
+  }
+  // Not confirmed. The row goes out once more under the password the station
+  // takes now: the old one (the write was not stored) or the new one (it was
+  // stored with a byte wrong). A station that takes neither is left alone.
+  TBajtyWiersza r;
+  QString wMocy;
+  if (CzytajWiersz(link, kWierszUstawien, nowe, r))
+    wMocy = nowe;
+  else if (CzytajWiersz(link, kWierszUstawien, stare, r))
+    wMocy = stare;
+  else
+    return w;
+  if (!Wyslij(link, wMocy, wiersz)) return w;
+  w.Potwierdzono = potwierdzone();
   return w;
 }

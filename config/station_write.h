@@ -1,13 +1,58 @@
-// The write of the configuration into the station and the change of its
-// installer password, each one function on an open link.
+// Writing a configuration into the station so that it is known to be there,
+// and changing the installer password so that the change is known to have
+// taken. Both run on an OPEN link (the caller opens and closes it) and return
+// plain values; the window's jobs and the command-line tool call them.
+//
+// The station never answers a write, so a write is only known to be stored
+// once a read gives its bytes back. The write therefore reads the station
+// first (the copy kept before every write), sends only the 8-byte rows whose
+// bytes differ, reads back every row it sent, and sends a row that does not
+// read back as written once more before it gives up on it.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
 
 #include "config/configuration.h"
+#include "link/protocol.h"
 
 class TQAVFTDI;
+
+// What a read of the station found: its memory, as far as the rows read reach.
+struct TObrazStacji {
+  std::array<quint8, protokol::kRozmiarPamieci> Pamiec{};
+  std::array<bool, protokol::kWierszy> Odczytane{};  // which 16-byte rows came
+};
+
+// One 8-byte row a write sends: its address and the bytes the station is to hold there.
+struct TWierszZapisu {
+  quint8 Adres = 0;
+  std::array<quint8, protokol::kDanychWZapisie> Bajty{};
+  bool operator==(const TWierszZapisu&) const = default;
+};
+
+// Reads the rows a configuration occupies (the settings row, the codes' row
+// and the ten card rows: twelve reads) into `obraz`, stopping at the first
+// that fails. A reply counts only when its check byte fits its payload.
+bool OdczytajObrazStacji(TQAVFTDI& link, const QString& haslo, TObrazStacji& obraz);
+// The configuration those rows hold, as the read into the window decodes it.
+TKonfiguracja KonfiguracjaZObrazu(const TObrazStacji& obraz);
+
+// The twenty-two rows that hold `k`: the settings row (0x00), the codes' row
+// (0x20) and the twenty card-pair rows from 0x30. The settings row carries
+// `bajt0` at 0x00 (the byte the station holds there, kept as it is), the
+// installer password `haslo` at 0x01..0x02 (the one the station has just
+// accepted: never bytes taken from a reply), the settings byte and the INPUT
+// delay, and 0xFF at 0x05..0x07. `k` must pass MoznaZapisac.
+std::vector<TWierszZapisu> WierszeKonfiguracji(const TKonfiguracja& k, const QString& haslo, quint8 bajt0);
+
+// The settings file's entries ("Param/Typ", "Lokal2/Kod", "Admin/Karta9") a
+// row of WierszeKonfiguracji holds.
+QStringList WpisyWiersza(quint8 adres);
 
 struct TZlecenieZapisu {
   TKonfiguracja K;      // what the station is to hold
@@ -15,24 +60,42 @@ struct TZlecenieZapisu {
   bool ZKopia = true;   // read the station and keep a copy before writing
   QString FolderKopii;  // where the copy goes (ZKopia)
   QDateTime Kiedy;      // the copy's moment (ZKopia)
+  // What a read on this same open link has just found (the command-line tool
+  // reads the station to lay a file's values over it): the write then reads
+  // nothing before it starts, and the copy (ZKopia) is made from this.
+  std::optional<TObrazStacji> Stacja;
 };
 
 struct TWynikZapisuStacji {
   enum class TKopia { Bez, Zachowana, NieOdczytana, NieZapisana };
   TKopia Kopia = TKopia::Bez;
-  QString SciezkaKopii;  // Zachowana: where the copy is
-  QString BladKopii;     // NieZapisana: why not
-  bool Zapisano = false;
+  QString SciezkaKopii;           // Zachowana: where the copy is
+  QString BladKopii;              // NieZapisana: why not
+  bool Zapisano = false;          // true only when every row written reads back as written
+  bool Rozpoczeto = false;        // the configuration could be written and the station was reached
+  int WierszeRozne = 0;           // rows whose bytes differed from the station's (all 22 without a read)
+  int Wyslane = 0;                // write frames sent, resends included
+  int Ponowione = 0;              // rows sent a second time
+  std::vector<quint8> Niezgodne;  // rows that, after their resend, still do not read back as written
 };
 
-// The whole write on an open link: a configuration that cannot be written
-// whole sends nothing; with ZKopia what the station holds is read and kept
-// first, and nothing is written when that fails.
+// The whole write on an OPEN link (the caller opens and closes it): checks the
+// configuration can be written whole (MoznaZapisac) before any frame; with
+// ZKopia reads the station and keeps the copy (ZachowajKopieStacji) and stops
+// with NieOdczytana/NieZapisana when it cannot; compares row by row and sends
+// only the 8-byte rows that differ (every row when there is no copy); reads
+// back every row it wrote, resends once a row that does not read back as
+// written and reads it again.
 TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapisu& z);
 
 struct TWynikZmianyHasla {
   bool Wyslano = false;       // the station took the old password and the new row went out
   bool Potwierdzono = false;  // a read under the new password succeeded
 };
-// The password change on an open link, confirmed by a read under the new password.
+
+// The password change on an OPEN link, confirmed by a read under the new
+// password that gives back the row as written. The row keeps 0x00 and
+// 0x03..0x07 as the station holds them and carries `nowe` at 0x01..0x02. When
+// the read under the new password fails but the station still takes the old
+// one (the write was not stored), the row is sent once more and read again.
 TWynikZmianyHasla ZmienHasloStacji(TQAVFTDI& link, const QString& stare, const QString& nowe);

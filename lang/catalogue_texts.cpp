@@ -195,6 +195,7 @@ constexpr TWpis Teksty[] = {
     {385, {"Kopie ustawień panelu...", "Station backups...", "Sicherungen der Türstation...", "?385", "?385", "?385"}},
     {386, {"Nie udało się zachować kopii obecnych ustawień panelu:\n%s\nCzy mimo to zapisać ustawienia do panelu?", "The panel's current settings could not be kept as a copy:\n%s\nWrite the settings to the panel anyway?", "Die aktuellen Einstellungen der Türstation konnten nicht als Kopie gesichert werden:\n%s\nTrotzdem in die Türstation schreiben?", "?386", "?386", "?386"}},
     {387, {"odczyt z panelu nie powiódł się", "reading from the panel failed", "das Lesen aus der Türstation ist fehlgeschlagen", "?387", "?387", "?387"}},
+    {390, {"Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.", "The new password was sent, but the panel could not confirm it. The old password may still be in force.", "Das neue Passwort wurde gesendet, aber die Türstation hat es nicht bestätigt. Möglicherweise gilt noch das alte Passwort.", "?390", "?390", "?390"}},
     {395, {"Drukowanie nie powiodło się:", "Printing failed:", "Drucken fehlgeschlagen:", "?395", "?395", "?395"}},
 };
 // clang-format on

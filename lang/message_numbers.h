@@ -91,6 +91,9 @@ constexpr int Ok = 154;                    // "OK"
 constexpr int HasloInstalatora = 155;      // "Installer password"
 constexpr int HasloZapisane = 167;         // "Password has been saved to the panel!"
 constexpr int TrwaZmianaHasla = 188;       // "Changing the password..."
+// The new password went out, but no read under it gave the row back as written.
+constexpr int HasloNiePotwierdzone =
+    390;  // "The new password was sent, but the panel could not confirm it..."
 
 // ---- the message box's buttons
 constexpr int PrzyciskOk = 250;      // "OK"

@@ -149,15 +149,24 @@ void TQAVFTDI::BuildFrame(quint8 command, quint8 address, const quint8* data8, q
   F_Zapytanie[kPozycjaSumy] = Suma(F_Zapytanie, 1, kPozycjaSumy - 1);
 }
 
+bool TQAVFTDI::PurgeIncoming() {
+  if (!F_DriverPresent || !F_Opened) return false;
+  return DLL->FT_Purge(FT_Uchwyt, FT_PURGE_RX) == FT_OK;
+}
+
 bool TQAVFTDI::SendFrame() {
+  // Whatever came in since the last reply (a late answer, the bytes a station
+  // may send after a write, noise) is thrown away first, so the next read
+  // starts at this request's reply. A purge that fails sends nothing.
+  if (!PurgeIncoming()) return false;
   quint32 written = 0;
   return Write(kDlugoscRamki, written) && written == kDlugoscRamki;
 }
 
 std::optional<TIdentyfikacja> TQAVFTDI::Identyfikuj() {
   BuildFrame(kIdentyfikacja, 0, nullptr, 0, 0);
-  quint32 written = 0;
-  Write(kDlugoscRamki, written);
+  // A failed send shows up as a missing reply: the pause and the read follow all the same.
+  SendFrame();
   Zegar.SleepMs(kPauseBeforeIdentityMs);
   ClearBufOut();
   quint32 got = 0;
@@ -195,7 +204,7 @@ bool TQAVFTDI::Write8(quint8 nr, const QString& pass, const QString& numbers) {
   BuildFrame(kZapis, nr, data, p1, p2);
   const bool sent = SendFrame();
   // The station needs this pause to store the bytes, whatever the send did.
-  // Its answer, if any, is never read here; the next Open purges it.
+  // Its answer, if any, is never read here; the next request purges it.
   Zegar.SleepMs(kPauseAfterWriteMs);
   return sent;
 }

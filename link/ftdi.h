@@ -91,8 +91,10 @@ class TQAVFTDI {
   // Builds the 18-byte request in the request buffer (start byte, command,
   // address, eight data bytes, four zeros, the two password bytes, the check byte).
   void BuildFrame(quint8 command, quint8 address, const quint8* data8, quint8 pass1, quint8 pass2);
-  // One request of 18 bytes; true when all 18 left the computer.
+  // One request of 18 bytes, after the incoming bytes were purged; true when
+  // the purge succeeded and all 18 left the computer.
   bool SendFrame();
+  bool PurgeIncoming();
 
   quint8 F_Zapytanie[1024];  // the request being sent (what goes into the station)
   quint8 F_Odpowiedz[1024];  // the reply received

@@ -239,7 +239,13 @@ void TVirtualPanel::Receive(const quint8* bytes, quint32 count, qint64 nowUs) {
     Frames.push_back(frame);
     const bool lastBeforePull = PullCableAfterFrames > 0 && --PullCableAfterFrames == 0;
     pendingCapture_ = Station.AwaitsCard(frame) ? frame : QByteArray();
-    QByteArray reply = ApplyFault(Station.Handle(frame));
+    const std::optional<QByteArray> stored = AsStored(frame);
+    QByteArray reply = stored ? ApplyFault(Station.Handle(*stored)) : QByteArray();
+    if (quint8(frame[kPozycjaRozkazu]) == kOdczytWiersza && CorruptReplies > 0 && !reply.isEmpty()) {
+      --CorruptReplies;
+      for (int j = 0; j < CorruptReply.size() && j < reply.size(); ++j)
+        reply[j] = char(reply[j] ^ CorruptReply[j]);
+    }
     if (quint8(frame[kPozycjaRozkazu]) == kZapis) reply.append(StrayAfterWrite);
     Reply(reply, inAt);
     if (lastBeforePull) {
@@ -248,6 +254,30 @@ void TVirtualPanel::Receive(const quint8* bytes, quint32 count, qint64 nowUs) {
     }
   }
   if (LineTiming) txFreeUs_ = start + WireUs(count);
+}
+
+std::optional<QByteArray> TVirtualPanel::AsStored(const QByteArray& frame) {
+  if (quint8(frame[kPozycjaRozkazu]) != kZapis) return frame;
+  if (NeverStoresRow && quint8(frame[kPozycjaAdresu]) == *NeverStoresRow) return std::nullopt;
+  if (DropOnceAt && quint8(frame[kPozycjaAdresu]) == *DropOnceAt) {
+    DropOnceAt.reset();
+    return std::nullopt;
+  }
+  if (DropWrites > 0) {
+    --DropWrites;
+    return std::nullopt;
+  }
+  if (FlipWrites > 0 && FlipByte >= 0 && FlipByte < kDanychWZapisie) {
+    --FlipWrites;
+    // The station took the frame as sent (its check byte was right) and
+    // stored one bit wrong: the check is made again over the changed byte so
+    // that Handle stores it.
+    QByteArray f = frame;
+    f[kPozycjaDanych + FlipByte] = char(quint8(f[kPozycjaDanych + FlipByte]) ^ quint8(1u << (FlipBit & 7)));
+    f[kPozycjaSumy] = char(Xor(f, 1, kPozycjaSumy - 1));
+    return f;
+  }
+  return frame;
 }
 
 QByteArray TVirtualPanel::ApplyFault(QByteArray reply) const {

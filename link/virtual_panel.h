@@ -96,6 +96,23 @@ class TVirtualPanel : public TFtdiDriver {
   enum class ReplyFault { None, Silence, ShortReply, WrongMarker };
   ReplyFault Fault = ReplyFault::None;  // ShortReply: the first half; WrongMarker: 0x55 in place of 0xAA
   QByteArray StrayAfterWrite;           // bytes the station sends after each write frame
+  // A read reply corrupted on its way: these bytes are XORed into the next
+  // CorruptReplies read replies (command 0x35) from the marker on; the check
+  // byte stays as the station computed it, so a mask whose bytes cancel out
+  // over the payload passes the check.
+  QByteArray CorruptReply;
+  int CorruptReplies = 0;
+
+  // A station that takes a write without storing it. It never answers a
+  // write, so nothing on the line shows it.
+  int DropWrites = 0;                    // the next this many write frames are not stored
+  std::optional<quint8> DropOnceAt;      // the next write to this address is not stored (then cleared)
+  std::optional<quint8> NeverStoresRow;  // a write to this address is never stored
+  // A station that stores a write with one bit wrong: the next FlipWrites
+  // write frames store data byte FlipByte (0..7) with bit FlipBit flipped.
+  int FlipWrites = 0;
+  int FlipByte = 0;
+  int FlipBit = 0;
 
   // The 9600-baud line: when on, every byte costs its time on the wire (on the
   // link's clock) and a read without enough bytes waits out the read timeout.
@@ -150,6 +167,9 @@ class TVirtualPanel : public TFtdiDriver {
   void Reply(const QByteArray& bytes, qint64 fromUs);
   void DropArrived(qint64 nowUs);
   QByteArray ApplyFault(QByteArray reply) const;
+  // The frame the station really acts on: a write as a faulty station stores
+  // it, or nothing for a write it drops.
+  std::optional<QByteArray> AsStored(const QByteArray& frame);
 
   mutable std::mutex mutex_;
   bool open_ = false;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "config/settings_file.h"
 #include "ini/preferences.h"
@@ -46,8 +47,21 @@ TEST_F(TCliTest, ReadCompareAndWriteThroughASerialPort) {
   EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
   EXPECT_TRUE(r.err.startsWith(QStringLiteral("-- open %1: ok\n").arg(port))) << r.err.toStdString();
 
+  const size_t przedZapisem = pty.Frames().size();
   r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("write"), Plik(QStringLiteral("p.txt"))}, true);
   ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  {
+    // One card changed: one write frame, at its pair's row (cards 22 and 23
+    // at 0x88), and that row read back after it.
+    const std::vector<QByteArray> ramki = pty.Frames();
+    std::vector<int> zapisy;
+    for (size_t i = przedZapisem; i < ramki.size(); ++i)
+      if (quint8(ramki[i][1]) == 0x36) zapisy.push_back(quint8(ramki[i][2]));
+    EXPECT_EQ(zapisy, std::vector<int>{0x88});
+    ASSERT_FALSE(ramki.empty());
+    EXPECT_EQ(quint8(ramki.back()[1]), 0x35);
+    EXPECT_EQ(quint8(ramki.back()[2]), 0x88);
+  }
   {
     std::lock_guard<std::mutex> lock(station->Mutex());
     const size_t a = 0x30 + 4 * 22;

@@ -287,6 +287,60 @@ TEST_F(TCliTest, ReadThenWriteGivesTheStationItsOwnBytes) {
   EXPECT_EQ(panel_->Station.Memory, przed);
 }
 
+// ---- the verified write ------------------------------------------------------
+
+// The write reads the station once, sends only the rows the file changes and
+// reads each back; a station that loses a write gets it again, one that never
+// stores a row is a failure that names the row's entries.
+TEST_F(TCliTest, WriteSendsOnlyChangedRowsAndReportsRowsTheStationDoesNotStore) {
+  struct Przypadek {
+    const char* co;
+    int zgub;   // the next write to this row is lost (-1: none)
+    int nigdy;  // this row is never stored (-1: none)
+    int rc;
+    int zapisy;       // write frames
+    QStringList err;  // lines the standard error holds
+  };
+  const Przypadek przypadki[] = {
+      {"a clean write", -1, -1, cli::kSukces, 2, {"2 values changed, 2 rows written and read back"}},
+      {"one write lost once", 0x48, -1, cli::kSukces, 3, {"2 values changed, 2 rows written and read back"}},
+      {"a row never stored",
+       -1,
+       0x48,
+       cli::kBladWymiany,
+       3,
+       {"not stored: Lokal1/Karta6 (Button 1, card 7)", "not stored: Lokal1/Karta7 (Button 1, card 8)",
+        "Error while writing to the panel!"}},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+    for (int a = 5; a < 8; ++a) panel_->Station.Memory[static_cast<size_t>(a)] = 0xFF;
+    TVirtualStation oczekiwana = panel_->Station;
+    TKonfiguracja k = PrzykladowaKonfiguracja();
+    k.Karty[7] = QStringLiteral("4711");  // the row at 0x48
+    k.Kody[3] = QStringLiteral("1357");   // the codes' row
+    UmiescWStacji(oczekiwana, k);
+    ZapiszPlik(QStringLiteral("dwa.txt"), "[Lokal1]\r\nKarta7=4711\r\n[Admin]\r\nKod=1357\r\n");
+    if (p.zgub >= 0) panel_->DropOnceAt = static_cast<quint8>(p.zgub);
+    if (p.nigdy >= 0) panel_->NeverStoresRow = static_cast<quint8>(p.nigdy);
+    panel_->Frames.clear();
+    const TWynikCli r = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("dwa.txt"))});
+    EXPECT_EQ(r.rc, p.rc) << r.err.toStdString();
+    for (const QString& linia : p.err)
+      EXPECT_TRUE(r.err.contains(linia)) << linia.toStdString() << "\n" << r.err.toStdString();
+    EXPECT_EQ(Polecenia(panel_->Frames).count(0x36), p.zapisy);
+    if (p.rc == cli::kSukces) {
+      EXPECT_EQ(panel_->Station.Memory, oczekiwana.Memory);
+    } else {
+      EXPECT_FALSE(r.err.contains(QStringLiteral("Writing succeeded"))) << r.err.toStdString();
+      EXPECT_EQ(Uruchom({QStringLiteral("compare"), Plik(QStringLiteral("dwa.txt"))}).rc, cli::kRoznice);
+    }
+    panel_->NeverStoresRow.reset();
+    panel_->DropOnceAt.reset();
+  }
+}
+
 // ---- dump ------------------------------------------------------------------------
 
 TEST_F(TCliTest, DumpShowsAllBytesUnderTheMemoryViewsHeaders) {
@@ -339,10 +393,41 @@ TEST_F(TCliTest, PasswordChangesOnlyThePassword) {
             cli::kSukces);
 }
 
+// The change counts once a read under the new password gives the row back:
+// a write the station loses once is sent again; one it never stores is
+// reported as not confirmed, and the old password stays in force.
+TEST_F(TCliTest, PasswordChangeIsConfirmedOrReportedAsNotConfirmed) {
+  struct Przypadek {
+    const char* co;
+    int zgubione;  // write frames the station takes without storing
+    int rc;
+    const char* komunikat;
+    const char* haslo;  // what the station then holds
+  };
+  const Przypadek przypadki[] = {
+      {"stored at once", 0, cli::kSukces, "Password has been saved to the panel!", "4321"},
+      {"lost once", 1, cli::kSukces, "Password has been saved to the panel!", "4321"},
+      {"never stored", 2, cli::kBladWymiany, "could not confirm it", "8396"},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    panel_->Station.SetPassword(QStringLiteral("8396"));
+    panel_->DropWrites = p.zgubione;
+    panel_->Frames.clear();
+    const TWynikCli r = Uruchom({QStringLiteral("--password"), QStringLiteral("8396"),
+                                 QStringLiteral("password"), QStringLiteral("4321")});
+    EXPECT_EQ(r.rc, p.rc) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromLatin1(p.komunikat))) << r.err.toStdString();
+    EXPECT_EQ(panel_->Station.Password(), QString::fromLatin1(p.haslo));
+    EXPECT_EQ(Polecenia(panel_->Frames).count(0x36), p.zgubione > 0 ? 2 : 1);
+  }
+}
+
 // A station may answer a write with bytes nobody reads; they must not stand in
 // for the reply to the confirming read. Here the line changes the password
 // on its way (the station stores another one) and the station answers the
-// write with a row-like reply: the new password must be found not to work.
+// write with a row-like reply: the new password must be found not to work,
+// and the change is reported as not confirmed.
 TEST_F(TCliTest, PasswordIsConfirmedOnAFreshlyOpenedLinkNotByLeftovers) {
   class TZmienionyZapis : public cli::TDriverZDziennikiem {
    public:
@@ -370,7 +455,8 @@ TEST_F(TCliTest, PasswordIsConfirmedOnAFreshlyOpenedLinkNotByLeftovers) {
                               [sterownik](const cli::TOpcje&) { return sterownik; });
   e.flush();
   EXPECT_EQ(rc, cli::kBladWymiany) << err.toStdString();
-  EXPECT_TRUE(err.contains(QStringLiteral("does not accept the new password"))) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("could not confirm it"))) << err.toStdString();
+  EXPECT_FALSE(err.contains(QStringLiteral("Password has been saved"))) << err.toStdString();
   EXPECT_NE(panel_->Station.Password(), QStringLiteral("4321"));
 
   // Without the fault the same station, still answering writes, confirms it.

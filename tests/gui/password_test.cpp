@@ -365,6 +365,36 @@ TEST_F(PasswordTest, RefusedChangeShowsNothingAndKeepsTheOldPassword) {
   EXPECT_FALSE(Main->Sterownik().Zajety());
 }
 
+// The station takes the change's write and never stores it: the change is
+// sent once more, and then the user is told it could not be confirmed; the
+// window keeps the password the station still takes.
+TEST_F(PasswordTest, AChangeTheStationNeverStoresIsReportedAsNotConfirmed) {
+  Tyknij();
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
+  panel_->NeverStoresRow = 0x00;
+  QString komunikat;
+  NaDialog([this](QWidget*) {
+    QTest::keyClicks(box_, QStringLiteral("4321"));
+    QTimer::singleShot(
+        0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
+  });
+  NaDialog([&](QWidget* m) {
+    komunikat = TekstDialogu(m);
+    Nacisnij(m, QStringLiteral("OK"));
+  });
+  Okno().Button_zmien_haslo->click();
+  CzekajNaWymiane();  // the dialog is shown without waiting; its end ends the change
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(komunikat,
+            QStringLiteral("The new password was sent, but the panel could not confirm it. The old "
+                           "password may still be in force."));
+  EXPECT_EQ(RamkiZapisu(), 2);
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("8396"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
+  EXPECT_FALSE(panel_->IsOpen());
+  EXPECT_FALSE(Main->Sterownik().Zajety());
+}
+
 TEST_F(PasswordTest, ChangeWithTheCableGoneShowsNothing) {
   Tyknij();
   ASSERT_TRUE(Okno().Modul_KRD->isEnabled());

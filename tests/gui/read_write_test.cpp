@@ -271,12 +271,17 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   EXPECT_EQ(wynik.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
 
-  // First the twelve rows of the copy, then the write's own password read and
-  // its twenty-two writes; nothing written before the copy was read.
-  ASSERT_EQ(panel_->Frames.size(), 12u + 1u + 22u);
-  for (size_t i = 0; i < 13; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
-  for (size_t i = 13; i < panel_->Frames.size(); ++i)
-    EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x36) << "frame " << i;
+  // First the twelve rows of the copy, then the writes of the rows that
+  // differ, then only the reads that check them; nothing written before the
+  // copy was read.
+  ASSERT_GT(panel_->Frames.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
+  size_t n = 12;
+  while (n < panel_->Frames.size() && quint8(panel_->Frames[n][1]) == 0x36) ++n;
+  EXPECT_GT(n, 12u);
+  EXPECT_LT(n, panel_->Frames.size());
+  for (size_t i = n; i < panel_->Frames.size(); ++i)
+    EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
   ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
   EXPECT_EQ(*Main->Sterownik().StanStacji(), wyslana);
 
@@ -289,6 +294,28 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   CzekajNaWymiane();
   ASSERT_EQ(odczyt.tekst, Komunikat(192));
   EXPECT_EQ(Main->Konfiguracja(), wyslana);
+}
+
+// The station takes every write and never stores the row of cards 0 and 1:
+// the write is not a success, whatever frames went out.
+TEST_F(OdczytZapisTest, AStationThatNeverStoresARowGetsTheWriteErrorNeverSuccess) {
+  Polacz();
+  panel_->NeverStoresRow = 0x30;
+  Okno().EditKarty[0]->setText(QStringLiteral("4242"));
+  Stan pytanie, wynik;
+  Odpowiedz(pytanie, QStringLiteral("Yes"));
+  Odpowiedz(wynik, QStringLiteral("OK"));
+  Main->Button2Click();
+  CzekajNaWymiane();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(wynik.tekst, Komunikat(195));
+  EXPECT_EQ(wynik.podpis, Komunikat(191));
+  EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
+  EXPECT_EQ(Okno().EditKarty[0]->text(), QStringLiteral("4242"));  // the window keeps the user's value
+  int zapisy = 0;
+  for (const QByteArray& f : panel_->Frames) zapisy += quint8(f[1]) == 0x36 && quint8(f[2]) == 0x30;
+  EXPECT_EQ(zapisy, 2);  // sent, and sent once more
+  OczekujZwolnienia();
 }
 
 TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {

@@ -212,6 +212,8 @@ const std::vector<PlEn> PolskiAngielski = {
     {386, "Nie udało się zachować kopii obecnych ustawień panelu:\n%s\nCzy mimo to zapisać ustawienia do panelu?",
      "The panel's current settings could not be kept as a copy:\n%s\nWrite the settings to the panel anyway?"},
     {387, "odczyt z panelu nie powiódł się", "reading from the panel failed"},
+    {390, "Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.",
+     "The new password was sent, but the panel could not confirm it. The old password may still be in force."},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
 };
 
@@ -388,9 +390,9 @@ TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 181);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 181);
-  EXPECT_EQ(PolskiAngielski.size(), 181u);
+  EXPECT_EQ(niesione, 182);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 182);
+  EXPECT_EQ(PolskiAngielski.size(), 182u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());

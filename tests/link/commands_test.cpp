@@ -191,6 +191,57 @@ TEST_F(LinkTest, BytesTheStationSendsAfterAWriteAreThrownAwayByTheNextOpen) {
             "01 02 03 04 05 06 07 08");
 }
 
+// Incoming bytes are purged right before each request, so nothing that came
+// in before it (a late reply, bytes after a write, noise) stands at the head
+// of its reply.
+TEST_F(LinkTest, EveryRequestIsPrecededByAPurgeOfTheIncomingBytes) {
+  const struct {
+    const char* name;
+    std::function<void(TQAVFTDI&)> run;
+    QStringList calls;
+  } cases[] = {
+      {"ReadRow", [](TQAVFTDI& l) { l.ReadRow(0x30, "8396"); }, {"FT_Purge", "FT_Write", "FT_Read"}},
+      {"Write8", [](TQAVFTDI& l) { l.Write8(0x40, "8396", "0102030405060708"); }, {"FT_Purge", "FT_Write"}},
+      {"Identify", [](TQAVFTDI& l) { l.Identyfikuj(); }, {"FT_Purge", "FT_Write", "FT_Read"}},
+      {"ZapiszHaslo",
+       [](TQAVFTDI& l) { l.ZapiszHaslo("8396", "8396"); },
+       {"FT_Purge", "FT_Write", "FT_Read", "FT_Purge", "FT_Write"}},
+  };
+  for (const auto& c : cases) {
+    TQAVFTDI& link = Link();
+    c.run(link);
+    EXPECT_EQ(panel->Calls, c.calls) << c.name;
+    ASSERT_TRUE(link.Close());
+  }
+}
+
+TEST_F(LinkTest, AStrayOrLateByteDoesNotShiftTheNextReply) {
+  for (bool lineTiming : {false, true}) {
+    SCOPED_TRACE(lineTiming);
+    panel->LineTiming = lineTiming;
+    // The station answers each write with bytes nobody asked for.
+    panel->StrayAfterWrite = Bytes("AA 01 02");
+    TQAVFTDI& link = Link();
+    ASSERT_TRUE(link.Write8(0x40, "8396", "0102030405060708"));
+    ASSERT_TRUE(link.Write8(0x48, "8396", "1112131415161718"));
+    ASSERT_TRUE(link.ReadRow(0x40, "8396"));
+    EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(link.Odpowiedz().data()), 18)),
+              "AA 01 02 03 04 05 06 07 08 11 12 13 14 15 16 17 18 00");
+    EXPECT_EQ(panel->QueuedBytes(), 0);
+    ASSERT_TRUE(link.Close());
+  }
+}
+
+TEST_F(LinkTest, ARequestWhosePurgeFailsIsNotSent) {
+  TQAVFTDI& link = Link();
+  panel->FailingEntryPoints = {"FT_Purge"};
+  EXPECT_FALSE(link.ReadRow(0x00, "8396"));
+  EXPECT_FALSE(link.Write8(0x40, "8396", "0102030405060708"));
+  EXPECT_FALSE(link.Identyfikuj().has_value());
+  EXPECT_TRUE(panel->Frames.empty());
+  EXPECT_EQ(panel->Calls.count("FT_Write"), 0);
+}
+
 // ---- the installer password ---------------------------------------------------------
 
 TEST_F(LinkTest, ZapiszHasloChangesOnlyThePassword) {

@@ -187,6 +187,68 @@ TEST_F(LinkTest, ResetAndPurgeEmptyTheReceiveQueue) {
 
 // ---- the line model -----------------------------------------------------------------
 
+// A station that fails silently: it takes a write without storing it, or
+// stores it with one bit wrong. Nothing on the line shows it; only a read does.
+TEST_F(LinkTest, AStationCanLoseOrSpoilWritesWithoutAWord) {
+  struct Przypadek {
+    const char* name;
+    void (*fault)(TVirtualPanel&);
+    const char* at40;  // memory 0x40..0x47 after writing 01..08 there, twice
+    const char* at48;  // memory 0x48..0x4F after writing 11..18 there once
+  };
+  const Przypadek przypadki[] = {
+      {"none", [](TVirtualPanel&) {}, "01 02 03 04 05 06 07 08", "11 12 13 14 15 16 17 18"},
+      // the next write is lost: the first to 0x40; its second goes through
+      {"DropWrites 1", [](TVirtualPanel& p) { p.DropWrites = 1; }, "01 02 03 04 05 06 07 08",
+       "11 12 13 14 15 16 17 18"},
+      {"DropWrites 3", [](TVirtualPanel& p) { p.DropWrites = 3; }, "FF FF FF FF FF FF FF FF",
+       "FF FF FF FF FF FF FF FF"},
+      {"DropOnceAt 0x48", [](TVirtualPanel& p) { p.DropOnceAt = 0x48; }, "01 02 03 04 05 06 07 08",
+       "FF FF FF FF FF FF FF FF"},
+      {"NeverStoresRow 0x40", [](TVirtualPanel& p) { p.NeverStoresRow = 0x40; }, "FF FF FF FF FF FF FF FF",
+       "11 12 13 14 15 16 17 18"},
+      // two flips: both writes to 0x40 spoilt, the one to 0x48 stored as sent
+      {"FlipWrites 2",
+       [](TVirtualPanel& p) {
+         p.FlipWrites = 2;
+         p.FlipByte = 7;
+         p.FlipBit = 7;
+       },
+       "01 02 03 04 05 06 07 88", "11 12 13 14 15 16 17 18"},
+  };
+  for (const Przypadek& c : przypadki) {
+    SCOPED_TRACE(c.name);
+    panel = std::make_shared<TVirtualPanel>();
+    SetDriverSource([p = panel]() -> std::shared_ptr<TFtdiDriver> { return p; });
+    c.fault(*panel);
+    TQAVFTDI& link = Link();
+    EXPECT_TRUE(link.Write8(0x40, "8396", "0102030405060708"));
+    EXPECT_TRUE(link.Write8(0x40, "8396", "0102030405060708"));
+    EXPECT_TRUE(link.Write8(0x48, "8396", "1112131415161718"));
+    EXPECT_EQ(panel->Frames.size(), 3u);  // every frame reached the station
+    EXPECT_EQ(panel->QueuedBytes(), 0);   // and none was answered
+    ASSERT_TRUE(link.ReadRow(0x40, "8396"));
+    const QByteArray r(reinterpret_cast<const char*>(link.Odpowiedz().data()), 18);
+    EXPECT_EQ(Hex(r.mid(1, 8)), c.at40);
+    EXPECT_EQ(Hex(r.mid(9, 8)), c.at48);
+  }
+}
+
+TEST_F(LinkTest, AReadReplyCanBeCorruptedOnItsWay) {
+  TQAVFTDI& link = Link();
+  panel->CorruptReply = Bytes("00 00 10 10");
+  panel->CorruptReplies = 1;
+  ASSERT_TRUE(link.ReadRow(0x00, "8396"));
+  const QByteArray r1(reinterpret_cast<const char*>(link.Odpowiedz().data()), 18);
+  ASSERT_TRUE(link.ReadRow(0x00, "8396"));
+  const QByteArray r2(reinterpret_cast<const char*>(link.Odpowiedz().data()), 18);
+  // Only the first reply, only the two bytes masked; the check byte fits both.
+  EXPECT_EQ(Hex(r1.mid(2, 2)), "28 79");
+  EXPECT_EQ(Hex(r2.mid(2, 2)), "38 69");
+  EXPECT_EQ(r1.mid(4), r2.mid(4));
+  EXPECT_EQ(panel->Station.Password(), "8396");
+}
+
 TEST_F(LinkTest, TheLineModelChargesEachByteItsTimeAt9600Baud) {
   panel->LineTiming = true;
   TQAVFTDI& link = Link();
