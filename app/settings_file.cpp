@@ -12,10 +12,12 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "config/station_backup.h"
 #include "ini/ini_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
+#include "link/file_guard.h"
 
 // ---------------------------------------------------------------------------
 // the snapshot
@@ -69,9 +71,11 @@ QString TMain::WybranyPlik(QFileDialog* dialog) {
 
 bool TMain::Zapisz_Ustawienia_do_pliku() {
   SprawdzWpisaneKarty();  // a card number still being typed is checked before it is saved
-  if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja())) {
-    // The file on disk is as it was before; the configuration still counts as changed.
-    PokazBlad(UnableToWrite(Plik_Zapisu));
+  QString powod;
+  if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja(), &powod)) {
+    // The file on disk is as it was before; the configuration still counts as
+    // changed. The box says why, as the system or the file's check told it.
+    PokazBlad(UnableToWrite(Plik_Zapisu) + (powod.isEmpty() ? QString() : QLatin1Char('\n') + powod));
     return false;
   }
   Kontrolki->Zapamietaj();
@@ -89,6 +93,10 @@ void TMain::Otwrz1Click() {
   if (path.isEmpty()) return;
   UstawBiezacyPlik(path);
   Odczytaj_Ustawienia_z_pliku();
+  // A copy kept before a write is what a station held then: it is opened to
+  // be written back, never to be saved over. Save then asks for a name, as
+  // Save as does; the caption still names the copy that was opened.
+  if (KopiaStacjiWFolderze(path, preferences::StationBackupFolder())) Plik_Zapisu.clear();
   Kontrolki->Zapamietaj();
   PokazDuplikatyKart();
 }
@@ -113,7 +121,8 @@ void TMain::Zapiszjako1Click() { ZapiszJako(); }
 void TMain::KopieStacji1Click() {
   // A copy opened here and then written restores that station's former content.
   const QString folder = preferences::StationBackupFolder();
-  if (!folder.isEmpty() && QDir().mkpath(folder)) OpenDialog1->setDirectory(folder);
+  // Made as a write makes it: the user's alone.
+  if (!folder.isEmpty() && pliki::FolderPrywatny(folder)) OpenDialog1->setDirectory(folder);
   Otwrz1Click();
 }
 

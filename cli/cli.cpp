@@ -44,11 +44,15 @@ const QStringList& Polecenia() {
 
 bool PotrzebujeArgumentu(const QString& polecenie) {
   return polecenie != QLatin1String("status") && polecenie != QLatin1String("dump") &&
-         polecenie != QLatin1String("cards") && polecenie != QLatin1String("backups");
+         polecenie != QLatin1String("cards") && polecenie != QLatin1String("backups") &&
+         polecenie != QLatin1String("password");
 }
 
-// cards lists the station's cards, or with a FILE the file's.
-bool MozeMiecArgument(const QString& polecenie) { return polecenie == QLatin1String("cards"); }
+// cards lists the station's cards, or with a FILE the file's; password takes
+// its new password from the command line only when given there.
+bool MozeMiecArgument(const QString& polecenie) {
+  return polecenie == QLatin1String("cards") || polecenie == QLatin1String("password");
+}
 
 // One warning per card that sits in more than one slot, each on a line of its own.
 void OstrzezODuplikatach(QTextStream& err, const TKonfiguracja& k, const QString& przedrostek = QString()) {
@@ -60,7 +64,7 @@ void WypiszKarty(QTextStream& out, const TKonfiguracja& k) {
   out << "slot\tcard\n";
   for (int i = 0; i < LiczbaKart; ++i) {
     const QString& karta = k.Karty[static_cast<size_t>(i)];
-    if (!karta.isEmpty()) out << NazwaMiejscaKarty(i) << '\t' << karta << '\n';
+    if (!karta.isEmpty()) out << NazwaMiejscaKarty(i) << '\t' << DoTerminala(karta) << '\n';
   }
 }
 
@@ -83,7 +87,7 @@ struct TPolaczenie {
 // the window's monitor runs too). Returns the exit code the finding calls for
 // (kSukces when the station answers and takes the password). The link stays
 // open for the caller's exchanges.
-int Polacz(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
+int PolaczZeStacja(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
   const TProba proba =
       ProbujStacje(link, o.Haslo, preferences::DefaultPasswordNew(), preferences::DefaultPasswordOld());
   p.Kabel = proba.Wynik != TWynikProby::BrakPolaczenia;
@@ -119,7 +123,7 @@ QString OpisKabla(const TQAVFTDI& link) {
     case TOpenError::NoPermission:
     case TOpenError::Other: break;
   }
-  QString t = QStringLiteral("cannot open ") + link.OpenErrorString();
+  QString t = QStringLiteral("cannot open ") + DoTerminala(link.OpenErrorString());
   if (e.Error == TOpenError::NoPermission)
     t += QStringLiteral(
         "\nThis user may not open the cable's device: add the user to the group that owns it "
@@ -140,11 +144,13 @@ QString PowodBledu(const TQAVFTDI& link, const TPolaczenie& p) {
 }
 
 // "Lokal2/Karta5"
-QString Pole(const TWpisPliku& w) { return w.Sekcja + QLatin1Char('/') + w.Klucz; }
+QString Pole(const TWpisPliku& w) { return DoTerminala(w.Sekcja + QLatin1Char('/') + w.Klucz); }
 
 // Why a loaded settings file gives nothing to work with, or nothing when it does.
 QString BladPliku(const QString& path, const TWynikWczytania& w) {
-  const QString nazwa = QDir::toNativeSeparators(path);
+  const QString nazwa = DoTerminala(QDir::toNativeSeparators(path));
+  if (w.NiePlikUstawien)
+    return QStringLiteral("%1: %2 is not a settings file: %3").arg(T(kom::NiewlasciwyPlik), nazwa, w.Powod);
   if (!w.Otwarty) return QStringLiteral("cannot open %1: %2").arg(nazwa, w.Powod);
   if (w.Przyjete > 0 || !w.Odrzucone.empty()) return QString();
   if (!w.Tekstowy) return QStringLiteral("%1: %2 is not a text file").arg(T(kom::NiewlasciwyPlik), nazwa);
@@ -154,18 +160,41 @@ QString BladPliku(const QString& path, const TWynikWczytania& w) {
 
 class TSesja {
  public:
-  TSesja(const TOpcje& o, QTextStream& out, QTextStream& err, std::shared_ptr<TFtdiDriver> driver)
-      : o_(o), out_(out), err_(err) {
+  TSesja(const TOpcje& o, QTextStream& out, QTextStream& err, std::shared_ptr<TFtdiDriver> driver,
+         TTerminal& terminal)
+      : o_(o), out_(out), err_(err), terminal_(terminal) {
     link_ = std::make_unique<TQAVFTDI>(driver, LinkClock());
     demo_ = std::dynamic_pointer_cast<TDemoPanel>(driver);
     if (auto* log = dynamic_cast<TDriverZDziennikiem*>(driver.get()))
       demo_ = std::dynamic_pointer_cast<TDemoPanel>(log->Wewnetrzny());
     if (demo_ && !demo_->MemoryLoaded())
-      err_ << "Simulated station memory " << QDir::toNativeSeparators(demo_->Path())
+      err_ << "Simulated station memory " << DoTerminala(QDir::toNativeSeparators(demo_->Path()))
            << " could not be read; starting from the factory content.\n";
   }
 
   ~TSesja() { link_->Close(); }
+
+  // The probe; when the station refuses the factory password and the user
+  // gave none, the password is asked for at the terminal (up to three times).
+  int Polacz() {
+    int rc = PolaczZeStacja(*link_, o_, p_);
+    if (rc != kZleHaslo || o_.SkadHaslo != TZrodloHasla::Brak || !terminal_.Interaktywny()) return rc;
+    err_ << "The station does not take its factory password.\n";
+    err_.flush();
+    for (int proba = 0; proba < 3 && rc == kZleHaslo; ++proba) {
+      const std::optional<QString> h = terminal_.CzytajUkryte(QStringLiteral("Installer password: "));
+      if (!h) break;
+      if (!zasady::HasloStacji(*h)) {
+        err_ << "The password must be four digits.\n";
+        err_.flush();
+        continue;
+      }
+      p_.Haslo = *h;
+      p_.HasloPrzyjete = link_->ReadRow(protokol::kWierszUstawien, *h);
+      rc = p_.HasloPrzyjete ? kSukces : kZleHaslo;
+    }
+    return rc;
+  }
 
   int Wykonaj() {
     const QString& c = o_.Polecenie;
@@ -186,10 +215,10 @@ class TSesja {
       }
     }
     if (c == QLatin1String("read") && !QFileInfo(QFileInfo(o_.Argument).absolutePath()).isDir()) {
-      err_ << UnableToWrite(o_.Argument) << '\n';
+      err_ << DoTerminala(UnableToWrite(o_.Argument)) << '\n';
       return kBladPliku;
     }
-    const int rc = Polacz(*link_, o_, p_);
+    const int rc = Polacz();
     if (rc != kSukces) {
       err_ << PowodBledu(*link_, p_) << '\n';
       return rc;
@@ -203,7 +232,7 @@ class TSesja {
     if (c == QLatin1String("cards")) wynik = Karty();
     link_->Close();
     if (demo_ && !demo_->MemorySaved()) {
-      err_ << UnableToWrite(demo_->Path()) << '\n';
+      err_ << DoTerminala(UnableToWrite(demo_->Path())) << '\n';
       if (wynik == kSukces) wynik = kBladPliku;
     }
     return wynik;
@@ -211,11 +240,11 @@ class TSesja {
 
  private:
   int Status() {
-    const int rc = Polacz(*link_, o_, p_);
+    const int rc = Polacz();
     // The simulated station has no cable; say so rather than claim one.
     if (demo_ && p_.Kabel)
-      out_ << "cable: none, simulated station (demo), memory in " << QDir::toNativeSeparators(demo_->Path())
-           << '\n';
+      out_ << "cable: none, simulated station (demo), memory in "
+           << DoTerminala(QDir::toNativeSeparators(demo_->Path())) << '\n';
     else
       out_ << "cable: " << OpisKabla(*link_) << '\n';
     if (p_.Kabel) {
@@ -252,8 +281,8 @@ class TSesja {
     OstrzezODuplikatach(err_, k);
     QString blad;
     if (!ZapiszPlikUstawien(o_.Argument, k, &blad)) {
-      err_ << UnableToWrite(o_.Argument);
-      if (!blad.isEmpty()) err_ << " " << blad;
+      err_ << DoTerminala(UnableToWrite(o_.Argument));
+      if (!blad.isEmpty()) err_ << " " << DoTerminala(blad);
       err_ << '\n';
       return kBladPliku;
     }
@@ -274,7 +303,7 @@ class TSesja {
     WczytajPlikUstawien(o_.Argument, k);
     QString powod;
     if (!MoznaZapisac(k, &powod)) {
-      err_ << "Nothing was written: " << powod << ".\n";
+      err_ << "Nothing was written: " << DoTerminala(powod) << ".\n";
       return kBladPliku;
     }
     const auto zmiany = Roznice(stacja, k);
@@ -288,15 +317,15 @@ class TSesja {
     // The copy of what the station holds is kept before anything is written.
     const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, z);
     if (w.Kopia == TWynikZapisuStacji::TKopia::NieZapisana) {
-      err_ << "Nothing was written: the station's configuration could not be kept as a copy (" << w.BladKopii
-           << "). --no-backup writes without one.\n";
+      err_ << "Nothing was written: the station's configuration could not be kept as a copy ("
+           << DoTerminala(w.BladKopii) << "). --no-backup writes without one.\n";
       return kBladPliku;
     }
     if (w.Kopia == TWynikZapisuStacji::TKopia::Zachowana)
-      err_ << "The station's former configuration is kept in " << QDir::toNativeSeparators(w.SciezkaKopii)
-           << ".\n";
+      err_ << "The station's former configuration is kept in "
+           << DoTerminala(QDir::toNativeSeparators(w.SciezkaKopii)) << ".\n";
     for (const TRoznica& r : zmiany)
-      err_ << r.Pole << " (" << r.Okno << "): " << r.Stacja << " -> " << r.Plik << '\n';
+      err_ << r.Pole << " (" << r.Okno << "): " << DoTerminala(r.Stacja) << " -> " << DoTerminala(r.Plik) << '\n';
     OstrzezODuplikatach(err_, k);  // written all the same: the station takes a card in two slots
     if (!w.Zapisano) {
       // The entries of every row that does not hold what was sent, named as
@@ -340,7 +369,8 @@ class TSesja {
     OstrzezODuplikatach(err_, plik, QStringLiteral("file: "));
     const auto r = Roznice(stacja, plik);
     for (const TRoznica& d : r)
-      out_ << d.Pole << " (" << d.Okno << "): station \"" << d.Stacja << "\", file \"" << d.Plik << "\"\n";
+      out_ << d.Pole << " (" << d.Okno << "): station \"" << DoTerminala(d.Stacja) << "\", file \""
+           << DoTerminala(d.Plik) << "\"\n";
     if (r.empty()) {
       err_ << "No differences.\n";
       return kSukces;
@@ -376,8 +406,9 @@ class TSesja {
     const std::vector<TKopiaStacji> kopie = KopieStacji(folder);
     for (const TKopiaStacji& k : kopie)
       out_ << k.Kiedy.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
-           << QDir::toNativeSeparators(k.Sciezka) << '\n';
-    if (kopie.empty()) err_ << "No station backups in " << QDir::toNativeSeparators(folder) << ".\n";
+           << DoTerminala(QDir::toNativeSeparators(k.Sciezka)) << '\n';
+    if (kopie.empty())
+      err_ << "No station backups in " << DoTerminala(QDir::toNativeSeparators(folder)) << ".\n";
     return kSukces;
   }
 
@@ -399,9 +430,9 @@ class TSesja {
       return false;
     }
     for (const TWpisPliku& e : w.Nieznane)
-      err_ << "warning: unknown entry " << Pole(e) << "=" << e.Tekst << " (ignored)\n";
+      err_ << "warning: unknown entry " << Pole(e) << "=" << DoTerminala(e.Tekst) << " (ignored)\n";
     for (const TWpisPliku& e : w.Odrzucone)
-      err_ << "Not a valid value: " << Pole(e) << "=" << e.Tekst << '\n';
+      err_ << "Not a valid value: " << Pole(e) << "=" << DoTerminala(e.Tekst) << '\n';
     return true;
   }
 
@@ -426,6 +457,7 @@ class TSesja {
   QTextStream& err_;
   std::unique_ptr<TQAVFTDI> link_;
   std::shared_ptr<TDemoPanel> demo_;
+  TTerminal& terminal_;
   TPolaczenie p_;
   TWynikWczytania plik_;
 };
@@ -434,9 +466,8 @@ class TSesja {
 
 QString Uzycie() {
   return QStringLiteral(
-      "Usage: vestino-cli [--port DEVICE] [--password PIN] [--demo] [--debug] [--show-password] "
-      "[--no-backup] "
-      "COMMAND\n"
+      "Usage: vestino-cli [--port DEVICE] [--password-file FILE] [--password PIN] [--demo] [--debug] "
+      "[--show-secrets] [--show-password] [--no-backup] [--new-password-file FILE] COMMAND\n"
       "\n"
       "Commands:\n"
       "  status          cable, station kind, firmware version, password accepted\n"
@@ -445,18 +476,29 @@ QString Uzycie() {
       "  compare FILE    list the fields where station and file differ\n"
       "  dump            the station's 256 memory bytes as a hexadecimal table\n"
       "                  (the stored installer password masked)\n"
-      "  password NEW    change the installer password (four digits)\n"
+      "  password [NEW]  change the installer password (four digits); the new one comes\n"
+      "                  from VESTINO_NEW_PASSWORD, --new-password-file or a prompt\n"
       "  cards [FILE]    every card with its slot, tab-separated: the station's, or FILE's\n"
       "  backups         the copies write keeps of what a station held, newest first\n"
       "\n"
       "Options:\n"
       "  --port DEVICE   the serial device (default: the cable found by its name)\n"
-      "  --password PIN  the installer password (default: the station's factory password)\n"
+      "  --password-file FILE\n"
+      "                  the installer password from the first line of FILE\n"
+      "  --password PIN  the installer password on the command line, where every user\n"
+      "                  can see it (prefer VESTINO_PASSWORD or --password-file)\n"
       "  --demo          use the simulated station instead of the cable\n"
-      "  --debug         show every frame sent and received (password masked)\n"
+      "  --debug         show every frame sent and received (password, codes and cards masked)\n"
+      "  --show-secrets  let --debug show the codes and cards\n"
       "  --show-password show the stored installer password in the dump\n"
       "  --no-backup     write keeps no copy of the station's former configuration\n"
+      "  --new-password-file FILE\n"
+      "                  password: the new password from the first line of FILE\n"
       "  -h, --help      show this help and exit (alone on the command line)\n"
+      "\n"
+      "Without a password the station's factory password is tried; when the station\n"
+      "refuses it and the input is a terminal, the password is asked for (not shown).\n"
+      "VESTINO_PASSWORD holds the installer password, VESTINO_NEW_PASSWORD the new one.\n"
       "\n"
       "Exit codes: 0 success, 1 differences found, 2 usage, 3 no cable or no station,\n"
       "4 password refused, 5 exchange failed, 6 file error.\n");
@@ -479,7 +521,8 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
       a = a.left(a.indexOf(QLatin1Char('=')));
       maWartosc = true;
     }
-    if (a == QLatin1String("--port") || a == QLatin1String("--password")) {
+    if (a == QLatin1String("--port") || a == QLatin1String("--password") ||
+        a == QLatin1String("--password-file") || a == QLatin1String("--new-password-file")) {
       if (!maWartosc) {
         if (i + 1 >= args.size()) return zle(QStringLiteral("%1 needs a value").arg(a));
         wartosc = args[++i];
@@ -488,10 +531,16 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
         if (wartosc.isEmpty()) return zle(QStringLiteral("--port needs a device"));
         o.Port = wartosc;
         portPodany = true;
-      } else {
+      } else if (a == QLatin1String("--password")) {
         if (!zasady::HasloStacji(wartosc)) return zle(QStringLiteral("the password must be four digits"));
         o.Haslo = wartosc;
+        o.SkadHaslo = TZrodloHasla::Argument;
+      } else {
+        if (wartosc.isEmpty()) return zle(QStringLiteral("%1 needs a file").arg(a));
+        (a == QLatin1String("--password-file") ? o.PlikHasla : o.PlikNowegoHasla) = wartosc;
       }
+    } else if (a == QLatin1String("--show-secrets") && !maWartosc) {
+      o.PokazTajne = true;
     } else if (a == QLatin1String("--demo") && !maWartosc) {
       o.Demo = true;
     } else if (a == QLatin1String("--debug") && !maWartosc) {
@@ -501,15 +550,20 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
     } else if (a == QLatin1String("--no-backup") && !maWartosc) {
       o.BezKopii = true;
     } else if (a.startsWith(QLatin1String("--")) || (a.startsWith(QLatin1Char('-')) && a.size() > 1)) {
-      return zle(QStringLiteral("unknown option %1").arg(args[i]));
+      return zle(QStringLiteral("unknown option %1").arg(DoTerminala(args[i])));
     } else {
       pozycyjne << args[i];
     }
   }
   if (o.Demo && portPodany) return zle(QStringLiteral("--demo and --port exclude each other"));
+  if (o.Haslo && !o.PlikHasla.isEmpty())
+    return zle(QStringLiteral("--password and --password-file exclude each other"));
   if (pozycyjne.isEmpty()) return zle(QStringLiteral("no command given"));
   o.Polecenie = pozycyjne.takeFirst();
-  if (!Polecenia().contains(o.Polecenie)) return zle(QStringLiteral("unknown command %1").arg(o.Polecenie));
+  if (!Polecenia().contains(o.Polecenie))
+    return zle(QStringLiteral("unknown command %1").arg(DoTerminala(o.Polecenie)));
+  if (!o.PlikNowegoHasla.isEmpty() && o.Polecenie != QLatin1String("password"))
+    return zle(QStringLiteral("--new-password-file belongs to the password command"));
   if (PotrzebujeArgumentu(o.Polecenie)) {
     if (pozycyjne.isEmpty())
       return zle(QStringLiteral("%1 needs %2")
@@ -517,12 +571,18 @@ std::optional<TOpcje> CzytajArgumenty(const QStringList& args, QString* blad) {
                                            ? QStringLiteral("the new password")
                                            : QStringLiteral("a file")));
     o.Argument = pozycyjne.takeFirst();
-    if (o.Polecenie == QLatin1String("password") && !zasady::HasloStacji(o.Argument))
-      return zle(QStringLiteral("the new password must be four digits"));
   } else if (MozeMiecArgument(o.Polecenie) && !pozycyjne.isEmpty()) {
     o.Argument = pozycyjne.takeFirst();
+    if (o.Polecenie == QLatin1String("password")) {
+      if (!zasady::HasloStacji(o.Argument))
+        return zle(QStringLiteral("the new password must be four digits"));
+      if (!o.PlikNowegoHasla.isEmpty())
+        return zle(QStringLiteral("a new password and --new-password-file exclude each other"));
+      o.SkadNoweHaslo = TZrodloHasla::Argument;
+    }
   }
-  if (!pozycyjne.isEmpty()) return zle(QStringLiteral("unexpected argument %1").arg(pozycyjne.first()));
+  if (!pozycyjne.isEmpty())
+    return zle(QStringLiteral("unexpected argument %1").arg(DoTerminala(pozycyjne.first())));
   return o;
 }
 
@@ -578,7 +638,8 @@ std::shared_ptr<TFtdiDriver> DomyslnySterownik(const TOpcje& o) {
   return CreateSerialDriver(o.Port.isEmpty() ? preferences::SerialPort() : o.Port);
 }
 
-int Uruchom(const QStringList& args, QTextStream& out, QTextStream& err, const TZrodloSterownika& zrodlo) {
+int Uruchom(const QStringList& args, QTextStream& out, QTextStream& err, const TZrodloSterownika& zrodlo,
+            TTerminal* terminal) {
   if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
     out << Uzycie();
     return kSukces;
@@ -589,17 +650,27 @@ int Uruchom(const QStringList& args, QTextStream& out, QTextStream& err, const T
     err << "vestino-cli: " << blad << " (try --help)\n";
     return kUzycie;
   }
+  TTerminal standardowy;
+  TTerminal& t = terminal ? *terminal : standardowy;
+  TOpcje opcje = *o;
+  if (const int rc = UstalHasla(opcje, t, err, &blad); rc != kSukces) {
+    err << "vestino-cli: " << blad << (rc == kUzycie ? " (try --help)\n" : "\n");
+    return rc;
+  }
   if (Komunikat(kom::BrakPolaczenia, kAngielski).isEmpty()) Wczytaj_WJ_do_tablicy();
 
-  std::shared_ptr<TFtdiDriver> driver = zrodlo ? zrodlo(*o) : DomyslnySterownik(*o);
-  if (driver && o->Debug)
-    driver = std::make_shared<TDriverZDziennikiem>(driver, [&err](const QString& line) {
-      err << line << '\n';
-      err.flush();
-    });
+  std::shared_ptr<TFtdiDriver> driver = zrodlo ? zrodlo(opcje) : DomyslnySterownik(opcje);
+  if (driver && opcje.Debug)
+    driver = std::make_shared<TDriverZDziennikiem>(
+        driver,
+        [&err](const QString& line) {
+          err << line << '\n';
+          err.flush();
+        },
+        opcje.PokazTajne);
   int rc;
   {
-    TSesja sesja(*o, out, err, driver);
+    TSesja sesja(opcje, out, err, driver, t);
     rc = sesja.Wykonaj();
   }
   out.flush();

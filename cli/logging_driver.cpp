@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <cstring>
 
+#include "cli/cli.h"
+#include "config/configuration.h"
 #include "link/protocol.h"
 #include "link/station_formats.h"
 
@@ -24,35 +26,64 @@ QString Status(FT_STATUS st) {
 
 }  // namespace
 
-QString ZapytanieDoDziennika(const quint8* bytes, quint32 count) {
+namespace {
+
+// Whether memory `adres` holds a secret the trace does not show: the
+// installer password always, the opening codes and the cards unless asked.
+bool Tajny(int adres, bool pokazTajne) {
+  adres &= 0xFF;  // the station's address counter wraps past 0xFF
+  if (AdresHasla(adres)) return true;
+  if (pokazTajne) return false;
+  const bool kod = adres >= kAdresKodow && adres < kAdresKodow + 2 * LiczbaWlascicieli;
+  const bool karta = adres >= kAdresKart && adres < kAdresKart + kBajtowKarty * LiczbaKart;
+  return kod || karta;
+}
+
+// Whether any of the `n` bytes from `adres` on is secret.
+bool ZTajnymi(int adres, int n, bool pokazTajne) {
+  for (int i = 0; i < n; ++i)
+    if (Tajny(adres + i, pokazTajne)) return true;
+  return false;
+}
+
+}  // namespace
+
+QString ZapytanieDoDziennika(const quint8* bytes, quint32 count, bool pokazTajne) {
   const bool zapis = count > kPozycjaAdresu && bytes[0] == kPoczatekRamki && bytes[kPozycjaRozkazu] == kZapis;
   const int adres = count > kPozycjaAdresu ? bytes[kPozycjaAdresu] : 0;
   return Zlacz(bytes, count, [&](quint32 i) {
     const int pos = static_cast<int>(i);
     if (pos >= kPozycjaHasla) return true;  // the password bytes and the check byte, in every request
-    // A write of the settings row carries the stored password among its data bytes.
+    // A write carries what it stores among its data bytes: the password of
+    // the settings row, codes, cards.
     if (zapis && pos >= kPozycjaDanych && pos < kPozycjaDanych + kDanychWZapisie)
-      return AdresHasla(adres + pos - kPozycjaDanych);
+      return Tajny(adres + pos - kPozycjaDanych, pokazTajne);
     return false;
   });
 }
 
-QString OdpowiedzDoDziennika(const quint8* request, const quint8* bytes, quint32 count, quint32 offset) {
-  const bool odczyt = request && request[0] == kPoczatekRamki && request[kPozycjaRozkazu] == kOdczytWiersza;
+QString OdpowiedzDoDziennika(const quint8* request, const quint8* bytes, quint32 count, quint32 offset,
+                             bool pokazTajne) {
+  const bool ramka = request && request[0] == kPoczatekRamki;
+  const bool odczyt = ramka && request[kPozycjaRozkazu] == kOdczytWiersza;
+  const bool karta = ramka && request[kPozycjaRozkazu] == kOdczytKarty;
   const int adres = odczyt ? request[kPozycjaAdresu] : 0;
-  // A row that covers the stored password: its bytes and the check byte go.
-  const bool zHaslem = odczyt && adres <= kAdresHasla + 1 && adres + kBajtowWWierszu - 1 >= kAdresHasla;
+  constexpr int kPierwszy = kPozycjaDanychOdpowiedzi;
+  // A row that holds a secret: its secret bytes go, and so does the check
+  // byte, which is their exclusive-or with the rest.
+  const bool zTajnymi = odczyt && ZTajnymi(adres, kBajtowWWierszu, pokazTajne);
   return Zlacz(bytes, count, [&](quint32 i) {
     const int pos = static_cast<int>(offset + i);
-    if (!zHaslem) return false;
-    constexpr int kPierwszy = kPozycjaDanychOdpowiedzi;
-    if (pos >= kPierwszy && pos < kPierwszy + kBajtowWWierszu) return AdresHasla(adres + pos - kPierwszy);
+    if (karta) return !pokazTajne && pos >= kPierwszy;  // the card held to the reader, and the check byte
+    if (!zTajnymi) return false;
+    if (pos >= kPierwszy && pos < kPierwszy + kBajtowWWierszu)
+      return Tajny(adres + pos - kPierwszy, pokazTajne);
     return pos >= kPierwszy + kBajtowWWierszu;
   });
 }
 
-TDriverZDziennikiem::TDriverZDziennikiem(std::shared_ptr<TFtdiDriver> inner, TWpis wpis)
-    : inner_(std::move(inner)), wpis_(std::move(wpis)) {}
+TDriverZDziennikiem::TDriverZDziennikiem(std::shared_ptr<TFtdiDriver> inner, TWpis wpis, bool pokazTajne)
+    : inner_(std::move(inner)), wpis_(std::move(wpis)), pokazTajne_(pokazTajne) {}
 
 std::optional<quint32> TDriverZDziennikiem::Version() const { return inner_->Version(); }
 
@@ -67,7 +98,7 @@ FT_STATUS TDriverZDziennikiem::FT_OpenEx(const char* arg, quint32 flags, FT_HAND
                          : o.Device;
   QString wynik = Status(st);
   if (st != FT_OK && !o.Reason.isEmpty()) wynik += QStringLiteral(" (%1)").arg(o.Reason);
-  wpis_(QStringLiteral("-- open %1: %2").arg(co, wynik));
+  wpis_(QStringLiteral("-- open %1: %2").arg(DoTerminala(co), DoTerminala(wynik)));
   return st;
 }
 
@@ -87,7 +118,8 @@ FT_STATUS TDriverZDziennikiem::FT_Read(FT_HANDLE handle, void* buffer, quint32 b
     wpis_(st == FT_OK ? QStringLiteral("<- (nothing)") : QStringLiteral("<- (%1)").arg(Status(st)));
   } else {
     wpis_(QStringLiteral("<- ") + OdpowiedzDoDziennika(haveRequest_ ? request_ : nullptr,
-                                                       static_cast<const quint8*>(buffer), n, replyOffset_));
+                                                       static_cast<const quint8*>(buffer), n, replyOffset_,
+                                                       pokazTajne_));
     replyOffset_ += n;
   }
   return st;
@@ -101,7 +133,7 @@ FT_STATUS TDriverZDziennikiem::FT_Write(FT_HANDLE handle, const void* buffer, qu
     std::memcpy(request_, b, qMin<quint32>(bytesToWrite, sizeof request_));
     haveRequest_ = true;
     replyOffset_ = 0;
-    wpis_(QStringLiteral("-> ") + ZapytanieDoDziennika(b, bytesToWrite));
+    wpis_(QStringLiteral("-> ") + ZapytanieDoDziennika(b, bytesToWrite, pokazTajne_));
   }
   return inner_->FT_Write(handle, buffer, bytesToWrite, bytesWritten);
 }

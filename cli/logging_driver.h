@@ -4,6 +4,11 @@
 // exclusive-or over them, would give them away) are masked, and so are the
 // memory bytes of the stored password (protokol::AdresHasla) wherever a written or read
 // memory row carries them, together with the check byte of that frame.
+// Unless asked to show them, the opening codes and the cards are masked the
+// same way: their bytes in a written or read row, the card of a capture's
+// reply, and the check byte of each such frame. What is left (the frame's
+// start, command and address, the settings, the identify reply) is enough to
+// follow an exchange in a bug report.
 #pragma once
 
 #include <QString>
@@ -15,16 +20,18 @@
 
 namespace cli {
 
-// "55 35 00 ... ** ** **": the request as the log shows it.
-QString ZapytanieDoDziennika(const quint8* bytes, quint32 count);
+// "55 35 00 ... ** ** **": the request as the log shows it; `pokazTajne`
+// shows the codes and cards.
+QString ZapytanieDoDziennika(const quint8* bytes, quint32 count, bool pokazTajne = false);
 // The reply bytes `bytes` that arrive at offset `offset` of the reply to the
 // request `request` (18 bytes, or nullptr when none was sent).
-QString OdpowiedzDoDziennika(const quint8* request, const quint8* bytes, quint32 count, quint32 offset);
+QString OdpowiedzDoDziennika(const quint8* request, const quint8* bytes, quint32 count, quint32 offset,
+                             bool pokazTajne = false);
 
 class TDriverZDziennikiem : public TFtdiDriver {
  public:
   using TWpis = std::function<void(const QString&)>;
-  TDriverZDziennikiem(std::shared_ptr<TFtdiDriver> inner, TWpis wpis);
+  TDriverZDziennikiem(std::shared_ptr<TFtdiDriver> inner, TWpis wpis, bool pokazTajne = false);
 
   std::shared_ptr<TFtdiDriver> Wewnetrzny() const { return inner_; }
 
@@ -46,6 +53,7 @@ class TDriverZDziennikiem : public TFtdiDriver {
  private:
   std::shared_ptr<TFtdiDriver> inner_;
   TWpis wpis_;
+  bool pokazTajne_ = false;
   quint8 request_[protokol::kDlugoscRamki] = {};
   bool haveRequest_ = false;
   quint32 replyOffset_ = 0;  // bytes of the current reply logged so far

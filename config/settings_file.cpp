@@ -10,6 +10,7 @@
 
 #include "config/configuration.h"
 #include "ini/ini_file.h"
+#include "link/file_guard.h"
 #include "link/station_formats.h"
 
 using namespace zasady;
@@ -221,19 +222,17 @@ QByteArray BajtyPlikuUstawien(const QByteArray& dotychczasowe, const TKonfigurac
 }
 
 TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {  // missing or unreadable: nothing changes
+  // Judged before a byte is read: only a regular file of at most 1 MiB is a
+  // settings file (a folder, a device that never ends, a pipe that would
+  // keep the program waiting, a file of gigabytes are not).
+  pliki::TOdczyt odczyt = pliki::CzytajZwykly(path, kNajwiekszyPlikIni);
+  if (odczyt.Stan != pliki::TOdczyt::Przeczytany) {  // nothing changes
     TWynikWczytania w;
-    w.Powod = f.errorString();
+    w.Powod = odczyt.Powod;
+    w.NiePlikUstawien = odczyt.Stan == pliki::TOdczyt::NieZwykly || odczyt.Stan == pliki::TOdczyt::ZaDuzy;
     return w;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    TWynikWczytania w;
-    w.Powod = f.errorString();
-    return w;
-  }
-  return WczytajUstawieniaZBajtow(bytes, k);
+  return WczytajUstawieniaZBajtow(odczyt.Bajty, k);
 }
 
 TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja& k) {

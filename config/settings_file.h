@@ -66,6 +66,9 @@ struct TWpisPliku {
 struct TWynikWczytania {
   bool Otwarty = false;  // the file was there and could be read
   QString Powod;         // when not: the system's reason ("No such file or directory")
+  // Refused before it was read: not a regular file, or larger than
+  // kNajwiekszyPlikIni (Powod says which).
+  bool NiePlikUstawien = false;
   // false: the file holds bytes no text file has (binary data), or is a
   // UTF-16 file with an odd number of bytes (then nothing of it is taken)
   bool Tekstowy = true;
@@ -77,7 +80,8 @@ struct TWynikWczytania {
 };
 
 // Loads value by value; a missing value or one that fails its test leaves its
-// field. The result says what was taken and what was refused.
+// field. The result says what was taken and what was refused. Only a regular
+// file of at most kNajwiekszyPlikIni bytes (1 MiB) is read at all.
 TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k);
 // The same from a file's bytes (WczytajPlikUstawien reads the file and hands
 // its bytes here); the result counts as opened.

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstring>
 
+#include "link/file_guard.h"
+
 namespace {
 
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -179,18 +181,14 @@ bool TIniFile::Load() {
   lines_.clear();
   written_.clear();
   unreadable_ = false;
-  QFile f(path_);
-  if (!f.exists()) return false;
-  if (QFileInfo(path_).isDir() || !f.open(QIODevice::ReadOnly)) {
+  // Only a regular file within the limit is read at all.
+  pliki::TOdczyt odczyt = pliki::CzytajZwykly(path_, kNajwiekszyPlikIni);
+  if (odczyt.Stan == pliki::TOdczyt::Brak) return false;
+  if (odczyt.Stan != pliki::TOdczyt::Przeczytany) {
     unreadable_ = true;
     return false;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    unreadable_ = true;
-    return false;
-  }
-  FromBytes(bytes);
+  FromBytes(odczyt.Bajty);
   return true;
 }
 
@@ -445,12 +443,20 @@ bool TIniFile::Save(QString* error) const {
 
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
+  // A file made new is the user's alone: a settings file holds the door codes
+  // and cards of a building. An existing file keeps its mode.
+  QString why;
+  if (!info.exists() && !pliki::TylkoDlaWlasciciela(out, &why)) {
+    out.cancelWriting();
+    return fail(why);
+  }
   const QByteArray bytes = ToBytes();
-  // The bytes go to the disk before commit(): commit() of this Qt does not
-  // notice a write that fails while it flushes its buffer (a full disk), and
-  // would put a cut-off file in place of the old one.
-  if (out.write(bytes) != bytes.size() || !out.flush()) {
-    const QString why = out.errorString();
+  // The bytes are on the disk before commit() puts the file in place: commit()
+  // of this Qt does not notice a write that fails while it flushes its buffer
+  // (a full disk), and without fsync a crash could leave an empty file where
+  // the old one was.
+  if (out.write(bytes) != bytes.size() || !pliki::NaDysk(out, &why)) {
+    if (why.isEmpty()) why = out.errorString();
     out.cancelWriting();
     return fail(why);
   }

@@ -21,6 +21,11 @@
 #include <utility>
 #include <vector>
 
+// The largest file an INI file is read from: settings files and the
+// preferences are a few kilobytes. A larger file, or anything that is not a
+// regular file (a folder, a device, a pipe), is not read at all.
+constexpr qint64 kNajwiekszyPlikIni = 1 << 20;
+
 class TIniFile {
  public:
   explicit TIniFile(QString path);
@@ -28,8 +33,9 @@ class TIniFile {
   const QString& FileName() const { return path_; }
 
   // Reads the file into memory. A missing file gives an empty document and
-  // returns false; so does a file that cannot be read, and Save() then
-  // refuses to replace that file (its contents were never seen).
+  // returns false; so does a file that cannot be read or is not a regular
+  // file of at most kNajwiekszyPlikIni bytes, and Save() then refuses to
+  // replace that file (its contents were never seen).
   bool Load();
 
   // Calls f(section, key, value) for every entry of the document in file

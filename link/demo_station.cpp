@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "link/file_guard.h"
 #include "link/protocol.h"
 
 TDemoPanel::TDemoPanel(QString path) : path_(std::move(path)) {
@@ -38,7 +39,9 @@ FT_STATUS TDemoPanel::FT_Close(FT_HANDLE handle) {
   Frames.clear();  // nobody looks at these here; a long session must not pile them up
   Calls.clear();
   if (changed_) {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    // Its folder (beside the preferences) is made the user's alone when it is missing.
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QFileInfo::exists(folder)) pliki::FolderPrywatny(folder);
     saved_ = SaveMemory(path_);
     if (saved_) changed_ = false;
   }

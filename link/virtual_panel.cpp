@@ -1,13 +1,13 @@
 #include "link/virtual_panel.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
 #include <cstring>
 
 #include "link/clock.h"
+#include "link/file_guard.h"
 #include "link/ftdi.h"
 #include "link/protocol.h"
 #include "link/serial_driver.h"
@@ -427,11 +427,6 @@ bool TVirtualPanel::SaveMemory(const QString& path) const {
     }
     text.append('\n');
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(text) != text.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  // The memory holds the codes and cards: guarded as a settings file is.
+  return pliki::ZapiszCaly(path, text);
 }

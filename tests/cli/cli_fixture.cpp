@@ -8,12 +8,17 @@
 
 void TCliTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
+  // The user's own environment does not reach the tests.
+  qunsetenv(cli::kZmiennaHasla);
+  qunsetenv(cli::kZmiennaNowegoHasla);
   preferences::SetPathOverride(dir_.filePath(QStringLiteral("vestino-pro.ini")));
   SetLinkClock(&clock_);
   panel_ = std::make_shared<TVirtualPanel>();
 }
 
 void TCliTest::TearDown() {
+  qunsetenv(cli::kZmiennaHasla);
+  qunsetenv(cli::kZmiennaNowegoHasla);
   SetDriverSource({});
   SetLinkClock(nullptr);
   preferences::SetPathOverride(QString());
@@ -25,9 +30,10 @@ TWynikCli TCliTest::Uruchom(const QStringList& args, bool domyslny) {
   QTextStream err(&w.err);
   auto panel = panel_;
   if (domyslny)
-    w.rc = cli::Uruchom(args, out, err);
+    w.rc = cli::Uruchom(args, out, err, cli::DomyslnySterownik, &terminal_);
   else
-    w.rc = cli::Uruchom(args, out, err, [panel](const cli::TOpcje&) { return panel; });
+    w.rc = cli::Uruchom(
+        args, out, err, [panel](const cli::TOpcje&) { return panel; }, &terminal_);
   out.flush();
   err.flush();
   return w;

@@ -21,6 +21,21 @@ struct TWynikCli {
   QString err;
 };
 
+// A terminal the tests type at: interactive or not, and the lines "typed" at
+// its prompts, in order; the prompts it was shown are kept.
+class TTerminalTestowy : public cli::TTerminal {
+ public:
+  bool Interaktywny() const override { return Interaktywny_; }
+  std::optional<QString> CzytajUkryte(const QString& zacheta) override {
+    Zachety << zacheta;
+    if (Wiersze.isEmpty()) return std::nullopt;
+    return Wiersze.takeFirst();
+  }
+  bool Interaktywny_ = false;
+  QStringList Wiersze;
+  QStringList Zachety;
+};
+
 class TCliTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -39,6 +54,9 @@ class TCliTest : public ::testing::Test {
   void ZapiszPlik(const QString& name, const QByteArray& content) const;
 
   QTemporaryDir dir_;
+  // Not a terminal unless a test makes it one: the tests never wait for a
+  // user, even when run from a terminal.
+  TTerminalTestowy terminal_;
   std::shared_ptr<TVirtualPanel> panel_;
   TManualClock clock_;
 };

@@ -1,5 +1,7 @@
 // The command-line tool against the virtual station: each command's result on
 // the station and in the files, the frames it sends, and its exit codes.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,14 +192,25 @@ TEST_F(TCliTest, WriteRefusesAFileWithAnUnusableValueBeforeSendingAnything) {
   ZapiszPlik(QStringLiteral("random.bin"), QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16));
   ZapiszPlik(QStringLiteral("empty.txt"), "");
   QDir(dir_.path()).mkdir(QStringLiteral("folder.txt"));
+  // A settings file of 2 MiB whose first lines are good ones.
+  ZapiszPlik(QStringLiteral("big.txt"), "[Param]\r\nTyp=1\r\n" + QByteArray(2 << 20, ';'));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Plik(QStringLiteral("fifo.txt"))).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Plik(QStringLiteral("zero.txt"))));
   struct TPlik {
-    const char* name;
+    const char* name;       // in the test's folder, or a path of its own
     QStringList komunikat;  // texts the standard error holds
   };
+  const QString nieUstawien = QStringLiteral(" is not a settings file: ");
   const TPlik pliki[] = {
       {"missing.txt",
        {QStringLiteral("cannot open "), QStringLiteral("missing.txt: No such file or directory")}},
-      {"folder.txt", {QStringLiteral("cannot open "), QStringLiteral("folder.txt: ")}},
+      // Refused at once, before anything is read: no folder, device, pipe or
+      // file of more than 1 MiB is a settings file.
+      {"folder.txt", {QStringLiteral("Wrong file: "), QStringLiteral("folder.txt") + nieUstawien}},
+      {"/dev/zero", {QStringLiteral("/dev/zero") + nieUstawien + QStringLiteral("it is not a regular file")}},
+      {"zero.txt", {QStringLiteral("zero.txt") + nieUstawien + QStringLiteral("it is not a regular file")}},
+      {"fifo.txt", {QStringLiteral("fifo.txt") + nieUstawien + QStringLiteral("it is not a regular file")}},
+      {"big.txt", {QStringLiteral("big.txt") + nieUstawien + QStringLiteral("it is larger than 1 MiB")}},
       {"random.bin", {QStringLiteral("Wrong file: "), QStringLiteral("random.bin is not a text file")}},
       {"other.txt",
        {QStringLiteral("Wrong file: "),
@@ -208,7 +221,9 @@ TEST_F(TCliTest, WriteRefusesAFileWithAnUnusableValueBeforeSendingAnything) {
     SCOPED_TRACE(p.name);
     for (const char* polecenie : {"write", "compare"}) {
       panel_->Frames.clear();
-      const TWynikCli r = Uruchom({QString::fromLatin1(polecenie), Plik(QString::fromLatin1(p.name))});
+      const QString nazwa = QString::fromLatin1(p.name);
+      const TWynikCli r =
+          Uruchom({QString::fromLatin1(polecenie), nazwa.startsWith(QLatin1Char('/')) ? nazwa : Plik(nazwa)});
       EXPECT_EQ(r.rc, cli::kBladPliku);
       for (const QString& t : p.komunikat) EXPECT_TRUE(r.err.contains(t)) << r.err.toStdString();
       EXPECT_TRUE(panel_->Frames.empty());
@@ -646,68 +661,118 @@ TEST_F(TCliTest, WithoutAPasswordTheDefaultOfTheStationsGenerationIsUsed) {
 
 // ---- --debug --------------------------------------------------------------------------
 
+// Whether memory `a` holds an opening code or a card.
+bool KodLubKarta(int a) { return (a >= 0x20 && a < 0x28) || (a >= 0x30 && a < 0xD0); }
+
 // Every frame is logged, byte for byte, except the password bytes, the check
-// bytes that would give them away, and the stored password inside memory rows.
-TEST_F(TCliTest, DebugLogsEveryFrameButNeverThePassword) {
-  UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
-  panel_->Station.SetPassword(QStringLiteral("2468"));
-  ZapiszPlik(QStringLiteral("part.txt"), "[Param]\r\nOtwieranie=3\r\n[Lokal1]\r\nKarta4=99\r\n");
+// bytes that would give them away, and the stored password inside memory rows;
+// the codes and cards too (with the check bytes of their frames) unless
+// --show-secrets is given.
+TEST_F(TCliTest, DebugLogsEveryFrameButNeverThePasswordNorUnaskedCodesAndCards) {
+  for (const bool pokaz : {false, true}) {
+    SCOPED_TRACE(pokaz ? "--show-secrets" : "masked");
+    panel_ = std::make_shared<TVirtualPanel>();
+    UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+    panel_->Station.SetPassword(QStringLiteral("2468"));
+    ZapiszPlik(QStringLiteral("part.txt"),
+               "[Param]\r\nOtwieranie=3\r\n[Lokal1]\r\nKod=7531\r\nKarta4=99\r\n");
 
-  const QList<QStringList> przebiegi = {
-      {QStringLiteral("status")},
-      {QStringLiteral("read"), Plik(QStringLiteral("b.txt"))},
-      {QStringLiteral("write"), Plik(QStringLiteral("part.txt"))},
-      {QStringLiteral("dump")},
-      {QStringLiteral("password"), QStringLiteral("1357")},
-  };
-  QString haslo = QStringLiteral("2468");
-  for (const QStringList& args : przebiegi) {
-    SCOPED_TRACE(args.first().toStdString());
-    panel_->Frames.clear();
-    const TWynikCli r =
-        Uruchom(QStringList{QStringLiteral("--debug"), QStringLiteral("--password"), haslo} + args);
-    ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
-    if (args.first() == QLatin1String("password")) haslo = args[1];
+    const QList<QStringList> przebiegi = {
+        {QStringLiteral("status")},
+        {QStringLiteral("read"), Plik(QStringLiteral("b.txt"))},
+        {QStringLiteral("write"), Plik(QStringLiteral("part.txt"))},
+        {QStringLiteral("dump")},
+        {QStringLiteral("cards")},
+        {QStringLiteral("password"), QStringLiteral("1357")},
+    };
+    QString haslo = QStringLiteral("2468");
+    for (const QStringList& args : przebiegi) {
+      SCOPED_TRACE(args.first().toStdString());
+      panel_->Frames.clear();
+      const auto przed = panel_->Station.Memory;
+      QStringList wywolanie{QStringLiteral("--debug"), QStringLiteral("--password"), haslo};
+      if (pokaz) wywolanie << QStringLiteral("--show-secrets");
+      const TWynikCli r = Uruchom(wywolanie + args);
+      ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+      if (args.first() == QLatin1String("password")) haslo = args[1];
 
-    // The open names what was really opened, not the description searched for.
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("-- open virtual station: ok\n"))) << r.err.toStdString();
+      // The open names what was really opened, not the description searched for.
+      EXPECT_TRUE(r.err.contains(QStringLiteral("-- open virtual station: ok\n"))) << r.err.toStdString();
 
-    std::vector<QStringList> wyslane;
-    QStringList zapytanie;
-    int odpowiedziOdczytuZera = 0;
-    for (const QString& line : Linie(r.err)) {
-      const QStringList t = line.mid(3).split(QLatin1Char(' '));
-      if (line.startsWith(QLatin1String("-> "))) {
-        zapytanie = t;
-        wyslane.push_back(t);
-      } else if (line.startsWith(QLatin1String("<- ")) && zapytanie.size() == 18 &&
-                 zapytanie[1] == QLatin1String("35") && zapytanie[2] == QLatin1String("00") &&
-                 t.size() == 18) {
-        // The row at 0x00 carries the stored password at 0x01..0x02.
-        ++odpowiedziOdczytuZera;
+      std::vector<QStringList> wyslane;
+      QStringList zapytanie;
+      int odpowiedziOdczytuZera = 0, odpowiedziZTajnymi = 0;
+      for (const QString& line : Linie(r.err)) {
+        const QStringList t = line.mid(3).split(QLatin1Char(' '));
+        if (line.startsWith(QLatin1String("-> "))) {
+          zapytanie = t;
+          wyslane.push_back(t);
+          continue;
+        }
+        if (!line.startsWith(QLatin1String("<- ")) || zapytanie.size() != 18 ||
+            zapytanie[1] != QLatin1String("35") || t.size() != 18)
+          continue;
+        // A row read: byte j holds memory (address + j - 1).
+        const int adres = static_cast<int>(zapytanie[2].toUInt(nullptr, 16));
         EXPECT_EQ(t[0], QStringLiteral("AA"));
-        EXPECT_EQ(t[2], QStringLiteral("**"));
-        EXPECT_EQ(t[3], QStringLiteral("**"));
-        EXPECT_EQ(t[17], QStringLiteral("**"));
-        EXPECT_NE(t[4], QStringLiteral("**"));  // the settings byte stays visible
+        bool tajne = false;
+        for (int j = 1; j <= 16; ++j) {
+          const int a = (adres + j - 1) & 0xFF;
+          const bool ukryty = a == 0x01 || a == 0x02 || (!pokaz && KodLubKarta(a));
+          tajne = tajne || ukryty;
+          // What the station held before the run or after it (a write reads before and may read after).
+          const uint v = t[j].toUInt(nullptr, 16);
+          const auto i = static_cast<size_t>(a);
+          if (ukryty) {
+            EXPECT_EQ(t[j], QStringLiteral("**")) << "row " << adres << " byte " << j;
+          } else {
+            EXPECT_TRUE(t[j] != QLatin1String("**") && (v == przed[i] || v == panel_->Station.Memory[i]))
+                << "row " << adres << " byte " << j << ": " << t[j].toStdString();
+          }
+        }
+        if (tajne) {
+          EXPECT_EQ(t[17], QStringLiteral("**")) << "row " << adres;
+        }
+        if (adres == 0) ++odpowiedziOdczytuZera;
+        if (adres >= 0x20 && adres < 0xD0) ++odpowiedziZTajnymi;
       }
-    }
-    EXPECT_GE(odpowiedziOdczytuZera, 1);
-    ASSERT_EQ(wyslane.size(), panel_->Frames.size());
-    for (size_t i = 0; i < wyslane.size(); ++i) {
-      const QByteArray& f = panel_->Frames[i];
-      const QStringList& t = wyslane[i];
-      ASSERT_EQ(t.size(), 18);
-      const bool zapisZera = quint8(f[1]) == 0x36 && quint8(f[2]) == 0x00;
-      for (int b = 0; b < 18; ++b) {
-        const bool ukryty = b >= 15 || (zapisZera && (b == 4 || b == 5));
-        if (ukryty)
-          EXPECT_EQ(t[b], QStringLiteral("**")) << "frame " << i << " byte " << b;
-        else
-          EXPECT_EQ(t[b].toUInt(nullptr, 16), quint8(f[b])) << "frame " << i << " byte " << b;
+      EXPECT_GE(odpowiedziOdczytuZera, 1);
+      if (args.first() == QLatin1String("read") || args.first() == QLatin1String("cards")) {
+        EXPECT_GE(odpowiedziZTajnymi, 1);
+      }
+      ASSERT_EQ(wyslane.size(), panel_->Frames.size());
+      for (size_t i = 0; i < wyslane.size(); ++i) {
+        const QByteArray& f = panel_->Frames[i];
+        const QStringList& t = wyslane[i];
+        ASSERT_EQ(t.size(), 18);
+        const bool zapis = quint8(f[1]) == 0x36;
+        for (int b = 0; b < 18; ++b) {
+          const int a = (quint8(f[2]) + b - 3) & 0xFF;
+          const bool dane = zapis && b >= 3 && b < 11;
+          const bool ukryty = b >= 15 || (dane && (a == 0x01 || a == 0x02 || (!pokaz && KodLubKarta(a))));
+          if (ukryty)
+            EXPECT_EQ(t[b], QStringLiteral("**")) << "frame " << i << " byte " << b;
+          else
+            EXPECT_EQ(t[b].toUInt(nullptr, 16), quint8(f[b])) << "frame " << i << " byte " << b;
+        }
       }
     }
   }
+}
+
+// What the trace of a read shows at most: no byte of the station's codes and
+// cards appears anywhere in it.
+TEST_F(TCliTest, TheTraceOfAReadHoldsNoCodeOrCardByte) {
+  // Codes and cards of bytes that appear nowhere else in the memory.
+  TKonfiguracja k = PrzykladowaKonfiguracja();
+  k.Kody = {QStringLiteral("9797"), QStringLiteral("9797"), QStringLiteral("9797"), QStringLiteral("9797")};
+  for (QString& karta : k.Karty) karta = QString::number(0x3C3C3C3C);
+  UmiescWStacji(panel_->Station, k);
+  const TWynikCli r =
+      Uruchom({QStringLiteral("--debug"), QStringLiteral("read"), Plik(QStringLiteral("r.txt"))});
+  ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains(QStringLiteral(" 79"))) << r.err.toStdString();  // 9797 packs as 79 79
+  EXPECT_FALSE(r.err.contains(QStringLiteral(" 3C"))) << r.err.toStdString();
 }
 
 TEST(TDziennikTest, AReplyArrivingInPiecesIsMaskedByItsPosition) {
@@ -720,7 +785,25 @@ TEST(TDziennikTest, AReplyArrivingInPiecesIsMaskedByItsPosition) {
   const QString b = cli::OdpowiedzDoDziennika(req, reply + 3, 15, 3);
   EXPECT_EQ(a, QStringLiteral("A0 A1 **"));
   EXPECT_EQ(b, QStringLiteral("** A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF B0 **"));
-  // A row elsewhere shows everything.
+  // A row of cards: its bytes and check byte go, unless asked for.
   req[2] = 0x30;
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 18, 0),
+            QStringLiteral("A0") + QStringLiteral(" **").repeated(17));
+  EXPECT_FALSE(cli::OdpowiedzDoDziennika(req, reply, 18, 0, true).contains(QLatin1Char('*')));
+  // A row beyond the cards shows everything.
+  req[2] = 0xD0;
   EXPECT_FALSE(cli::OdpowiedzDoDziennika(req, reply, 18, 0).contains(QLatin1Char('*')));
+  // A row whose address wraps past 0xFF into the password.
+  req[2] = 0xF8;
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 18, 0, true).count(QStringLiteral("**")), 3);
+}
+
+TEST(TDziennikTest, TheCardOfACaptureIsMaskedUnlessAsked) {
+  const quint8 req[18] = {0x55, 0x34};
+  const quint8 reply[6] = {0xAA, 0x00, 0x12, 0xD6, 0x87, 0x43};
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 6, 0), QStringLiteral("AA ** ** ** ** **"));
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 6, 0, true), QStringLiteral("AA 00 12 D6 87 43"));
+  // The identify reply holds no secret.
+  const quint8 id[18] = {0x55, 0x33};
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(id, reply, 6, 0), QStringLiteral("AA 00 12 D6 87 43"));
 }

@@ -2,6 +2,8 @@
 // the menu, the snapshot, and the questions asked when the window closes.
 #include "config/settings_file.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -333,6 +335,21 @@ TEST_F(SettingsFile, OpenTakesBackEveryValueSaveWrites) {
   EXPECT_TRUE(!Main->ZmienioneOdMigawki());
 }
 
+// A device that never ends, a pipe nobody writes to and a file of 2 MiB are
+// refused at once, before anything is read: the controls stay as they were.
+TEST_F(SettingsFile, OpenRefusesWhatIsNoRegularFileOfAtMostOneMebibyte) {
+  Main->UstawKonfiguracje(Inna());
+  const QString duzy = Sciezka(QStringLiteral("big.txt"));
+  testy::PiszPlik(duzy, "[Param]\r\nTyp=0\r\n" + QByteArray(2 << 20, ';'));
+  const QString fifo = Sciezka(QStringLiteral("fifo.txt"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {QStringLiteral("/dev/zero"), fifo, duzy}) {
+    SCOPED_TRACE(path.toStdString());
+    Otworz(path);
+    EXPECT_EQ(Main->Konfiguracja(), Inna());
+  }
+}
+
 TEST_F(SettingsFile, OpeningAMissingFileMakesItCurrentAndSaveCreatesIt) {
   Main->UstawKonfiguracje(Inna());
   const QString path = Sciezka(QStringLiteral("new.txt"));
@@ -378,8 +395,13 @@ TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
   testy::PiszPlik(readOnly, "[Param]\r\nTyp=1\r\n");
   QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
   const QString noFolder = Sciezka(QStringLiteral("gone/x.txt"));
+  // The box says why, under the sentence that names the file.
+  const QString why[] = {
+      QStringLiteral("The file is read-only."),
+      QStringLiteral("The folder %1 does not exist.").arg(Sciezka(QStringLiteral("gone")))};
 
-  for (const QString& path : {readOnly, noFolder}) {
+  for (int i : {0, 1}) {
+    const QString path = i == 0 ? readOnly : noFolder;
     SCOPED_TRACE(path.toStdString());
     const QByteArray before = testy::CzytajPlik(path);
     ZmienKarte();
@@ -394,7 +416,7 @@ TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
     });
     Okno().Zapiszjako1->trigger();
     ASSERT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(errorText, QStringLiteral("Unable to write to %1.").arg(path));
+    EXPECT_EQ(errorText, QStringLiteral("Unable to write to %1.\n%2").arg(path, why[i]));
     EXPECT_EQ(errorCaption, kTytulAplikacji);
     EXPECT_EQ(testy::CzytajPlik(path), before);
     EXPECT_FALSE(!Main->ZmienioneOdMigawki());
@@ -511,8 +533,9 @@ TEST_F(SettingsFile, CloseQuestionYesWithAFailingSaveKeepsTheWindow) {
       },
       &asked));
   ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[2], QStringLiteral("Unable to write to %1.").arg(bad));
-  EXPECT_FALSE(!Main->ZmienioneOdMigawki());
+  EXPECT_EQ(asked[2], QStringLiteral("Unable to write to %1.\nThe folder %2 does not exist.")
+                          .arg(bad, Sciezka(QStringLiteral("missing"))));
+  EXPECT_TRUE(Main->ZmienioneOdMigawki());
 }
 
 // With a station connected and the configuration edited since the station last

@@ -14,6 +14,7 @@
 #include "config/settings_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "tests/common/files.h"
 #include "tests/common/frames.h"
 #include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
@@ -100,6 +101,51 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
   Zapisz();
   EXPECT_EQ(m, byla);
   EXPECT_EQ(KopieStacji(Folder()).size(), 2u);  // that write kept a copy of its own
+}
+
+// A copy is opened to be written back to a station, never to be saved over:
+// Save then asks for a name, and the copy stays as it was kept.
+TEST_F(KopieOknaTest, ACopyOpenedIsNotTheSaveTarget) {
+  Okno().EditKarty[4]->setText(QStringLiteral("404"));
+  ASSERT_TRUE(Zapisz().contains(Komunikat(193)));
+  const std::vector<TKopiaStacji> kopie = KopieStacji(Folder());
+  ASSERT_EQ(kopie.size(), 1u);
+  const QByteArray zachowana = testy::CzytajPlik(kopie[0].Sciezka);
+  // The copy is the user's alone, in a folder of the user's alone.
+  const QFileDevice::Permissions inni = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  EXPECT_EQ(QFile::permissions(kopie[0].Sciezka) & inni, QFileDevice::Permissions());
+  EXPECT_EQ(QFile::permissions(Folder()) & inni, QFileDevice::Permissions());
+
+  NaDialog([&](QWidget* d) { WybierzPlik(d, kopie[0].Sciezka); });
+  Okno().KopieStacji1->trigger();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_TRUE(Main->PlikZapisu().isEmpty());
+  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
+
+  Okno().EditKarty[4]->setText(QStringLiteral("405"));
+  const QString nowy = dir_.filePath(QStringLiteral("elsewhere.txt"));
+  bool zapytano = false;
+  NaDialog([&](QWidget* d) {
+    auto* fd = qobject_cast<QFileDialog*>(d);
+    ASSERT_NE(fd, nullptr);
+    zapytano = fd->acceptMode() == QFileDialog::AcceptSave;
+    WybierzPlik(d, nowy);
+  });
+  Okno().Zapisz1->trigger();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_TRUE(zapytano);
+  EXPECT_EQ(testy::CzytajPlik(kopie[0].Sciezka), zachowana);
+  TKonfiguracja k = KonfiguracjaStartowa();
+  WczytajPlikUstawien(nowy, k);
+  EXPECT_EQ(k.Karty[4], QStringLiteral("405"));
+  EXPECT_EQ(Main->PlikZapisu(), nowy);
+
+  // A file opened from elsewhere is the Save target as before.
+  NaDialog([&](QWidget* d) { WybierzPlik(d, nowy); });
+  Okno().Otwrz1->trigger();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(Main->PlikZapisu(), nowy);
 }
 
 TEST_F(KopieOknaTest, WithoutACopyTheUserChoosesWhetherToWrite) {

@@ -81,11 +81,16 @@ password|vestino-cli pa
 cards compare|vestino-cli --password 1234 c
 cards compare|vestino-cli --port = /dev/ttyUSB0 c
 cards compare|vestino-cli --port=/dev/ttyUSB0 c
---password --port|vestino-cli --p
---debug --demo --help --no-backup --password --port --show-password -h|vestino-cli -
---debug --no-backup --password --show-password|vestino-cli --demo --
---debug --no-backup --password --show-password|vestino-cli --port /dev/ttyUSB0 --
---debug --demo --no-backup --password --port --show-password|vestino-cli status --
+--password-file --port|vestino-cli --p
+--debug --demo --help --no-backup --password-file --port --show-password --show-secrets -h|vestino-cli -
+--debug --no-backup --password-file --show-password --show-secrets|vestino-cli --demo --
+--debug --no-backup --password-file --show-password --show-secrets|vestino-cli --port /dev/ttyUSB0 --
+--debug --demo --no-backup --password-file --port --show-password --show-secrets|vestino-cli status --
+--debug --demo --new-password-file --no-backup --password-file --port --show-password --show-secrets|vestino-cli password --
+--debug --demo --no-backup --port --show-password --show-secrets|vestino-cli --password 1234 --
+cards compare|vestino-cli --password-file pin c
+station-17.txt|vestino-cli --password-file st
+station-17.txt|vestino-cli password --new-password-file st
 DEV/serial/by-id/usb-FTDI_VEZORO_A1B2C3-if00-port0 DEV/ttyUSB0 DEV/ttyUSB1 DEV/vestino-cable|vestino-cli --port ''
 DEV/ttyUSB0 DEV/ttyUSB1|vestino-cli --port DEV/ttyU
 DEV/serial/by-id/usb-FTDI_VEZORO_A1B2C3-if00-port0 DEV/ttyUSB0 DEV/ttyUSB1 DEV/vestino-cable|vestino-cli --port =

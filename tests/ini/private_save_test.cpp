@@ -1,0 +1,85 @@
+// An INI file the program makes is the user's alone; one it finds keeps its
+// mode; and only a regular file of at most 1 MiB is read, so that a device or
+// a pipe in the file's place never holds the program up.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "ini/ini_file.h"
+
+namespace {
+
+unsigned Tryb(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 01000000;
+  return st.st_mode & 07777;
+}
+
+class PrywatnyZapisIni : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    stara_ = ::umask(022);
+  }
+  void TearDown() override { ::umask(stara_); }
+  QTemporaryDir dir_;
+  mode_t stara_ = 0;
+};
+
+TEST_F(PrywatnyZapisIni, ANewFileIs0600AndAnExistingOneKeepsItsMode) {
+  const QString nowy = dir_.filePath(QStringLiteral("new.ini"));
+  TIniFile a(nowy);
+  a.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+  ASSERT_TRUE(a.Save());
+  EXPECT_EQ(Tryb(nowy), 0600u);
+
+  for (unsigned tryb : {0644u, 0640u, 0600u}) {
+    SCOPED_TRACE(tryb);
+    ASSERT_EQ(::chmod(QFile::encodeName(nowy).constData(), tryb), 0);
+    TIniFile b(nowy);
+    ASSERT_TRUE(b.Load());
+    b.WriteInteger(QStringLiteral("S"), QStringLiteral("n"), static_cast<int>(tryb));
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(Tryb(nowy), tryb);
+  }
+}
+
+TEST_F(PrywatnyZapisIni, WhatIsNoRegularFileWithinTheLimitIsNeitherReadNorReplaced) {
+  const QString fifo = dir_.filePath(QStringLiteral("fifo.ini"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString duzy = dir_.filePath(QStringLiteral("big.ini"));
+  {
+    QFile f(duzy);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[S]\nk=1\n");
+    f.write(QByteArray(kNajwiekszyPlikIni, ';'));
+  }
+  const QString rowny = dir_.filePath(QStringLiteral("exact.ini"));
+  {
+    QFile f(rowny);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[S]\nk=1\n");
+    f.write(QByteArray(kNajwiekszyPlikIni - 8, ';'));
+  }
+  for (const QString& path : {fifo, duzy, QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(path.toStdString());
+    TIniFile ini(path);
+    EXPECT_FALSE(ini.Load());
+    EXPECT_FALSE(ini.Value(QStringLiteral("S"), QStringLiteral("k")).has_value());
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    QString blad;
+    EXPECT_FALSE(ini.Save(&blad));  // its content was never seen
+    EXPECT_FALSE(blad.isEmpty());
+  }
+  EXPECT_EQ(QFileInfo(duzy).size(), 8 + kNajwiekszyPlikIni);
+  TIniFile ini(rowny);
+  EXPECT_TRUE(ini.Load());
+  EXPECT_EQ(ini.Value(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("1"));
+}
+
+}  // namespace
