@@ -371,9 +371,10 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
   qsizetype room = new_section ? s.size() + 2 : 0;  // enough for ASCII
   for (qsizetype j = 0; j < n; ++j) {
     const QString& value = entries[static_cast<size_t>(j)].second;
-    // A line of the key alone has no value yet: it is always written.
-    writes[j] = found[j] < 0 || lines_[static_cast<size_t>(found[j])].kind == Line::kBare ||
-                !Holds(lines_[static_cast<size_t>(found[j])].Value(), value);
+    // A line of the key alone has no value yet, and one whose value a NUL
+    // byte cut short holds more than a reader sees: both are always written.
+    const Line* l = found[j] < 0 ? nullptr : &lines_[static_cast<size_t>(found[j])];
+    writes[j] = !l || l->kind == Line::kBare || l->ValueCut() || !Holds(l->Value(), value);
     if (!writes[j]) continue;
     changes = true;
     adds = adds || found[j] < 0;

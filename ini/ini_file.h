@@ -129,6 +129,10 @@ class TIniFile {
     qsizetype name_from = 0, name_size = 0, value_from = 0, value_size = 0;
     QByteArrayView Name() const { return QByteArrayView(raw).sliced(name_from, name_size); }
     QByteArrayView Value() const { return QByteArrayView(raw).sliced(value_from, value_size); }
+    // Whether a NUL byte cut the value short.
+    bool ValueCut() const {
+      return value_from + value_size < raw.size() && raw[value_from + value_size] == '\0';
+    }
     QByteArrayView End() const {
       constexpr QByteArrayView kEnds[] = {{}, {"\r\n", 2}, {"\n", 1}, {"\r", 1}};
       return kEnds[eol];

@@ -379,6 +379,8 @@ TEST(IniWriting, ChangesTheEntryTheProfileApiChanges) {
       {"no line before the first header: at the start", "[S]\r\n", "", "N", "3", "N=3\r\n[S]\r\n"},
       {"the byte-order mark stays at the start", "\xEF\xBB\xBF[S]\r\n", "", "N", "3",
        "\xEF\xBB\xBFN=3\r\n[S]\r\n"},
+      {"a value a NUL byte cut short is written anew, also when a reader sees the same",
+       QByteArrayLiteral("[S]\r\nK=\0x\r\n"), "S", "K", "", "[S]\r\nK=\r\n"},
       {"an empty header is not the empty section", "[S]\r\n[]\r\nK=1\r\n", "", "K", "2",
        "K=2\r\n[S]\r\n[]\r\nK=1\r\n"},
   };
