@@ -442,7 +442,7 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
     if (at == 0 && moved < lines_.size() && lines_[moved].raw.startsWith(kUtf8Bom)) {
       // The byte-order mark stays at the start of the document.
       QByteArray& old = lines_[moved].raw;
-      old = QByteArray::fromRawData(old.constData() + kUtf8Bom.size(), old.size() - kUtf8Bom.size());
+      old = old.sliced(kUtf8Bom.size());  // a copy: the line may hold the only reference to its bytes
       lines_[0].raw = kUtf8Bom + lines_[0].raw;
       Parse(moved);
     }
