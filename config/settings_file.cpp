@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "config/configuration.h"
@@ -119,13 +120,14 @@ int NumerWpisu(int sekcja, QByteArrayView key) {
 }
 
 // Bytes a text file does not hold: NUL and the control characters other than
-// tab, line feed, vertical tab, form feed and carriage return. A file read
+// tab, line feed, vertical tab, form feed, carriage return and Ctrl-Z (which
+// old DOS editors end a file with; readers take it for a blank). A file read
 // from UTF-16 is judged by its decoded text (these characters are the same
 // bytes in UTF-8, and no other character's UTF-8 holds such a byte).
 constexpr std::array<bool, 256> kNieTekst = [] {
   std::array<bool, 256> t{};
   for (int u = 0; u < 0x20; ++u)
-    t[static_cast<size_t>(u)] = u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r';
+    t[static_cast<size_t>(u)] = u != '\t' && u != '\n' && u != '\v' && u != '\f' && u != '\r' && u != 0x1A;
   t[0x7F] = true;
   return t;
 }();
@@ -246,32 +248,58 @@ TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja&
     return w;
   }
   w.Tekstowy = Tekstowe(tekst.Utf8);
+  // The document shares these bytes (FromBytes shares bytes of a string of
+  // their own; bytes only lent are copied here first), so that the views it
+  // gives point into them.
+  QByteArray dokument = tekst.Utf8;
+  if (dokument.capacity() == 0) dokument.detach();
   TIniFile ini{QString()};
-  ini.FromBytes(tekst.Utf8);
+  ini.FromBytes(dokument);
 
-  // One pass over the entries: the first occurrence of each entry is the one
-  // a reader takes (as TIniFile::Value finds it), the format does not name the
-  // rest. Only the values taken and the entries not named become strings.
+  // One pass over the entries a reader can find: the first line of each
+  // entry is the one a reader takes (as TIniFile::Value finds it). A line of
+  // the key alone gives no value, and hides a later line of the key, as it
+  // does to every reader of such files. Only the values taken and the
+  // entries not named become strings; lines without "=" the format does not
+  // name are text of the user's, not entries.
   std::array<std::optional<QString>, kLiczbaWpisow> wartosci;
+  std::array<bool, kLiczbaWpisow> znalezione{};
+  // A reader ends a value at a NUL byte. Such a file is not text, and a
+  // value a NUL byte cut short is refused rather than taken short: the byte
+  // after its view in the document tells.
+  std::array<bool, kLiczbaWpisow> uciete{};
+  const auto poczatek = reinterpret_cast<std::uintptr_t>(dokument.constData());
+  const auto koniec = poczatek + static_cast<std::uintptr_t>(dokument.size());
+  const auto ucietaNaNul = [poczatek, koniec](QByteArrayView v) {
+    const auto za = reinterpret_cast<std::uintptr_t>(v.data() + v.size());
+    return za >= poczatek && za < koniec && v.data()[v.size()] == '\0';
+  };
   QByteArrayView ostatnia;  // the section the last entry stood in, and its number
   int numer = -1;
-  ini.ForEachEntry([&](QByteArrayView sekcja, QByteArrayView klucz, QByteArrayView tekst) {
+  ini.ForEachEntry([&](QByteArrayView sekcja, QByteArrayView klucz, std::optional<QByteArrayView> tekst) {
     if (sekcja.data() != ostatnia.data() || sekcja.size() != ostatnia.size()) {
       ostatnia = sekcja;
       numer = NumerSekcji(sekcja);
     }
     const int n = NumerWpisu(numer, klucz);
-    if (n < 0)
-      w.Nieznane.push_back({QString::fromUtf8(sekcja), QString::fromUtf8(klucz), QString::fromUtf8(tekst)});
-    else if (!wartosci[static_cast<size_t>(n)])
-      wartosci[static_cast<size_t>(n)] = QString::fromUtf8(tekst);
+    if (n < 0) {
+      if (tekst)
+        w.Nieznane.push_back(
+            {QString::fromUtf8(sekcja), QString::fromUtf8(klucz), QString::fromUtf8(*tekst)});
+    } else if (!znalezione[static_cast<size_t>(n)]) {
+      znalezione[static_cast<size_t>(n)] = true;
+      if (tekst) {
+        wartosci[static_cast<size_t>(n)] = QString::fromUtf8(*tekst);
+        uciete[static_cast<size_t>(n)] = ucietaNaNul(*tekst);
+      }
+    }
   });
 
   // Each value on its own: taken when it passes its test, else the field stays.
   auto wpis = [&](int n, const auto& sekcja, const auto& klucz, auto&& przyjmij) {
     const std::optional<QString>& v = wartosci[static_cast<size_t>(n)];
     if (!v) return;
-    if (przyjmij(*v))
+    if (!uciete[static_cast<size_t>(n)] && przyjmij(*v))
       ++w.Przyjete;
     else
       w.Odrzucone.push_back({QString(sekcja), QString(klucz), *v});

@@ -51,10 +51,11 @@ QString Name(FuzzedDataProvider& fdp) {
   return QString::fromLatin1(n);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 // What a reader gets back for a value written with WriteString: line breaks
-// become blanks, blanks around it are not part of it.
+// become blanks, blanks around it are not part of it, it ends at a NUL byte,
+// and one pair of matching quotes around what is left is not part of it.
 QString ExpectedValue(const QString& written) {
   QByteArray v = written.toUtf8();
   for (char& c : v)
@@ -62,7 +63,10 @@ QString ExpectedValue(const QString& written) {
   qsizetype b = 0, e = v.size();
   while (b < e && IsBlank(v[b])) ++b;
   while (e > b && IsBlank(v[e - 1])) --e;
-  return QString::fromUtf8(v.mid(b, e - b));
+  v = v.mid(b, e - b);
+  if (const qsizetype nul = v.indexOf('\0'); nul >= 0) v.truncate(nul);
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.mid(1, v.size() - 2);
+  return QString::fromUtf8(v);
 }
 
 // Integer reading, worked out independently: decimal with an optional sign,

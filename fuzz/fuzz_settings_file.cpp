@@ -3,7 +3,9 @@
 // the loaded configuration can still be written to the station, every value
 // is either the one it had or the one the file names, and saving it (into a
 // new file or into the one it came from) and loading it back gives it again
-// unchanged.
+// unchanged. A file of printable ASCII is read as the Windows profile API
+// reads it (GetPrivateProfileString as wine implements it, modelled below;
+// scripts/profile-api checks the program against the API itself).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "config/configuration.h"
 #include "config/settings_file.h"
@@ -93,6 +96,79 @@ bool TakenOrKept(int now, int before, const std::optional<QString>& fileValue) {
   return v == now;
 }
 
+// ---- the Windows profile API's reading, written out plainly -----------------
+
+bool ApiBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
+
+QByteArray ApiTrimmed(const QByteArray& s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && ApiBlank(s[b])) ++b;
+  while (e > b && ApiBlank(s[e - 1])) --e;
+  return s.mid(b, e - b);
+}
+
+// A file as the API holds it: its sections in order, each with its keys in
+// order, a key without "=" having no value.
+struct ApiKey {
+  QByteArray name;
+  std::optional<QByteArray> value;
+};
+struct ApiSection {
+  QByteArray name;
+  std::vector<ApiKey> keys;
+};
+
+std::vector<ApiSection> ApiParse(const QByteArray& doc) {
+  std::vector<ApiSection> sections(1);  // the lines before any header
+  qsizetype at = 0;
+  while (at < doc.size()) {
+    qsizetype end = at;
+    while (end < doc.size() && doc[end] != '\r' && doc[end] != '\n') ++end;
+    const QByteArray line = ApiTrimmed(doc.mid(at, end - at));
+    at = end + 1;
+    if (line.isEmpty()) continue;
+    const qsizetype close = line.lastIndexOf(']');
+    if (line[0] == '[' && close > 0) {
+      sections.push_back({ApiTrimmed(line.mid(1, close - 1)), {}});
+      continue;
+    }
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+      sections.back().keys.push_back({line, std::nullopt});
+    else
+      sections.back().keys.push_back({ApiTrimmed(line.left(eq)), ApiTrimmed(line.mid(eq + 1))});
+  }
+  return sections;
+}
+
+// GetPrivateProfileString: the first section of the name, the first key of
+// the name in it; nothing for a key without a value; one pair of matching
+// quotes taken off.
+std::optional<QString> ApiValue(const std::vector<ApiSection>& file, const QString& section,
+                                const QString& key) {
+  const auto same = [](const QByteArray& a, const QString& b) {
+    return QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0;
+  };
+  for (const ApiSection& s : file) {
+    if (!same(s.name, section)) continue;
+    for (const ApiKey& k : s.keys) {
+      if (!same(k.name, key)) continue;
+      if (!k.value) return std::nullopt;
+      QByteArray v = *k.value;
+      if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.mid(1, v.size() - 2);
+      return QString::fromLatin1(v);
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool PrintableAscii(const QByteArray& bytes) {
+  for (char c : bytes)
+    if ((c < 0x20 || c > 0x7E) && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -142,6 +218,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIniFile ini(QString{});
   if (text) ini.FromBytes(*text);
   const QString param = QStringLiteral("Param");
+
+  // What the file holds is what the profile API reads there.
+  if (PrintableAscii(bytes)) {
+    const std::vector<ApiSection> api = ApiParse(bytes);
+    static const std::array<QString, 5> kSettings = {QStringLiteral("Typ"), QStringLiteral("Sterowanie"),
+                                                     QStringLiteral("Otwieranie"), QStringLiteral("Input"),
+                                                     QStringLiteral("Blokada")};
+    for (const QString& key : kSettings) CHECK(ini.Value(param, key) == ApiValue(api, param, key));
+    for (const QString& section : kSections) {
+      CHECK(ini.Value(section, QStringLiteral("Kod")) == ApiValue(api, section, QStringLiteral("Kod")));
+      for (const QString& key : kCardKeys) CHECK(ini.Value(section, key) == ApiValue(api, section, key));
+    }
+  }
   CHECK(TakenOrKept(k.Wyjscie, start.Wyjscie, ini.Value(param, QStringLiteral("Typ"))));
   CHECK(TakenOrKept(k.Sterowanie, start.Sterowanie, ini.Value(param, QStringLiteral("Sterowanie"))));
   CHECK(TakenOrKept(k.Otwieranie, start.Otwieranie, ini.Value(param, QStringLiteral("Otwieranie"))));

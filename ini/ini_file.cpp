@@ -20,12 +20,19 @@ unsigned Unit(char c) { return static_cast<uchar>(c); }
 unsigned Unit(QChar c) { return c.unicode(); }
 unsigned Unit(QLatin1Char c) { return static_cast<uchar>(c.toLatin1()); }
 
-// Blanks are space, tab, vertical tab and form feed. Nearly every character
-// is above the space, and one comparison tells.
+// Blanks are space, tab, vertical tab, form feed and Ctrl-Z (which old DOS
+// editors put at the end of a file). Nearly every character is above the
+// space, and one comparison tells.
 template <typename C>
 bool IsBlank(C c) {
   const unsigned u = Unit(c);
-  return u <= ' ' && (u == ' ' || u == '\t' || u == '\v' || u == '\f');
+  return u <= ' ' && (u == ' ' || u == '\t' || u == '\v' || u == '\f' || u == 0x1A);
+}
+
+// A name or value ends at a NUL byte: s[from, from + size) is cut there.
+void CutAtNul(const QByteArray& s, qsizetype from, qsizetype& size) {
+  if (const void* nul = std::memchr(s.constData() + from, 0, static_cast<size_t>(size)))
+    size = static_cast<const char*>(nul) - (s.constData() + from);
 }
 
 // The part of s[from, from + size) without blanks at its start, or at its end.
@@ -138,6 +145,14 @@ bool Holds(QByteArrayView in_file, QStringView value) {
 bool SameIniName(QByteArrayView in_file, QStringView name) { return SameNameInFile(in_file, name); }
 bool SameIniName(QByteArrayView in_file, QLatin1StringView name) { return SameNameInFile(in_file, name); }
 
+bool SameIniNames(QByteArrayView a, QByteArrayView b) {
+  if (a.size() == b.size()) {
+    const Ascii ascii = CompareAscii(a, b);
+    if (ascii != Ascii::kNotAscii) return ascii == Ascii::kSame;
+  }
+  return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
 TIniFile::TIniFile(QString path) : path_(std::move(path)) {}
 
 // What one line of the file means to a reader.
@@ -152,29 +167,40 @@ void TIniFile::Parse(size_t i) {
   if (size == 0 || raw[from] == ';' || raw[from] == '#') return;
   const qsizetype end = from + size;
   if (raw[from] == '[') {
-    const void* bracket = std::memchr(raw.constData() + from + 1, ']', static_cast<size_t>(end - from - 1));
-    if (!bracket) return;  // no closing bracket: not a header, ignored
-    const qsizetype close = static_cast<const char*>(bracket) - raw.constData();
-    l.name_from = from + 1;
-    l.name_size = close - l.name_from;
-    TrimBlanks(raw, l.name_from, l.name_size);
-    l.kind = Line::kSection;
+    // The name runs to the last "]" of the line: "[a]b]" is the section "a]b".
+    const void* bracket = memrchr(raw.constData() + from + 1, ']', static_cast<size_t>(end - from - 1));
+    if (bracket) {
+      const qsizetype close = static_cast<const char*>(bracket) - raw.constData();
+      l.name_from = from + 1;
+      l.name_size = close - l.name_from;
+      TrimBlanks(raw, l.name_from, l.name_size);
+      CutAtNul(raw, l.name_from, l.name_size);
+      l.kind = Line::kSection;
+      return;
+    }
+    // No closing bracket: not a header but a line like any other.
+  }
+  l.name_from = from;
+  const void* sign = std::memchr(raw.constData() + from, '=', static_cast<size_t>(end - from));
+  if (!sign) {
+    // A name alone is a key without a value; it hides a later line of the
+    // same key in its section.
+    l.name_size = size;
+    CutAtNul(raw, l.name_from, l.name_size);
+    l.kind = Line::kBare;
     return;
   }
-  const void* sign = std::memchr(raw.constData() + from, '=', static_cast<size_t>(end - from));
-  if (!sign) return;
   const qsizetype eq = static_cast<const char*>(sign) - raw.constData();
-  if (eq == from) return;
   // The line is trimmed already: the key can only have blanks before the
-  // "=" and the value only after it.
-  l.name_from = from;
+  // "=" and the value only after it. "=5" is the empty key's entry.
   l.name_size = eq - from;
   TrimBack(raw, l.name_from, l.name_size);
-  if (l.name_size == 0) return;
+  CutAtNul(raw, l.name_from, l.name_size);
   l.kind = Line::kEntry;
   l.value_from = eq + 1;
   l.value_size = end - l.value_from;
   TrimFront(raw, l.value_from, l.value_size);
+  CutAtNul(raw, l.value_from, l.value_size);
 }
 
 bool TIniFile::Load() {
@@ -251,12 +277,16 @@ QByteArray TIniFile::ToBytes() const {
 std::optional<QString> TIniFile::Value(const QString& section, const QString& key) const {
   const QString s = section.trimmed();
   const QString k = key.trimmed();
-  bool in_section = false;
+  // Only the first appearance of the section is read; the lines before any
+  // header are the section with the empty name.
+  bool in_section = s.isEmpty();
   for (const Line& l : lines_) {
     if (l.kind == Line::kSection) {
+      if (in_section) return std::nullopt;
       in_section = SameIniName(l.Name(), s);
-    } else if (l.kind == Line::kEntry && in_section && SameIniName(l.Name(), k)) {
-      return QString::fromUtf8(l.Value());
+    } else if ((l.kind == Line::kEntry || l.kind == Line::kBare) && in_section && SameIniName(l.Name(), k)) {
+      if (l.kind == Line::kBare) return std::nullopt;
+      return QString::fromUtf8(Unquoted(l.Value()));
     }
   }
   return std::nullopt;
@@ -302,24 +332,28 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
   }
   const QString s = section.trimmed();
 
-  // For every key at once: the entry a reader finds, and the first
-  // occurrence of the section with its last entry.
+  // For every key at once: the entry a reader finds, in the first
+  // appearance of the section (a reader never looks further), and the last
+  // entry of that appearance (or its header). The lines before any header
+  // are the section with the empty name; `last` is -1 when it has no entry.
   QVarLengthArray<qsizetype, 16> found(n, -1);
-  bool in_section = false;
-  bool in_first = false;
+  bool in_first = s.isEmpty();
+  const bool have_first = in_first || std::any_of(lines_.begin(), lines_.end(), [&s](const Line& l) {
+                            return l.kind == Line::kSection && SameIniName(l.Name(), s);
+                          });
   qsizetype last = -1;
-  for (size_t i = 0; i < lines_.size(); ++i) {
+  for (size_t i = 0; have_first && i < lines_.size(); ++i) {
     const Line& l = lines_[i];
     if (l.kind == Line::kSection) {
-      in_section = SameIniName(l.Name(), s);
-      in_first = in_section && last < 0;
+      if (in_first) break;  // the first appearance ends here
+      in_first = SameIniName(l.Name(), s);
       if (in_first) last = static_cast<qsizetype>(i);
       continue;
     }
-    if (l.kind != Line::kEntry || !in_section) continue;
+    if (!in_first || (l.kind != Line::kEntry && l.kind != Line::kBare)) continue;
     for (qsizetype j = 0; j < n; ++j)
       if (found[j] < 0 && SameIniName(l.Name(), keys[j])) found[j] = static_cast<qsizetype>(i);
-    if (in_first) last = static_cast<qsizetype>(i);
+    last = static_cast<qsizetype>(i);
   }
 
   // Entries there are replaced in place (the file's own spelling of the key
@@ -330,12 +364,15 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
   // line refers to its part of it. First: which entries are written, and
   // room for their texts.
   QVarLengthArray<bool, 16> writes(n);
-  const bool new_section = last < 0;
+  const bool new_section = !have_first;
   bool changes = false, adds = false;
   qsizetype room = new_section ? s.size() + 2 : 0;  // enough for ASCII
   for (qsizetype j = 0; j < n; ++j) {
     const QString& value = entries[static_cast<size_t>(j)].second;
-    writes[j] = found[j] < 0 || !Holds(lines_[static_cast<size_t>(found[j])].Value(), value);
+    // A line of the key alone has no value yet, and one whose value a NUL
+    // byte cut short holds more than a reader sees: both are always written.
+    const Line* l = found[j] < 0 ? nullptr : &lines_[static_cast<size_t>(found[j])];
+    writes[j] = !l || l->kind == Line::kBare || l->ValueCut() || !Holds(l->Value(), value);
     if (!writes[j]) continue;
     changes = true;
     adds = adds || found[j] < 0;
@@ -390,14 +427,24 @@ void TIniFile::WriteStrings(const QString& section, std::span<const std::pair<QS
       lines_.push_back(Line{slice(header_at, block.size()), Line::kCrLf});
       Parse(lines_.size() - 1);
       at = lines_.size();
-    } else {
+    } else if (last >= 0) {
       Line& before = lines_[static_cast<size_t>(last)];
       if (before.eol == Line::kNone) before.eol = Line::kCrLf;
       at = static_cast<size_t>(last) + 1;
+    } else {
+      at = 0;  // the first keys before any header: at the start of the document
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
                   std::make_move_iterator(new_lines.begin()), std::make_move_iterator(new_lines.end()));
-    for (size_t i = at; i < at + new_lines.size(); ++i) Parse(i);
+    const size_t moved = at + new_lines.size();
+    if (at == 0 && moved < lines_.size() && lines_[moved].raw.startsWith(kUtf8Bom)) {
+      // The byte-order mark stays at the start of the document.
+      QByteArray& old = lines_[moved].raw;
+      old = old.sliced(kUtf8Bom.size());  // a copy: the line may hold the only reference to its bytes
+      lines_[0].raw = kUtf8Bom + lines_[0].raw;
+      Parse(moved);
+    }
+    for (size_t i = at; i < moved; ++i) Parse(i);
   }
   written_.push_back(std::move(block));  // the lines' bytes stay where they are
 }

@@ -1,13 +1,23 @@
-// Profile-style INI files: the preferences file and the settings files.
+// Profile-style INI files: the preferences file and the settings files, read
+// and written as the Windows profile API (GetPrivateProfileString,
+// WritePrivateProfileString) reads and writes them.
 //
 // Reading: section and key names are compared without regard to case, blanks
-// around names and values are ignored, comment lines, blank lines and lines the
-// program does not name are ignored.
-// Writing: an existing entry is replaced in its place, a missing key is added at
-// the end of its section, a missing section at the end of the file; every other
-// line stays byte for byte. New lines end with CR LF. A file is only ever
-// replaced as a whole (a temporary file beside it, then a rename), so a failed
-// write leaves the earlier file exactly as it was.
+// around names and values are ignored, comment lines and blank lines are
+// ignored. A line ends at a carriage return, a line feed or both. A header's
+// name runs to the last "]" of its line. Lines before the first header form
+// the section with the empty name. Of a section that appears more than once
+// (in any letter case) only the first appearance counts; a key in a later one
+// is not found. Within it the first line of a key counts, also a line that is
+// only the key without "=": that key has no value, and a reader gets its
+// default. One pair of matching quotes around a value ("..." or '...') is not
+// part of it. A name or value ends at a NUL byte. Ctrl-Z counts as a blank.
+// Writing: the entry a reader finds is replaced in its place (a line with the
+// key alone gets its "=" and value), a missing key is added at the end of the
+// first appearance of its section, a missing section at the end of the file;
+// every other line stays byte for byte. New lines end with CR LF. A file is
+// only ever replaced as a whole (a temporary file beside it, then a rename), so
+// a failed write leaves the earlier file exactly as it was.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +26,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <utility>
@@ -25,6 +36,17 @@
 // preferences are a few kilobytes. A larger file, or anything that is not a
 // regular file (a folder, a device, a pipe), is not read at all.
 constexpr qint64 kNajwiekszyPlikIni = 1 << 20;
+
+// Whether two names as they stand in a file are one name to a reader.
+bool SameIniNames(QByteArrayView a, QByteArrayView b);
+
+// A value as a reader gets it from the text after "=": one pair of matching
+// quotes around it ("..." or '...') taken off.
+inline QByteArrayView Unquoted(QByteArrayView v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.sliced(1, v.size() - 2);
+  return v;
+}
 
 class TIniFile {
  public:
@@ -38,22 +60,36 @@ class TIniFile {
   // replace that file (its contents were never seen).
   bool Load();
 
-  // Calls f(section, key, value) for every entry of the document in file
-  // order, as a reader sees it: the section it stands in (empty before the
-  // first header), its key and value, as UTF-8 views into the document that
-  // hold until it changes.
+  // Calls f(section, key, value) for every entry of the document a reader
+  // can find, in file order: the section it stands in (empty before the
+  // first header), its key, and its value as a reader gets it (nothing for a
+  // line that is only the key), as UTF-8 views into the document that hold
+  // until it changes. The entries of a section that repeats an earlier one
+  // are left out; a key that appears twice in one section is passed twice,
+  // and a reader takes the first.
   template <typename F>
   void ForEachEntry(F&& f) const {
     QByteArrayView section;
+    bool repeated = false;
+    QVarLengthArray<QByteArrayView, 8> seen{QByteArrayView()};  // the lines before any header
     for (const Line& l : lines_) {
-      if (l.kind == Line::kSection)
+      if (l.kind == Line::kSection) {
         section = l.Name();
-      else if (l.kind == Line::kEntry)
-        f(section, l.Name(), l.Value());
+        repeated = std::any_of(seen.begin(), seen.end(),
+                               [section](QByteArrayView s) { return SameIniNames(s, section); });
+        if (!repeated) seen.push_back(section);
+      } else if (repeated) {
+        continue;
+      } else if (l.kind == Line::kEntry) {
+        f(section, l.Name(), std::optional<QByteArrayView>(Unquoted(l.Value())));
+      } else if (l.kind == Line::kBare) {
+        f(section, l.Name(), std::optional<QByteArrayView>());
+      }
     }
   }
 
-  // The value of `key` in `section`, or nothing when either is missing.
+  // The value of `key` in `section` as a reader gets it, or nothing when
+  // either is missing or the key's line has no "=".
   std::optional<QString> Value(const QString& section, const QString& key) const;
   QString ReadString(const QString& section, const QString& key, const QString& def) const;
   // Decimal, or hexadecimal with a "0x"/"0X" or "$" prefix; anything else gives `def`.
@@ -92,12 +128,17 @@ class TIniFile {
     enum Eol : unsigned char { kNone, kCrLf, kLf, kCr } eol = kNone;
     // What the line means to a reader, worked out whenever `raw` is set, so
     // that finding an entry does not read every line again.
-    enum Kind : unsigned char { kOther, kSection, kEntry } kind = kOther;
+    // kBare: a line of a name alone, without "=": a key without a value.
+    enum Kind : unsigned char { kOther, kSection, kEntry, kBare } kind = kOther;
     // Where in `raw` the section name or key and the entry value stand,
-    // blanks removed.
+    // blanks removed and cut at a NUL byte.
     qsizetype name_from = 0, name_size = 0, value_from = 0, value_size = 0;
     QByteArrayView Name() const { return QByteArrayView(raw).sliced(name_from, name_size); }
     QByteArrayView Value() const { return QByteArrayView(raw).sliced(value_from, value_size); }
+    // Whether a NUL byte cut the value short.
+    bool ValueCut() const {
+      return value_from + value_size < raw.size() && raw[value_from + value_size] == '\0';
+    }
     QByteArrayView End() const {
       constexpr QByteArrayView kEnds[] = {{}, {"\r\n", 2}, {"\n", 1}, {"\r", 1}};
       return kEnds[eol];

@@ -296,6 +296,72 @@ TEST_F(PlikUstawien, AcceptedValuesAreTakenAsRead) {
   }
 }
 
+// Files edited by hand are read as the Windows profile API reads them, the
+// form such files come from: only the first appearance of a repeated
+// section, one pair of quotes around a value taken off, a key without "="
+// hiding a later line of it. What the station cannot hold stays refused.
+TEST_F(PlikUstawien, HandEditedFilesLoadAsTheProfileApiReadsThem) {
+  struct Przypadek {
+    const char* name;
+    QByteArray file;
+    std::function<void(TKonfiguracja&)> expect;
+    int refused;      // entries of the format whose value was refused
+    int unknown = 0;  // entries the format does not name
+  };
+  const Przypadek cases[] = {
+      {"a repeated section is not read again",
+       "[Lokal1]\r\nKod=1111\r\n[Lokal2]\r\nKod=2222\r\n[Lokal1]\r\nKod=9999\r\nKarta1=5\r\n",
+       [](TKonfiguracja& k) {
+         k.Kody[0] = QStringLiteral("1111");
+         k.Kody[1] = QStringLiteral("2222");
+       },
+       0},
+      {"nor when it repeats in another case", "[lokal1]\r\nKarta0=7\r\n[LOKAL1]\r\nKarta0=8\r\nKod=3333\r\n",
+       [](TKonfiguracja& k) { k.Karty[0] = QStringLiteral("7"); }, 0},
+      {"the settings' section too", "[Param]\r\nTyp=1\r\n[PARAM]\r\nInput=5\r\n",
+       [](TKonfiguracja& k) { k.Wyjscie = 1; }, 0},
+      {"quoted values", "[Lokal1]\r\nKarta0=\"111\"\r\nKod=\"1234\"\r\nKarta1='222'\r\nKarta2=\"\"\r\n",
+       [](TKonfiguracja& k) {
+         k.Karty[0] = QStringLiteral("111");
+         k.Kody[0] = QStringLiteral("1234");
+         k.Karty[1] = QStringLiteral("222");
+         k.Karty[2].clear();  // an empty pair of quotes is a free slot
+       },
+       0},
+      {"quoted settings", "[Param]\r\nTyp=\"1\"\r\nInput='0x19'\r\n",
+       [](TKonfiguracja& k) {
+         k.Wyjscie = 1;
+         k.Opoznienie = 25;
+       },
+       0},
+      {"a code must still be digits, quoted or not", "[Lokal1]\r\nKod=-123\r\n[Lokal2]\r\nKod=\"-123\"\r\n",
+       [](TKonfiguracja&) {}, 2},
+      {"only one pair of quotes goes",
+       "[Lokal1]\r\nKarta0=\"\"7\"\"\r\nKarta1=\"5'\r\nKarta2=\" 6 \"\r\nKarta3=\"10\r\n",
+       [](TKonfiguracja&) {}, 4},
+      {"a key alone hides a later line of it", "[Lokal1]\r\nKod\r\nKod=1234\r\nKarta0\r\nKarta0=5\r\n",
+       [](TKonfiguracja&) {}, 0},
+      {"a header's name runs to its last bracket", "[Lokal1]x]\r\nKod=1234\r\n", [](TKonfiguracja&) {}, 0, 1},
+      {"Ctrl-Z at the end of a DOS file is a blank", "[Lokal1]\r\nKod=1234\x1A\r\n\x1A",
+       [](TKonfiguracja& k) { k.Kody[0] = QStringLiteral("1234"); }, 0},
+      {"a value a NUL byte cuts short is refused",
+       QByteArrayLiteral("[Lokal1]\r\nKarta0=12\0 34\r\nKarta1=5\r\n"),
+       [](TKonfiguracja& k) { k.Karty[1] = QStringLiteral("5"); }, 1},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKonfiguracja expected = Wypelniona();
+    c.expect(expected);
+    TKonfiguracja k = Wypelniona();
+    const TWynikWczytania w = WczytajUstawieniaZBajtow(c.file, k);
+    EXPECT_EQ(k, expected);
+    EXPECT_EQ(static_cast<int>(w.Odrzucone.size()), c.refused);
+    // Neither repeated sections nor keys alone are unknown entries.
+    EXPECT_EQ(static_cast<int>(w.Nieznane.size()), c.unknown);
+    EXPECT_EQ(w.Tekstowy, !c.file.contains('\0'));
+  }
+}
+
 // A file that names only some owners and slots changes exactly those.
 TEST_F(PlikUstawien, MissingKeysNeverEmptyABox) {
   const QString path = Sciezka("partial.txt");
@@ -634,6 +700,29 @@ TEST_F(PlikUstawien, ASaveIsTheFortyNineEntriesWrittenOneByOne) {
         one_by_one.WriteString(owners[o], QStringLiteral("Karta%1").arg(s), k.Karty[10 * o + s]);
     EXPECT_EQ(BajtyPlikuUstawien(doc, k).toStdString(), one_by_one.ToBytes().toStdString());
   }
+}
+
+// A save changes the entries a reader finds: in the first appearance of a
+// repeated section, a key alone or a quoted value replaced in its line.
+// Later appearances keep their lines, and the file loads back as saved.
+TEST_F(PlikUstawien, ASaveChangesTheSectionTheProfileApiChanges) {
+  const QString path = Sciezka("repeated.txt");
+  testy::PiszPlik(path,
+                  "[Lokal1]\r\nKod\r\n[Lokal2]\r\nKarta0=\"5\"\r\n[lokal1]\r\nKod=9999\r\nKarta0=5\r\n"
+                  "[LOKAL2]\r\nKod=8888\r\n");
+  const TKonfiguracja k = Przykladowa();
+  ASSERT_TRUE(ZapiszPlikUstawien(path, k));
+  const QByteArray saved = testy::CzytajPlik(path);
+  QByteArray lokal1 = "[Lokal1]\r\nKod=0007\r\n";
+  for (int s = 0; s < 10; ++s)
+    lokal1 += "Karta" + QByteArray::number(s) + "=" + k.Karty[static_cast<size_t>(s)].toLatin1() + "\r\n";
+  EXPECT_TRUE(saved.startsWith(lokal1 + "[Lokal2]\r\nKarta0=" + k.Karty[10].toLatin1() + "\r\nKod=9999\r\n"))
+      << saved.toStdString();
+  EXPECT_TRUE(saved.contains("[lokal1]\r\nKod=9999\r\nKarta0=5\r\n[LOKAL2]\r\nKod=8888\r\n"))
+      << saved.toStdString();
+  TKonfiguracja back = Wypelniona();
+  WczytajPlikUstawien(path, back);
+  EXPECT_EQ(back, k);
 }
 
 // The bytes a save would write are what it writes, into a new file and into

@@ -70,27 +70,91 @@ TEST(IniReading, FollowsTheProfileRules) {
     std::optional<QString> expected;
   };
   const Case cases[] = {
-      {"Param", "Typ", "1"},             // case and blanks ignored; the first of two keys wins
-      {"PARAM", "typ", "1"},             // case of the asker ignored too
-      {" Param ", " Typ ", "1"},         // blanks of the asker ignored
-      {"Param", "Sterowanie", "0"},      // after a CR-only comment line
-      {"Param", "Blokada", "1"},         // tabs around name and value
-      {"Param", "Empty", ""},            // present but empty is not missing
-      {"Param", "Spaced", "a b  c"},     // inner blanks kept
-      {"Param", "Eq", "x=y"},            // only the first "=" separates
-      {"Param", "Otwieranie", "3"},      // a key only in the repeated section is still found
-      {"Param", "Input", std::nullopt},  // "#Input=5" is a comment
+      {"Param", "Typ", "1"},                  // case and blanks ignored; the first of two keys wins
+      {"PARAM", "typ", "1"},                  // case of the asker ignored too
+      {" Param ", " Typ ", "1"},              // blanks of the asker ignored
+      {"Param", "Sterowanie", "0"},           // after a CR-only comment line
+      {"Param", "Blokada", "1"},              // tabs around name and value
+      {"Param", "Empty", ""},                 // present but empty is not missing
+      {"Param", "Spaced", "a b  c"},          // inner blanks kept
+      {"Param", "Eq", "x=y"},                 // only the first "=" separates
+      {"Param", "Otwieranie", std::nullopt},  // a key only in the repeated section is not found
+      {"Param", "Input", std::nullopt},       // "#Input=5" is a comment
       {"Param", "Kod", std::nullopt},
-      {"Param", "", std::nullopt},  // "=nokey" is not an entry
-      {"Lokal1", "Kod", "1234"},    // the first section wins over "[LOKAL1]"
+      {"Param", "", "nokey"},                              // "=nokey" is the empty key's entry
+      {"Param", "this line means nothing", std::nullopt},  // a key without a value
+      {"Lokal1", "Kod", "1234"},                           // the first section wins over "[LOKAL1]"
       {"Lokal1", "Karta0", ""},
-      {"Lokal1", "Karta1", "42"},    // last line without a line end
-      {"", "Orphan", std::nullopt},  // keys before any section belong to none
+      {"Lokal1", "Karta1", std::nullopt},  // only in the repeated "[LOKAL1]"
+      {"", "Orphan", "1"},                 // keys before any section: the section with the empty name
       {"Admin", "Kod", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Show(ini.Value(c.section, c.key)), Show(c.expected)) << c.section << "/" << c.key;
   }
+}
+
+// The rules of the Windows profile API (GetPrivateProfileString) where they
+// go beyond the plain ones: each row is a file and what the API reads there.
+TEST(IniReading, ReadsAsTheProfileApiReads) {
+  struct Case {
+    const char* name;
+    QByteArray doc;
+    const char* section;
+    const char* key;
+    std::optional<QString> expected;
+  };
+  const Case cases[] = {
+      {"a repeated section is not read again", "[L]\r\nA=1\r\n[M]\r\n[L]\r\nA=2\r\nB=3\r\n", "L", "B",
+       std::nullopt},
+      {"nor when it repeats in another case", "[lokal1]\r\nKod=1\r\n[LOKAL1]\r\nKarta0=5\r\n", "Lokal1",
+       "Karta0", std::nullopt},
+      {"the first appearance is read", "[lokal1]\r\nKod=1\r\n[LOKAL1]\r\nKod=2\r\n", "LOKAL1", "Kod", "1"},
+      {"double quotes go", "[S]\r\nK=\"111\"\r\n", "S", "K", "111"},
+      {"single quotes go", "[S]\r\nK='222'\r\n", "S", "K", "222"},
+      {"blanks inside quotes stay", "[S]\r\nK=\" 6 \"\r\n", "S", "K", " 6 "},
+      {"blanks outside quotes go first", "[S]\r\nK=  \"99\"  \r\n", "S", "K", "99"},
+      {"only one pair goes", "[S]\r\nK=\"\"7\"\"\r\n", "S", "K", "\"7\""},
+      {"an empty pair is an empty value", "[S]\r\nK=\"\"\r\n", "S", "K", ""},
+      {"a quote alone stays", "[S]\r\nK=\"\r\n", "S", "K", "\""},
+      {"quotes that do not match stay", "[S]\r\nK=\"5'\r\n", "S", "K", "\"5'"},
+      {"a quote at one end only stays", "[S]\r\nK=\"10\r\n", "S", "K", "\"10"},
+      {"a key alone has no value", "[S]\r\nK\r\n", "S", "K", std::nullopt},
+      {"and hides a later line of the key", "[S]\r\nK\r\nK=1\r\n", "S", "k", std::nullopt},
+      {"a header's name runs to the last bracket", "[S]x]\r\nK=1\r\n", "S]x", "K", "1"},
+      {"so the name before the first one is not there", "[S]x]\r\nK=1\r\n", "S", "K", std::nullopt},
+      {"a line without a closing bracket is no header", "[S]\r\n[T\r\nK=1\r\n", "S", "K", "1"},
+      {"a value ends at a NUL byte", QByteArray("[S]\r\nK=12\0 34\r\n", 15), "S", "K", "12"},
+      {"blanks before the NUL byte stay", QByteArray("[S]\r\nK=4 \0 5\r\n", 14), "S", "K", "4 "},
+      {"a key ends at a NUL byte", QByteArray("[S]\r\nKa\0rta=3\r\n", 15), "S", "Ka", "3"},
+      {"a section name ends at a NUL byte", QByteArray("[Lo\0k]\r\nK=1\r\n", 13), "Lo", "K", "1"},
+      {"Ctrl-Z is a blank", "[S]\r\n\x1AK=1\x1A\r\n\x1A", "S", "K", "1"},
+      {"lines before any header: the empty section", "K=1\r\n[S]\r\n", "", "K", "1"},
+      {"an empty header repeats the empty section", "[S]\r\n[]\r\nK=1\r\n", "", "K", std::nullopt},
+      {"a last line without a line end", "[S]\r\nK=42", "S", "K", "42"},
+      {"a byte-order mark is not part of the first name", "\xEF\xBB\xBFK=1\r\n", "", "K", "1"},
+  };
+  for (const Case& c : cases) {
+    TIniFile ini(QString{});
+    ini.FromBytes(c.doc);
+    EXPECT_EQ(Show(ini.Value(c.section, c.key)), Show(c.expected)) << c.name;
+    EXPECT_EQ(ini.ToBytes(), c.doc) << c.name;  // reading keeps every byte
+  }
+}
+
+// Every entry a reader can find, and only those, in file order.
+TEST(IniReading, EachEntryIsWhatAReaderFinds) {
+  TIniFile ini(QString{});
+  ini.FromBytes(
+      "Top=1\r\n; "
+      "note\r\n[A]\r\nK=\"q\"\r\nBare\r\nK=2\r\n\r\n[B]\r\nX='y'\r\n[a]\r\nHidden=1\r\n[]\r\nAlso=1\r\n"
+      "[C]\r\nZ");
+  QStringList seen;
+  ini.ForEachEntry([&](QByteArrayView section, QByteArrayView key, std::optional<QByteArrayView> value) {
+    seen << QString::fromUtf8(section) + "/" + QString::fromUtf8(key) + "=" +
+                (value ? QString::fromUtf8(*value) : QStringLiteral("<none>"));
+  });
+  EXPECT_EQ(seen.join(' ').toStdString(), "/Top=1 A/K=q A/Bare=<none> A/K=2 B/X=y C/Z=<none>");
 }
 
 TEST(IniReading, TypedReadsFallBackOnMissingOrInvalidValues) {
@@ -255,8 +319,8 @@ TEST(IniWriting, ChangesOnlyTheLinesItMust) {
        "; head\n[param]\nTYP=1\nSterowanie=1\r\n"},
       {"same value: the line stays as it was", "[P]\r\n k = 5 \r\n", "P", "K", "5", "[P]\r\n k = 5 \r\n"},
       {"first of two equal keys replaced", "[P]\r\nk=1\r\nk=2\r\n", "P", "k", "3", "[P]\r\nk=3\r\nk=2\r\n"},
-      {"key only in a repeated section replaced there", "[P]\r\na=1\r\n[Q]\r\n[P]\r\nb=2\r\n", "P", "b", "9",
-       "[P]\r\na=1\r\n[Q]\r\n[P]\r\nb=9\r\n"},
+      {"key only in a repeated section: added to the first appearance, which a reader reads",
+       "[P]\r\na=1\r\n[Q]\r\n[P]\r\nb=2\r\n", "P", "b", "9", "[P]\r\na=1\r\nb=9\r\n[Q]\r\n[P]\r\nb=2\r\n"},
       {"new key after the section's last entry, before comments and blanks", "[P]\nA=1\n; note\n\n[Q]\nB=2\n",
        "P", "C", "3", "[P]\nA=1\nC=3\r\n; note\n\n[Q]\nB=2\n"},
       {"new key in an empty section goes right after its header", "[P]\r\n\r\n[Q]\r\n", "P", "C", "3",
@@ -286,6 +350,46 @@ TEST(IniWriting, ChangesOnlyTheLinesItMust) {
     ini.FromBytes(c.before);
     ini.WriteString(c.section, c.key, c.value);
     EXPECT_EQ(Esc(ini.ToBytes()), Esc(c.after)) << c.name;
+  }
+}
+
+// Writing changes the entry the Windows profile API (WritePrivateProfileString)
+// would change, which is the one a reader finds.
+TEST(IniWriting, ChangesTheEntryTheProfileApiChanges) {
+  struct Case {
+    const char* name;
+    QByteArray before;
+    const char* section;
+    const char* key;
+    const char* value;
+    QByteArray after;
+  };
+  const Case cases[] = {
+      {"the first appearance of a repeated section", "[L]\r\nA=1\r\n[l]\r\nA=2\r\n", "L", "A", "3",
+       "[L]\r\nA=3\r\n[l]\r\nA=2\r\n"},
+      {"a key of a later appearance is added to the first", "[L]\r\nA=1\r\n[L]\r\nB=2\r\n", "l", "B", "3",
+       "[L]\r\nA=1\r\nB=3\r\n[L]\r\nB=2\r\n"},
+      {"a key alone gets its value", "[S]\r\nK\r\nK=1\r\n", "S", "k", "5", "[S]\r\nK=5\r\nK=1\r\n"},
+      {"also an empty one", "[S]\nK\n", "S", "K", "", "[S]\nK=\n"},
+      {"a quoted value is replaced", "[S]\r\nK=\"1\"\r\n", "S", "K", "1", "[S]\r\nK=1\r\n"},
+      {"the section a name runs to the last bracket", "[S]x]\r\nK=1\r\n", "S", "K", "2",
+       "[S]x]\r\nK=1\r\n[S]\r\nK=2\r\n"},
+      {"lines before any header: after the last of them", "K=1\r\nJ=2\r\n[S]\r\n", "", "N", "3",
+       "K=1\r\nJ=2\r\nN=3\r\n[S]\r\n"},
+      {"no line before the first header: at the start", "[S]\r\n", "", "N", "3", "N=3\r\n[S]\r\n"},
+      {"the byte-order mark stays at the start", "\xEF\xBB\xBF[S]\r\n", "", "N", "3",
+       "\xEF\xBB\xBFN=3\r\n[S]\r\n"},
+      {"a value a NUL byte cut short is written anew, also when a reader sees the same",
+       QByteArrayLiteral("[S]\r\nK=\0x\r\n"), "S", "K", "", "[S]\r\nK=\r\n"},
+      {"an empty header is not the empty section", "[S]\r\n[]\r\nK=1\r\n", "", "K", "2",
+       "K=2\r\n[S]\r\n[]\r\nK=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    TIniFile ini(QString{});
+    ini.FromBytes(c.before);
+    ini.WriteString(c.section, c.key, c.value);
+    EXPECT_EQ(Esc(ini.ToBytes()), Esc(c.after)) << c.name;
+    EXPECT_EQ(Show(ini.Value(c.section, c.key)), Show(QString(c.value))) << c.name;
   }
 }
 
@@ -334,6 +438,7 @@ TEST(IniWriting, SeveralEntriesAtOnceAreWrittenAsOneByOne) {
       "\xEF\xBB\xBF a=7\r\n[P]\r\n",
       "\xEF\xBB\xBF[P]\rA=1\rA=2\rZ=0\r",
       "[Q]\nx=1\n[P]\n\n",
+      "\xEF\xBB\xBF[p]\r\nA\r\nb=\"2\"\r\n[P]\r\nc=3\r\n",
   };
   using TWpisy = std::vector<std::pair<QString, QString>>;
   const TWpisy batches[] = {
@@ -344,7 +449,7 @@ TEST(IniWriting, SeveralEntriesAtOnceAreWrittenAsOneByOne) {
   };
   for (const QByteArray& doc : documents) {
     for (const TWpisy& batch : batches) {
-      for (const char* section : {"P", "p", "Nowa"}) {
+      for (const char* section : {"P", "p", "Nowa", ""}) {
         SCOPED_TRACE(Esc(doc) + " / " + section + " / " + std::to_string(batch.size()));
         TIniFile oneByOne(QString{});
         oneByOne.FromBytes(doc);
