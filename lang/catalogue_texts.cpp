@@ -196,6 +196,8 @@ constexpr TWpis Teksty[] = {
     {386, {"Nie udało się zachować kopii obecnych ustawień panelu:\n%s\nCzy mimo to zapisać ustawienia do panelu?", "The panel's current settings could not be kept as a copy:\n%s\nWrite the settings to the panel anyway?", "Die aktuellen Einstellungen der Türstation konnten nicht als Kopie gesichert werden:\n%s\nTrotzdem in die Türstation schreiben?", "?386", "?386", "?386"}},
     {387, {"odczyt z panelu nie powiódł się", "reading from the panel failed", "das Lesen aus der Türstation ist fehlgeschlagen", "?387", "?387", "?387"}},
     {395, {"Drukowanie nie powiodło się:", "Printing failed:", "Drucken fehlgeschlagen:", "?395", "?395", "?395"}},
+    {396, {"Tych wpisów pliku nie przyjęto; ich pola zachowały dotychczasowe wartości:", "These entries of the file were not taken; their fields keep their earlier values:", "Diese Einträge der Datei wurden nicht übernommen; ihre Felder behalten die bisherigen Werte:", "?396", "?396", "?396"}},
+    {397, {"... i jeszcze %d", "... and %d more", "... und %d weitere", "?397", "?397", "?397"}},
 };
 // clang-format on
 

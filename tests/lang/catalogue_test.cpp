@@ -213,6 +213,9 @@ const std::vector<PlEn> PolskiAngielski = {
      "The panel's current settings could not be kept as a copy:\n%s\nWrite the settings to the panel anyway?"},
     {387, "odczyt z panelu nie powiódł się", "reading from the panel failed"},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
+    {396, "Tych wpisów pliku nie przyjęto; ich pola zachowały dotychczasowe wartości:",
+     "These entries of the file were not taken; their fields keep their earlier values:"},
+    {397, "... i jeszcze %d", "... and %d more"},
 };
 
 // German texts whose wording is fixed; the others only have to be real German.
@@ -388,9 +391,9 @@ TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 181);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 181);
-  EXPECT_EQ(PolskiAngielski.size(), 181u);
+  EXPECT_EQ(niesione, 183);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 183);
+  EXPECT_EQ(PolskiAngielski.size(), 183u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());
