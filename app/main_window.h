@@ -54,6 +54,7 @@ class TLinkClock;
 class TQAVFTDI;
 class TRadioGroup;
 class TMain;
+struct TWynikWczytania;
 
 // The application title: the main window's caption and every message box's default caption.
 inline const QString kTytulAplikacji = QStringLiteral("Vestino PRO v1.0");
@@ -382,7 +383,13 @@ class TMain : public QMainWindow {
   // Open, starting in the folder of the copies kept before each write.
   void KopieStacji1Click();
   bool Zapisz_Ustawienia_do_pliku();  // false when the file could not be written
+  // Reads Plik_Zapisu into the controls, value by value, and says in one
+  // notice which of its entries were not taken.
   void Odczytaj_Ustawienia_z_pliku();
+  // The notice after a load: every entry the file holds whose value was not
+  // taken, as section, key and value (the value shown as plain text); nothing
+  // when every entry was taken.
+  void PokazNiePrzyjeteWpisy(const TWynikWczytania& w);
   void FormCloseQuery(bool& CanClose);
   // Save as, telling a cancelled file dialog apart from a save that failed.
   enum class TWynikZapisu { Zapisano, Anulowano, Blad };
