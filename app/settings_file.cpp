@@ -153,19 +153,21 @@ void TMain::PokazNiePrzyjeteWpisy(const TWynikWczytania& w) {
 
 void TMain::Otwrz1Click() {
   const QString path = WybranyPlik(OpenDialog1);
-  if (!path.isEmpty()) {
-    // A file that is no settings file is refused before it becomes current.
-    TKonfiguracja proba = Konfiguracja();
-    const TWynikWczytania w = WczytajPlikUstawien(path, proba);
-    if (NiewlasciwyPlik(path, w)) {
-      UstawFolderDialogow(this);
-      PokazNiewlasciwyPlik(this, path, w);
-      return;
-    }
-    ZapamietajFolder(path);
+  if (path.isEmpty()) {
+    UstawFolderDialogow(this);  // "Station backups..." may have left it in the copies' folder
+    return;
   }
+  // A file that is no settings file is refused before it becomes current; the
+  // load proper reads it again into the controls.
+  TKonfiguracja proba = Konfiguracja();
+  const TWynikWczytania w = WczytajPlikUstawien(path, proba);
+  const bool niewlasciwy = NiewlasciwyPlik(path, w);
+  if (!niewlasciwy) ZapamietajFolder(path);
   UstawFolderDialogow(this);
-  if (path.isEmpty()) return;
+  if (niewlasciwy) {
+    PokazNiewlasciwyPlik(this, path, w);
+    return;
+  }
   UstawBiezacyPlik(this, path);
   Odczytaj_Ustawienia_z_pliku();  // with its snapshot and its notice
   PokazDuplikatyKart();
