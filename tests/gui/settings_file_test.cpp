@@ -300,8 +300,8 @@ TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
   });
   Main->Otwrz1->trigger();
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_TRUE(tekst.endsWith(
-      QStringLiteral("Param/Input = \"26\"\nLokal1/Kod = \"123\"\nLokal1/Karta2 = \"12x\"")))
+  EXPECT_TRUE(
+      tekst.endsWith(QStringLiteral("Param/Input = \"26\"\nLokal1/Kod = \"123\"\nLokal1/Karta2 = \"12x\"")))
       << tekst.toStdString();
   TKonfiguracja expected = Inna();
   expected.Wyjscie = 0;
