@@ -60,6 +60,7 @@ class TQAVFTDI;
 class TRadioGroup;
 class TMain;
 class TDostepDoOkna;
+struct TWynikWczytania;
 
 // The application title: the main window's caption and every message box's default caption.
 inline const QString kTytulAplikacji = QStringLiteral("Vestino PRO v1.0");
@@ -384,11 +385,19 @@ class TMain : public QMainWindow, private TDaneOperacji {
 
   // ---- settings file (settings_file.cpp) ---------------------------------------
   bool Zapisz_Ustawienia_do_pliku();  // false when the file could not be written
+  // Reads Plik_Zapisu into the controls, value by value, and says in one
+  // notice which of its entries were not taken.
   void Odczytaj_Ustawienia_z_pliku();
   // Makes `path` the current settings file: Save becomes usable and the caption names the file.
   void UstawBiezacyPlik(const QString& path);
   // The file chosen in `dialog`, or nothing when the user cancelled.
   QString WybranyPlik(QFileDialog* dialog);
+  // The notice after a load: every entry the file holds whose value was not
+  // taken, as section, key and value (the value shown as plain text); nothing
+  // when every entry was taken.
+  void PokazNiePrzyjeteWpisy(const TWynikWczytania& w);
+  // Both file dialogs start in the folder last opened or saved.
+  void UstawFolderDialogow();
   // Save as, telling a cancelled file dialog apart from a save that failed.
   enum class TWynikZapisu { Zapisano, Anulowano, Blad };
   TWynikZapisu ZapiszJako();

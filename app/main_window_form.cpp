@@ -107,6 +107,9 @@ void TMain::ZbudujOkno() {
     d->setFileMode(QFileDialog::AnyFile);  // Open: the file need not exist
     d->setOption(QFileDialog::DontConfirmOverwrite, true);
     if (mode == QFileDialog::AcceptSave) d->setDefaultSuffix(QStringLiteral("txt"));
+    // The folder of the settings file last opened or saved (the documents or
+    // the program's folder before the first).
+    d->setDirectory(preferences::SettingsFileFolder());
     QList<QWidget*> listy;
     for (QCompleter* c : d->findChildren<QCompleter*>()) listy.append(c->popup());
     new TPodpowiedziDialogu(d, listy);

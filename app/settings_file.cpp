@@ -9,6 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QStringList>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
@@ -55,6 +58,14 @@ bool TKontrolki::Porownaj() const {
 // ---------------------------------------------------------------------------
 // files
 
+void TMain::UstawFolderDialogow() {
+  // Both file dialogs, those already built, go back to the remembered folder,
+  // whichever folder the last one was left in.
+  const QString folder = preferences::SettingsFileFolder();
+  if (OpenDialog1.Zbudowany()) OpenDialog1->setDirectory(folder);
+  if (SaveDialog1.Zbudowany()) SaveDialog1->setDirectory(folder);
+}
+
 void TMain::UstawBiezacyPlik(const QString& path) {
   Plik_Zapisu = QFileInfo(path).absoluteFilePath();
   Zapisz1->setEnabled(true);
@@ -68,6 +79,44 @@ QString TMain::WybranyPlik(QFileDialog* dialog) {
   const QStringList files = dialog->selectedFiles();
   return files.isEmpty() ? QString() : files.first();
 }
+
+namespace {
+
+// The next Open or Save as starts in the folder of `path`, the settings file
+// just opened or saved. The folder of the copies kept before each write is
+// not remembered: "Station backups..." reaches it, and a user who restored a
+// copy goes on in the folder of their own files. Remembering is a
+// convenience: a preferences file that cannot be written costs nothing more.
+void ZapamietajFolder(const QString& path) {
+  const QString kopie = preferences::StationBackupFolder();
+  if (!kopie.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(kopie)) return;
+  preferences::RememberSettingsFileFolder(path);
+}
+
+// Values are shown at most this long, and at most this many entries are listed.
+constexpr int kDlugoscWartosci = 40;
+constexpr int kPokazaneWpisy = 16;
+
+// The box that refuses a file which is not a settings file: message 176,
+// the file, and the system's reason when it could not be read.
+void PokazNiewlasciwyPlik(TMain* m, const QString& path, const TWynikWczytania& w) {
+  QString tekst = Komunikat(kom::NiewlasciwyPlik) + QLatin1Char('\n') +
+                  TekstDoPokazania(QDir::toNativeSeparators(path), 4 * kDlugoscWartosci);
+  if (!w.Otwarty) tekst += QLatin1Char('\n') + Komunikat(kom::Przyczyna) + QLatin1Char(' ') + w.Powod;
+  TMain::PokazProstyKomunikat(m, tekst, QMessageBox::NoIcon, QStringLiteral("NiewlasciwyPlik"));
+}
+
+// A file that Open refuses whole: one that is there but cannot be read, or
+// holds none of the 49 entries. It does not become the file Save writes to.
+// A file that is not there, or is there with nothing in it, is a new settings
+// file: it becomes current, and the next Save writes it.
+bool NiewlasciwyPlik(const QString& path, const TWynikWczytania& w) {
+  const QFileInfo plik(path);
+  if (!w.Otwarty) return plik.exists();
+  return !w.ZawieraWpisy() && plik.size() > 0;
+}
+
+}  // namespace
 
 bool TMain::Zapisz_Ustawienia_do_pliku() {
   SprawdzWpisaneKarty();  // a card number still being typed is checked before it is saved
@@ -84,20 +133,51 @@ bool TMain::Zapisz_Ustawienia_do_pliku() {
 
 void TMain::Odczytaj_Ustawienia_z_pliku() {
   TKonfiguracja k = Konfiguracja();
-  WczytajPlikUstawien(Plik_Zapisu, k);
+  const TWynikWczytania w = WczytajPlikUstawien(Plik_Zapisu, k);
   UstawKonfiguracje(k);
+  Kontrolki->Zapamietaj();
+  PokazNiePrzyjeteWpisy(w);
+}
+
+void TMain::PokazNiePrzyjeteWpisy(const TWynikWczytania& w) {
+  if (w.Odrzucone.empty()) return;
+  QStringList linie{Komunikat(kom::WpisyNiePrzyjete), QString()};
+  const int ile = static_cast<int>(w.Odrzucone.size());
+  for (int i = 0; i < ile && i < kPokazaneWpisy; ++i) {
+    // The section and the key are the format's own names; the value is the
+    // file's, shown as plain text between quotes.
+    const TWpisPliku& e = w.Odrzucone[static_cast<size_t>(i)];
+    linie << QStringLiteral("%1/%2 = \"%3\"")
+                 .arg(e.Sekcja, e.Klucz, TekstDoPokazania(e.Tekst, kDlugoscWartosci));
+  }
+  if (ile > kPokazaneWpisy) linie << FormatujKomunikat(Komunikat(kom::IJeszcze), ile - kPokazaneWpisy);
+  PokazProstyKomunikat(this, linie.join(QLatin1Char('\n')), QMessageBox::NoIcon,
+                       QStringLiteral("NiePrzyjeteWpisy"));
 }
 
 void TMain::Otwrz1Click() {
   const QString path = WybranyPlik(OpenDialog1);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) {
+    UstawFolderDialogow();  // "Station backups..." may have left it in the copies' folder
+    return;
+  }
+  // A file that is no settings file is refused before it becomes current; the
+  // load proper reads it again into the controls.
+  TKonfiguracja proba = Konfiguracja();
+  const TWynikWczytania w = WczytajPlikUstawien(path, proba);
+  const bool niewlasciwy = NiewlasciwyPlik(path, w);
+  if (!niewlasciwy) ZapamietajFolder(path);
+  UstawFolderDialogow();
+  if (niewlasciwy) {
+    PokazNiewlasciwyPlik(this, path, w);
+    return;
+  }
   UstawBiezacyPlik(path);
-  Odczytaj_Ustawienia_z_pliku();
+  Odczytaj_Ustawienia_z_pliku();  // with its snapshot and its notice
   // A copy kept before a write is what a station held then: it is opened to
   // be written back, never to be saved over. Save then asks for a name, as
   // Save as does; the caption still names the copy that was opened.
   if (KopiaStacjiWFolderze(path, preferences::StationBackupFolder())) Plik_Zapisu.clear();
-  Kontrolki->Zapamietaj();
   PokazDuplikatyKart();
 }
 
@@ -111,9 +191,15 @@ void TMain::Zapisz1Click() {
 
 TMain::TWynikZapisu TMain::ZapiszJako() {
   const QString path = WybranyPlik(SaveDialog1);
-  if (path.isEmpty()) return TWynikZapisu::Anulowano;
+  if (path.isEmpty()) {
+    UstawFolderDialogow();
+    return TWynikZapisu::Anulowano;
+  }
   UstawBiezacyPlik(path);
-  return Zapisz_Ustawienia_do_pliku() ? TWynikZapisu::Zapisano : TWynikZapisu::Blad;
+  const bool zapisano = Zapisz_Ustawienia_do_pliku();
+  if (zapisano) ZapamietajFolder(path);
+  UstawFolderDialogow();
+  return zapisano ? TWynikZapisu::Zapisano : TWynikZapisu::Blad;
 }
 
 void TMain::Zapiszjako1Click() { ZapiszJako(); }

@@ -1,11 +1,15 @@
 // Start-up of the program to its shown main window, and its peak memory, each
-// as a ratio to an empty Qt main window measured in the same run.
+// as a ratio to a plain Qt main window that shows one line of text, measured
+// in the same run.
 //
-// The benchmark runs itself as child processes in two modes, alternating:
+// The benchmark runs itself as child processes in four modes, taking turns:
 //   empty     an application object and an empty QMainWindow, shown;
 //   sized     the same, resized to the program's window size first (a window
 //             of that size costs its backing store whatever it holds), shown
 //             for comparison;
+//   text      the baseline: the sized window with one line of text in its
+//             status bar, shown. Like every window that shows a word, it pays
+//             for setting up the system's fonts before its first paint;
 //   program   what the program does before its message loop: the application
 //             object, the style, the driver choice, the windows (the main
 //             window with its start-up sequence, its dialogs prepared to be
@@ -16,7 +20,10 @@
 // Both modes run on the offscreen platform; the program mode reads and writes
 // a preferences file in a temporary folder.
 //
-//   bench_startup [rounds]      (default 15 rounds of each mode)
+// Each round runs the four modes once, starting with a different one each
+// round, so that a machine busy with other work weighs on all of them alike.
+//
+//   bench_startup [rounds]      (default 25 rounds of each mode)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +32,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -65,9 +73,10 @@ class TPierwszeMalowanie : public QObject {
 int Dziecko(const std::string& mode, int fd, const char* iniPath, int argc, char** argv) {
   QApplication app(argc, argv);
   TPierwszeMalowanie watcher(fd);
-  if (mode == "empty" || mode == "sized") {
+  if (mode == "empty" || mode == "sized" || mode == "text") {
     QMainWindow w;
-    if (mode == "sized") w.resize(866, 606 + 23);  // client area and menu bar
+    if (mode != "empty") w.resize(866, 606 + 23);  // client area and menu bar
+    if (mode == "text") w.statusBar()->showMessage(QStringLiteral("Vestino PRO v1.0"));
     w.installEventFilter(&watcher);
     w.show();
     return app.exec();
@@ -139,7 +148,7 @@ int main(int argc, char** argv) {
     return Dziecko(argv[2], std::atoi(argv[3]), argv[4], qtArgc, argv);
   }
 
-  const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 25;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   char self[4096];
   const ssize_t len = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -160,34 +169,43 @@ int main(int argc, char** argv) {
     if (mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
 
-  const char* const modes[] = {"empty", "sized", "program"};
+  constexpr int kTryby = 4;
+  const char* const modes[kTryby] = {"empty", "sized", "text", "program"};
+  enum { kPuste, kRozmiar, kTekst, kProgram };
   // One run of each mode first, not counted: the file cache warms up.
   for (const char* mode : modes) Uruchom(self, mode, iniPath);
 
-  std::vector<double> ms[3];
-  std::vector<long> kb[3];
+  std::vector<double> ms[kTryby];
+  std::vector<long> kb[kTryby];
   for (int i = 0; i < rounds; ++i) {
-    for (int m = 0; m < 3; ++m) {
+    for (int j = 0; j < kTryby; ++j) {
+      const int m = (i + j) % kTryby;
       const Pomiar p = Uruchom(self, modes[m], iniPath);
       ms[m].push_back(p.ms);
       kb[m].push_back(p.maxRssKb);
     }
   }
 
-  double t[3];
-  double k[3];
-  for (int m = 0; m < 3; ++m) {
+  double t[kTryby];
+  double k[kTryby];
+  for (int m = 0; m < kTryby; ++m) {
     t[m] = Mediana(ms[m]);
     k[m] = static_cast<double>(Mediana(kb[m]));
   }
-  const double rt = t[2] / t[0], rm = k[2] / k[0];
+  const double rt = t[kProgram] / t[kTekst], rm = k[kProgram] / k[kTekst];
   std::printf("start-up to the first painted main window, median of %d runs (offscreen platform)\n", rounds);
-  std::printf("  empty QMainWindow                %8.1f ms   peak memory %8.0f KiB\n", t[0], k[0]);
-  std::printf("  empty QMainWindow, program size  %8.1f ms   peak memory %8.0f KiB\n", t[1], k[1]);
-  std::printf("  vestino-pro                      %8.1f ms   peak memory %8.0f KiB\n", t[2], k[2]);
-  std::printf(
-      "  ratio to the empty window:       time %.2f, memory %.2f (goal <= 1.30: time %s, memory %s)\n", rt,
-      rm, rt <= 1.3 ? "met" : "not met", rm <= 1.3 ? "met" : "not met");
-  std::printf("  ratio to the same-size window:   time %.2f, memory %.2f\n", t[2] / t[1], k[2] / k[1]);
+  std::printf("  empty QMainWindow                %8.1f ms   peak memory %8.0f KiB\n", t[kPuste], k[kPuste]);
+  std::printf("  empty QMainWindow, program size  %8.1f ms   peak memory %8.0f KiB\n", t[kRozmiar],
+              k[kRozmiar]);
+  std::printf("  text window (one status line)    %8.1f ms   peak memory %8.0f KiB\n", t[kTekst], k[kTekst]);
+  std::printf("  vestino-pro                      %8.1f ms   peak memory %8.0f KiB\n", t[kProgram],
+              k[kProgram]);
+  std::printf("  ratio to the empty window:       time %.2f, memory %.2f\n", t[kProgram] / t[kPuste],
+              k[kProgram] / k[kPuste]);
+  std::printf("  ratio to the same-size window:   time %.2f, memory %.2f\n", t[kProgram] / t[kRozmiar],
+              k[kProgram] / k[kRozmiar]);
+  std::printf("  goal against the text window: time <= 1.20 (%s), memory <= 1.15 (%s)\n",
+              rt <= 1.2 ? "met" : "not met", rm <= 1.15 ? "met" : "not met");
+  std::printf("text window: time %.2f memory %.2f\n", rt, rm);
   return 0;
 }

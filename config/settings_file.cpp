@@ -337,3 +337,37 @@ TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja&
   }
   return w;
 }
+
+QString TekstDoPokazania(QStringView tekst, int maks) {
+  QString wynik;
+  qsizetype pokazane = 0;  // characters shown so far, an escape counted as written
+  for (qsizetype i = 0; i < tekst.size();) {
+    // One character: a surrogate pair is one, and so is a lone surrogate.
+    char32_t c = tekst[i].unicode();
+    qsizetype jednostki = 1;
+    if (tekst[i].isHighSurrogate() && i + 1 < tekst.size() && tekst[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(tekst[i], tekst[i + 1]);
+      jednostki = 2;
+    }
+    bool niewidoczny = false;
+    switch (QChar::category(c)) {
+      case QChar::Other_Control:
+      case QChar::Other_Format:
+      case QChar::Other_Surrogate:
+      case QChar::Separator_Line:
+      case QChar::Separator_Paragraph: niewidoczny = true; break;
+      default: break;
+    }
+    const QString kawalek = niewidoczny ? (c <= 0xFF ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
+                                              QString::number(static_cast<uint>(c), 16)
+                                                  .toUpper()
+                                                  .rightJustified(c <= 0xFF ? 2 : 4, QLatin1Char('0'))
+                                        : tekst.mid(i, jednostki).toString();
+    const qsizetype szerokosc = niewidoczny ? kawalek.size() : 1;
+    if (pokazane + szerokosc > maks) return wynik + QChar(0x2026);  // "…"
+    wynik += kawalek;
+    pokazane += szerokosc;
+    i += jednostki;
+  }
+  return wynik;
+}

@@ -77,6 +77,9 @@ struct TWynikWczytania {
   std::vector<TWpisPliku> Odrzucone;
   // Entries the format does not name (in any section): nothing reads them.
   std::vector<TWpisPliku> Nieznane;
+  // The file holds at least one of the 49 entries, taken or refused; a file
+  // that holds none of them is not a settings file.
+  bool ZawieraWpisy() const { return Przyjete > 0 || !Odrzucone.empty(); }
 };
 
 // Loads value by value; a missing value or one that fails its test leaves its
@@ -86,3 +89,11 @@ TWynikWczytania WczytajPlikUstawien(const QString& path, TKonfiguracja& k);
 // The same from a file's bytes (WczytajPlikUstawien reads the file and hands
 // its bytes here); the result counts as opened.
 TWynikWczytania WczytajUstawieniaZBajtow(const QByteArray& bytes, TKonfiguracja& k);
+
+// A text from a file as the user may be shown it: characters that show
+// nothing or move the text around (control characters, line and paragraph
+// separators, the invisible formatting characters such as the ones that turn
+// the writing direction) are written as escapes ("\x1B", "\u202E"), and a
+// text longer than `maks` characters (escapes counted as written) is cut and
+// ends in "…".
+QString TekstDoPokazania(QStringView tekst, int maks);

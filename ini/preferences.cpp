@@ -183,4 +183,29 @@ QString StationBackupFolder() {
   return dane.isEmpty() ? QString() : QDir(dane).filePath(QStringLiteral("vestino-pro/station-backups"));
 }
 
+namespace {
+const QString kLastFolder = QStringLiteral("last_folder");
+}  // namespace
+
+QString SettingsFileFolderFor(const QString& stored, const QString& programDir, const QString& documents,
+                              const QString& home) {
+  if (!stored.isEmpty() && QDir::isAbsolutePath(stored) && QFileInfo(stored).isDir())
+    return QDir::cleanPath(stored);
+  if (!IsInstalledFolder(programDir)) return programDir;
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return home;
+}
+
+QString SettingsFileFolder() {
+  return SettingsFileFolderFor(ReadString(kLastFolder, QString()), QCoreApplication::applicationDirPath(),
+                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                               QDir::homePath());
+}
+
+bool RememberSettingsFileFolder(const QString& file, QString* error) {
+  const QString folder = QFileInfo(file).absolutePath();
+  if (ReadString(kLastFolder, QString()) == folder) return true;
+  return WriteString(kLastFolder, folder, error);
+}
+
 }  // namespace preferences

@@ -62,4 +62,19 @@ QString DemoMemoryPath();
 // there is none.
 QString StationBackupFolder();
 
+// The folder the settings files' dialogs (Open, Save as) start in: the folder
+// of the settings file last opened or saved (key "last_folder"), as long as it
+// is there; else, as at the first start, the user's documents folder for an
+// installed copy (the home folder when there is no documents folder) and the
+// program's folder for a copy that is not installed.
+QString SettingsFileFolder();
+// The same from its parts: the stored folder (empty when none), the program's
+// folder, the user's documents folder and home folder.
+QString SettingsFileFolderFor(const QString& stored, const QString& programDir, const QString& documents,
+                              const QString& home);
+// Remembers the folder of the settings file `file` for the next dialog. The
+// file is left as it is when it already holds that folder. false with `error`
+// set when the preferences file cannot be written.
+bool RememberSettingsFileFolder(const QString& file, QString* error = nullptr);
+
 }  // namespace preferences

@@ -197,6 +197,8 @@ constexpr TWpis Teksty[] = {
     {387, {"odczyt z panelu nie powiódł się", "reading from the panel failed", "das Lesen aus der Türstation ist fehlgeschlagen", "?387", "?387", "?387"}},
     {390, {"Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.", "The new password was sent, but the panel could not confirm it. The old password may still be in force.", "Das neue Passwort wurde gesendet, aber die Türstation hat es nicht bestätigt. Möglicherweise gilt noch das alte Passwort.", "?390", "?390", "?390"}},
     {395, {"Drukowanie nie powiodło się:", "Printing failed:", "Drucken fehlgeschlagen:", "?395", "?395", "?395"}},
+    {396, {"Tych wpisów pliku nie przyjęto; ich pola zachowały dotychczasowe wartości:", "These entries of the file were not taken; their fields keep their earlier values:", "Diese Einträge der Datei wurden nicht übernommen; ihre Felder behalten die bisherigen Werte:", "?396", "?396", "?396"}},
+    {397, {"... i jeszcze %d", "... and %d more", "... und %d weitere", "?397", "?397", "?397"}},
 };
 // clang-format on
 

@@ -110,6 +110,9 @@ constexpr int Przyczyna = 383;
 constexpr int KopieStacji = 385;        // "Station backups..." (the File menu's entry)
 constexpr int KopiaNieZachowana = 386;  // "The panel's current settings could not be kept as a copy: %s ..."
 constexpr int OdczytDoKopiiNieUdany = 387;  // "reading from the panel failed" (the reason in 386)
+// After Open: the entries of the file whose values were not taken, and how many more there are.
+constexpr int WpisyNiePrzyjete = 396;  // "These entries of the file were not taken; their fields keep ..."
+constexpr int IJeszcze = 397;          // "... and %d more"
 constexpr int OpisPolaKarty =
     384;  // "Internal card number, up to 9 digits" (what a screen reader says of a card box) // "Reason:"
 

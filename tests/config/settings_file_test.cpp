@@ -414,6 +414,101 @@ TEST_F(PlikUstawien, LoadingReportsTakenRefusedAndUnknownEntries) {
   EXPECT_TRUE(pelny.Nieznane.empty());
 }
 
+// What a user is told after Open: each entry the file holds whose value was
+// refused, once, under the format's own names; not the entries the file
+// lacks, not the ones taken, not a later copy of an entry (only the first is
+// read), and not a line the format does not name.
+TEST_F(PlikUstawien, TheRefusedListNamesEachPresentRefusedEntryOnce) {
+  const QString path = Sciezka("restore.txt");
+  testy::PiszPlik(path,
+                  "[LOKAL1]\r\nkarta3=12x\r\nKarta3=555\r\nKarta4=\r\nKOD=\r\nKarta12=7\r\n"
+                  "[Param]\r\nBlokada=true\r\nOtwieranie=15\r\n[Admin]\r\nKarta9=9999999999\r\n");
+  TKonfiguracja k = Wypelniona();
+  const TWynikWczytania w = WczytajPlikUstawien(path, k);
+  EXPECT_EQ(w.Odrzucone,
+            (std::vector<TWpisPliku>{
+                {QStringLiteral("Param"), QStringLiteral("Blokada"), QStringLiteral("true")},
+                {QStringLiteral("Lokal1"), QStringLiteral("Kod"), QString()},
+                {QStringLiteral("Lokal1"), QStringLiteral("Karta3"), QStringLiteral("12x")},
+                {QStringLiteral("Admin"), QStringLiteral("Karta9"), QStringLiteral("9999999999")},
+            }));
+  EXPECT_EQ(w.Przyjete, 2);  // Otwieranie and the emptied Karta4
+  EXPECT_EQ(k.Karty[3], QStringLiteral("503")) << "the later Karta3=555 is not read";
+  EXPECT_TRUE(k.Karty[4].isEmpty());
+  EXPECT_EQ(k.Kody[0], KonfiguracjaStartowa().Kody[0]);
+}
+
+// Whether a file is a settings file at all: it holds one of the 49 entries,
+// whatever became of its value.
+TEST_F(PlikUstawien, AFileHoldsEntriesWhenItHasOneOfTheFortyNineTakenOrRefused) {
+  struct Przypadek {
+    const char* name;
+    QByteArray bytes;
+    bool zawiera;
+  };
+  const Przypadek cases[] = {
+      {"empty", "", false},
+      {"notes only", "Shopping list\r\n; milk\r\n", false},
+      {"entries of another program", "[Window]\r\nKod=1234\r\nKarta1=5\r\n[lokal4]\r\nKod=1234\r\n", false},
+      {"a key before any section", "Typ=1\r\n", false},
+      {"UTF-16 cut in a character", QByteArray("\xFF\xFE[\x00P", 5), false},
+      {"one value taken", "[Admin]\r\nKarta0=1\r\n", true},
+      {"one value refused", "[Lokal3]\r\nKod=12\r\n", true},
+      {"binary with an entry", QByteArray("\x00\x01\r\n[Param]\r\nTyp=1\r\n", 20), true},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Sciezka("any.txt");
+    testy::PiszPlik(path, c.bytes);
+    TKonfiguracja k = Wypelniona();
+    EXPECT_EQ(WczytajPlikUstawien(path, k).ZawieraWpisy(), c.zawiera);
+  }
+  TKonfiguracja k = Wypelniona();
+  EXPECT_FALSE(WczytajPlikUstawien(Sciezka("missing.txt"), k).ZawieraWpisy());
+}
+
+// A value from a file shown to the user: what shows nothing or turns the text
+// around is escaped, and a long value is cut, never inside an escape or a
+// character.
+TEST(TekstDoPokazania, MakesControlCharactersVisibleAndCutsLongValues) {
+  struct Przypadek {
+    const char* name;
+    QString tekst;
+    int maks;
+    QString wynik;
+  };
+  const QString emoji = QString::fromUcs4(U"\U0001F600");
+  const Przypadek cases[] = {
+      {"plain", QStringLiteral("12x"), 40, QStringLiteral("12x")},
+      {"empty", QString(), 40, QString()},
+      {"letters of other languages", QStringLiteral("Żółć straße"), 40, QStringLiteral("Żółć straße")},
+      {"escape sequence of a terminal", QStringLiteral("\x1B[31mred"), 40, QStringLiteral("\\x1B[31mred")},
+      {"tab, NUL, DEL and a C1 control", QString::fromUtf16(u"a\tb\0c\x7F\x85", 7), 40,
+       QStringLiteral("a\\x09b\\x00c\\x7F\\x85")},
+      {"writing direction turned round", QString::fromUtf16(u"123\u202E456"), 40,
+       QStringLiteral("123\\u202E456")},
+      {"zero-width joiner and line separator", QString::fromUtf16(u"1\u200D2\u2028"), 40,
+       QStringLiteral("1\\u200D2\\u2028")},
+      {"lone surrogate",
+       QString::fromUtf16(u"7\xD800"
+                          u"8",
+                          3),
+       40, QStringLiteral("7\\uD8008")},
+      {"exactly as long as allowed", QString(40, QLatin1Char('9')), 40, QString(40, QLatin1Char('9'))},
+      {"one longer", QString(41, QLatin1Char('9')), 40, QString(40, QLatin1Char('9')) + QChar(0x2026)},
+      {"a character outside the basic plane counts once", emoji + emoji + QStringLiteral("1"), 3,
+       emoji + emoji + QStringLiteral("1")},
+      {"cut before a character outside the basic plane", QStringLiteral("12") + emoji, 2,
+       QStringLiteral("12") + QChar(0x2026)},
+      {"an escape is not split", QStringLiteral("abc\x01"), 5, QStringLiteral("abc") + QChar(0x2026)},
+      {"an escape that fits", QStringLiteral("a\x01"), 5, QStringLiteral("a\\x01")},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TekstDoPokazania(c.tekst, c.maks), c.wynik);
+  }
+}
+
 // Sections and keys are the format's own names however their letters are
 // written, as a reader compares them; a name that only looks like one of
 // them is not.

@@ -22,7 +22,9 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi.h"
 #include "tests/common/files.h"
 #include "tests/common/window_fixture.h"
@@ -309,12 +311,246 @@ TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
   Main->UstawKonfiguracje(Inna());
   const QString path = Sciezka(QStringLiteral("partial.txt"));
   testy::PiszPlik(path, "[param]\r\ntyp=0\r\nInput=26\r\n[Lokal1]\r\nKod=123\r\nKarta1=\r\nKarta2=12x\r\n");
-  Otworz(path);
+  QString tekst;
+  NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+  NaDialog([&](QWidget* d) {
+    tekst = TekstDialogu(d);
+    Nacisnij(d, QStringLiteral("OK"));
+  });
+  Okno().Otwrz1->trigger();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_TRUE(
+      tekst.endsWith(QStringLiteral("Param/Input = \"26\"\nLokal1/Kod = \"123\"\nLokal1/Karta2 = \"12x\"")))
+      << tekst.toStdString();
   TKonfiguracja expected = Inna();
   expected.Wyjscie = 0;
   expected.Karty[1].clear();
   EXPECT_EQ(Main->Konfiguracja(), expected);
   EXPECT_TRUE(!Main->ZmienioneOdMigawki());
+}
+
+// ---- what Open did not take ----------------------------------------------------
+
+// After a load, one notice lists every entry the file holds whose value was
+// not taken, in the window's language; entries the file does not hold are not
+// named, and the load itself went on value by value.
+TEST_F(SettingsFile, OpenNamesEveryEntryItDidNotTakeInTheWindowsLanguage) {
+  const QString path = Sciezka(QStringLiteral("edited.txt"));
+  testy::PiszPlik(path, "[Lokal1]\r\nKarta2=4242\r\nKarta3=12x\r\n[Param]\r\nOtwieranie=16\r\nNote=mine\r\n");
+  for (int jezyk : {0, 1, 2}) {
+    SCOPED_TRACE(jezyk);
+    Main->JezykClick(jezyk);
+    Main->UstawKonfiguracje(Inna());
+    QString tekst, nazwa;
+    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    NaDialog([&](QWidget* d) {
+      tekst = TekstDialogu(d);
+      nazwa = d->objectName();
+      // The load is done when the notice comes.
+      EXPECT_EQ(Main->KartaBox(0, 2)->text(), QStringLiteral("4242"));
+      Nacisnij(d, QStringLiteral("OK"));
+    });
+    Okno().Otwrz1->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(nazwa, QStringLiteral("NiePrzyjeteWpisy"));
+    EXPECT_EQ(tekst, Komunikat(kom::WpisyNiePrzyjete) +
+                         QStringLiteral("\n\nParam/Otwieranie = \"16\"\nLokal1/Karta3 = \"12x\""));
+    TKonfiguracja expected = Inna();
+    expected.Karty[2] = QStringLiteral("4242");
+    EXPECT_EQ(Main->Konfiguracja(), expected);  // Karta3 and the opening time kept
+    EXPECT_EQ(Main->PlikZapisu(), path);
+    EXPECT_TRUE(!Main->ZmienioneOdMigawki());
+  }
+}
+
+// Values from a file are shown as plain text: what shows nothing is made
+// visible, long values are cut, and a long list ends in how many more there are.
+TEST_F(SettingsFile, TheNoticeShowsValuesAsPlainTextAndKeepsItsLength) {
+  struct Przypadek {
+    const char* what;
+    QByteArray file;
+    QStringList lines;  // the lines after the heading and its blank line
+  };
+  QByteArray wszystkie = "[Lokal2]\r\n";
+  for (int s = 0; s < 10; ++s)
+    wszystkie += "Karta" + QByteArray::number(s) + "=x" + QByteArray::number(s) + "\r\n";
+  wszystkie += "[Lokal3]\r\n";
+  for (int s = 0; s < 10; ++s)
+    wszystkie += "Karta" + QByteArray::number(s) + "=y" + QByteArray::number(s) + "\r\n";
+  QStringList pierwsze;
+  for (int s = 0; s < 10; ++s) pierwsze << QStringLiteral("Lokal2/Karta%1 = \"x%1\"").arg(s);
+  for (int s = 0; s < 6; ++s) pierwsze << QStringLiteral("Lokal3/Karta%1 = \"y%1\"").arg(s);
+  pierwsze << FormatujKomunikat(Komunikat(kom::IJeszcze), 4);
+  const std::vector<Przypadek> cases = {
+      {"a terminal's escape sequence and a turned writing direction",
+       "[Admin]\r\nKod=\x1B[2J\r\nKarta1=1\xE2\x80\xAE"
+       "2\r\n",
+       {QStringLiteral("Admin/Kod = \"\\x1B[2J\""), QStringLiteral("Admin/Karta1 = \"1\\u202E2\"")}},
+      {"a long value",
+       "[Admin]\r\nKarta0=" + QByteArray(100, '7') + "\r\n",
+       {QStringLiteral("Admin/Karta0 = \"%1\"").arg(QString(40, QLatin1Char('7')) + QChar(0x2026))}},
+      {"twenty refused entries", wszystkie, pierwsze},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Sciezka(QStringLiteral("odd.txt"));
+    testy::PiszPlik(path, c.file);
+    QString tekst;
+    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    NaDialog([&](QWidget* d) {
+      tekst = TekstDialogu(d);
+      Nacisnij(d, QStringLiteral("OK"));
+    });
+    Okno().Otwrz1->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(tekst,
+              (QStringList{Komunikat(kom::WpisyNiePrzyjete), QString()} + c.lines).join(QLatin1Char('\n')));
+  }
+}
+
+// A file that holds none of the 49 entries is refused whole with message 176:
+// nothing changes, and it does not become the file Save writes to. A file
+// with nothing in it is a new settings file, as a missing one is.
+TEST_F(SettingsFile, AFileWithNoneOfTheEntriesIsAWrongFileAndNotTheSaveTarget) {
+  const QString earlier = Sciezka(QStringLiteral("earlier.txt"));
+  ZapiszJako(earlier);
+  Main->UstawKonfiguracje(Inna());
+  struct Przypadek {
+    const char* what;
+    QByteArray bytes;
+  };
+  const std::vector<Przypadek> cases = {
+      {"notes", "Shopping list\r\nmilk=2\r\n"},
+      {"another program's sections", "[Window]\r\nKod=1234\r\n[Lokal9]\r\nKarta1=5\r\n"},
+      {"UTF-16 cut in a character", QByteArray("\xFF\xFE[\x00P", 5)},
+  };
+  for (const Przypadek& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Sciezka(QStringLiteral("foreign.txt"));
+    testy::PiszPlik(path, c.bytes);
+    QString tekst, nazwa;
+    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    NaDialog([&](QWidget* d) {
+      tekst = TekstDialogu(d);
+      nazwa = d->objectName();
+      Nacisnij(d, QStringLiteral("OK"));
+    });
+    Okno().Otwrz1->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(nazwa, QStringLiteral("NiewlasciwyPlik"));
+    EXPECT_EQ(tekst, Komunikat(kom::NiewlasciwyPlik) + QLatin1Char('\n') + path);
+    EXPECT_EQ(Main->PlikZapisu(), earlier);
+    EXPECT_EQ(Main->windowTitle(), Tytul(earlier));
+    EXPECT_EQ(Main->Konfiguracja(), Inna());
+    EXPECT_FALSE(!Main->ZmienioneOdMigawki());
+    EXPECT_EQ(testy::CzytajPlik(path), c.bytes);
+  }
+
+  const QString empty = Sciezka(QStringLiteral("empty.txt"));
+  testy::PiszPlik(empty, QByteArray());
+  Otworz(empty);  // no notice
+  EXPECT_EQ(Main->PlikZapisu(), empty);
+  EXPECT_EQ(Main->Konfiguracja(), Inna());
+}
+
+// ---- the folder the file dialogs start in ---------------------------------------
+
+// Both dialogs start in the folder of the file last opened or saved, also
+// after a restart; the first time, a copy that is not installed starts beside
+// the program.
+TEST_F(SettingsFile, FileDialogsStartInTheFolderLastUsed) {
+  const auto folderDialogu = [](QWidget* d) {
+    auto* fd = qobject_cast<QFileDialog*>(d);
+    return fd ? QDir::cleanPath(fd->directory().absolutePath()) : QString();
+  };
+  QString folder;
+  NaDialog([&](QWidget* d) {
+    folder = folderDialogu(d);
+    d->close();
+  });
+  Okno().Otwrz1->trigger();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(folder, QDir::cleanPath(QCoreApplication::applicationDirPath()));
+
+  // Save as into a new folder; Open with a bare file name finds the file there.
+  const QString site = Sciezka(QStringLiteral("site-17"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  Main->UstawKonfiguracje(Inna());
+  ZapiszJako(site + QStringLiteral("/saved.txt"));
+  ASSERT_TRUE(ZapiszPlikUstawien(site + QStringLiteral("/other.txt"), KonfiguracjaStartowa()));
+  NaDialog([&](QWidget* d) {
+    folder = folderDialogu(d);
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("other.txt"));
+    for (QAbstractItemView* v : d->findChildren<QAbstractItemView*>())
+      if (v->selectionModel()) v->selectionModel()->clearSelection();
+    static_cast<QDialog*>(d)->accept();
+  });
+  Okno().Otwrz1->trigger();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(folder, site);
+  EXPECT_EQ(Main->PlikZapisu(), site + QStringLiteral("/other.txt"));
+  EXPECT_EQ(Main->Konfiguracja(), KonfiguracjaStartowa());
+
+  // Kept in the preferences file: the next start's dialogs begin there too.
+  const QString next = Sciezka(QStringLiteral("site-18"));
+  ASSERT_TRUE(QDir().mkpath(next));
+  Otworz(next + QStringLiteral("/new.txt"));  // a new file's folder counts as well
+  UtworzOknaPonownie();
+  EnableFileMenu();
+  for (QAction* a : {Okno().Zapiszjako1, Okno().Otwrz1}) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    NaDialog([&](QWidget* d) {
+      folder = folderDialogu(d);
+      d->close();
+    });
+    a->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(folder, next);
+  }
+}
+
+// "Station backups..." starts in the folder of the copies; neither a cancel
+// there nor a copy opened from there moves where Open and Save as start.
+TEST_F(SettingsFile, StationBackupsStartInTheCopiesAndLeaveTheFolderLastUsed) {
+  const QString site = Sciezka(QStringLiteral("site"));
+  ASSERT_TRUE(QDir().mkpath(site));
+  ZapiszJako(site + QStringLiteral("/building.txt"));
+  const QString kopie = QDir::cleanPath(preferences::StationBackupFolder());
+  ASSERT_TRUE(QDir().mkpath(kopie));
+  const QString kopia = kopie + QStringLiteral("/2026-12-16T12-30-05.txt");
+  ASSERT_TRUE(ZapiszPlikUstawien(kopia, Inna()));
+  const auto folderDialogu = [](QWidget* d) {
+    return QDir::cleanPath(qobject_cast<QFileDialog*>(d)->directory().absolutePath());
+  };
+  for (bool otworz : {false, true}) {
+    SCOPED_TRACE(otworz ? "a copy opened" : "cancelled");
+    QString folder;
+    NaDialog([&](QWidget* d) {
+      folder = folderDialogu(d);
+      if (otworz)
+        WybierzPlik(d, kopia);
+      else
+        d->close();
+    });
+    Main->KopieStacji1Click();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(folder, kopie);
+    for (QAction* a : {Okno().Otwrz1, Okno().Zapiszjako1}) {
+      NaDialog([&](QWidget* d) {
+        folder = folderDialogu(d);
+        d->close();
+      });
+      a->trigger();
+      ASSERT_TRUE(DialogiObsluzone());
+      EXPECT_EQ(folder, site) << a->objectName().toStdString();
+    }
+  }
+  // A copy opened is never the file Save writes to; the caption names it.
+  EXPECT_TRUE(Main->PlikZapisu().isEmpty());
+  EXPECT_EQ(Main->windowTitle(), Tytul(QDir::toNativeSeparators(kopia)));
+  EXPECT_EQ(Main->Konfiguracja(), Inna());
 }
 
 // What Save writes, Open takes back: a blank code as the station shows it
@@ -345,7 +581,18 @@ TEST_F(SettingsFile, OpenRefusesWhatIsNoRegularFileOfAtMostOneMebibyte) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   for (const QString& path : {QStringLiteral("/dev/zero"), fifo, duzy}) {
     SCOPED_TRACE(path.toStdString());
-    Otworz(path);
+    // Refused as no settings file: "Wrong file", naming it; it does not become current.
+    QString tekst;
+    NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+    NaDialog([&tekst](QWidget* d) {
+      tekst = TekstDialogu(d);
+      Nacisnij(d, QStringLiteral("OK"));
+    });
+    Okno().Otwrz1->trigger();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_TRUE(tekst.startsWith(Komunikat(176))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(path)) << tekst.toStdString();
+    EXPECT_TRUE(Main->PlikZapisu().isEmpty());
     EXPECT_EQ(Main->Konfiguracja(), Inna());
   }
 }

@@ -1,6 +1,7 @@
 #include "ini/preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -222,3 +223,77 @@ TEST(PreferencesPath, AnInstalledCopyNeverWritesBesideItselfNotEvenAsRoot) {
 }
 
 }  // namespace
+
+// ---- the folder the settings files' dialogs start in --------------------------------
+
+// The folder last used while it is there; else an installed copy starts in the
+// documents folder (the home folder without one) and any other copy beside
+// the program.
+TEST(SettingsFileFolder, LastFolderWhileItIsThereElseByWhereTheProgramIs) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString stored = dir.filePath("building-17");
+  const QString documents = dir.filePath("Documents");
+  const QString build = dir.filePath("build/bin");
+  ASSERT_TRUE(QDir().mkpath(stored) && QDir().mkpath(documents) && QDir().mkpath(build));
+  const QString home = dir.path();
+  testy::PiszPlik(dir.filePath("a-file"), "x");
+  struct Case {
+    const char* what;
+    QString stored, programDir, documents;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"stored, installed", stored, "/usr/bin", documents, stored},
+      {"stored, not installed", stored + "/", build, documents, stored},
+      {"nothing stored, installed", "", "/usr/bin", documents, documents},
+      {"nothing stored, installed under /usr/local", "", "/usr/local/bin", documents, documents},
+      {"nothing stored, not installed", "", build, documents, build},
+      {"stored folder gone, installed", dir.filePath("gone"), "/usr/bin", documents, documents},
+      {"stored folder gone, not installed", dir.filePath("gone"), build, documents, build},
+      {"stored path is a file", dir.filePath("a-file"), build, documents, build},
+      {"stored path is relative", "building-17", build, documents, build},
+      {"installed, no documents folder", "", "/usr/bin", dir.filePath("NoDocuments"), home},
+      {"installed, documents folder unknown", "", "/usr/bin", "", home},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(preferences::SettingsFileFolderFor(c.stored, c.programDir, c.documents, home), c.expected);
+  }
+}
+
+// Remembered in the preferences file, read back by the next start; a file that
+// already holds the folder is not written again.
+TEST_F(Preferences, TheSettingsFileFolderIsKeptInThePreferencesFile) {
+  int argc = 1;
+  char name[] = "test_ini";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  ASSERT_FALSE(QCoreApplication::applicationDirPath().isEmpty());
+  const QString folder = dir_.filePath("site");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // First time, for this test program (not installed): beside the program.
+  EXPECT_EQ(preferences::SettingsFileFolder(), QCoreApplication::applicationDirPath());
+  testy::PiszPlik(path_, "; kept\r\n[Ves-Pro]\r\nJezyk=2\r\n");
+  ASSERT_TRUE(preferences::RememberSettingsFileFolder(folder + "/backup.txt"));
+  EXPECT_EQ(preferences::SettingsFileFolder(), folder);
+  EXPECT_EQ(preferences::ReadString("last_folder", ""), folder);
+  EXPECT_EQ(preferences::ReadInteger("Jezyk", 1), 2);
+  EXPECT_TRUE(testy::CzytajPlik(path_).startsWith("; kept\r\n"));
+
+  // Remembering the same folder again leaves the file as it is (a write
+  // replaces the file by a new one).
+  struct stat before {};
+  ASSERT_EQ(stat(QFile::encodeName(path_).constData(), &before), 0);
+  EXPECT_TRUE(preferences::RememberSettingsFileFolder(folder + "/other.txt"));
+  struct stat after {};
+  ASSERT_EQ(stat(QFile::encodeName(path_).constData(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+
+  // A preferences file that cannot be written: said, and nothing is kept.
+  preferences::SetPathOverride(dir_.filePath("missing/vestino-pro.ini"));
+  QString error;
+  EXPECT_FALSE(preferences::RememberSettingsFileFolder(folder + "/x.txt", &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(preferences::SettingsFileFolder(), QCoreApplication::applicationDirPath());
+}

@@ -215,6 +215,9 @@ const std::vector<PlEn> PolskiAngielski = {
     {390, "Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.",
      "The new password was sent, but the panel could not confirm it. The old password may still be in force."},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
+    {396, "Tych wpisów pliku nie przyjęto; ich pola zachowały dotychczasowe wartości:",
+     "These entries of the file were not taken; their fields keep their earlier values:"},
+    {397, "... i jeszcze %d", "... and %d more"},
 };
 
 // German texts whose wording is fixed; the others only have to be real German.
@@ -390,9 +393,9 @@ TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 182);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 182);
-  EXPECT_EQ(PolskiAngielski.size(), 182u);
+  EXPECT_EQ(niesione, 184);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 184);
+  EXPECT_EQ(PolskiAngielski.size(), 184u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());
