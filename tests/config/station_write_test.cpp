@@ -271,8 +271,11 @@ TEST_F(ZapisStacjiTest, AReplyWithCorruptedPasswordBytesLeavesTheStationsPasswor
     EXPECT_EQ(panel_->Station.Memory[0], 0x5C);
     EXPECT_EQ(NaStacji(), k);
     // Every frame carried the password in use; the settings row too.
-    for (const QByteArray& f : panel_->Frames)
-      if (quint8(f[1]) == kZapis && f[2] == 0) EXPECT_EQ(f.mid(4, 2).toHex(), QByteArray("2143"));
+    for (const QByteArray& f : panel_->Frames) {
+      if (quint8(f[1]) == kZapis && f[2] == 0) {
+        EXPECT_EQ(f.mid(4, 2).toHex(), QByteArray("2143"));
+      }
+    }
   }
 }
 

@@ -67,7 +67,6 @@ struct Podpis {
 // Every caption of the main window that the language sets, with the texts the
 // monitor writes into the status controls.
 std::vector<Podpis> PodpisyOkna(int jezyk) {
-  TMain* m = Main;
   std::vector<Podpis> p;
   auto dodaj = [&p](const QWidget* w, const QString& t) { p.push_back({w, t}); };
   for (auto* g : Okno().TabSheet10->findChildren<QGroupBox*>()) dodaj(g, g->title());

@@ -323,7 +323,9 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
     switch (c.blad) {
       case TBlad::OdczytZPytaniem:
       case TBlad::StronaWCzasieOdczytu: {
-        // Before the read the boxes differ from the station.
+        // Before the read the boxes differ from the station; slot 0 holds the
+        // card typed below, so that typing it again asks about the duplicate.
+        Main->KartaBox(0, 0)->setText(QStringLiteral("1234"));
         Main->KartaBox(0, 5)->setText(QStringLiteral("777"));
         Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("9999"));
         Wstrzymaj();
