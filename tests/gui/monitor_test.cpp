@@ -355,7 +355,6 @@ TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
   EXPECT_FALSE(Main->Sterownik().TykTrwa());
   EXPECT_FALSE(Okno().Otwrz1->isEnabled());
   EXPECT_FALSE(Okno().Zapiszjako1->isEnabled());
-  EXPECT_TRUE(panel_->Frames.empty());
   EXPECT_EQ(panel_->RtsChanges, 0);
   EXPECT_EQ(Okno().Pokaz_poloczenie->text(), indicator);
   EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), background);
@@ -366,6 +365,9 @@ TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
   Pusc();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
+  // The station got the read's frames only: the tick sent nothing (no identify).
+  ASSERT_FALSE(panel_->Frames.empty());
+  for (const QByteArray& f : panel_->Frames) EXPECT_EQ(quint8(f[1]), 0x35);
   Tyknij();
   EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
 }
