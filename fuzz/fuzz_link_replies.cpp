@@ -116,8 +116,12 @@ class TFuzzDriver : public TFtdiDriver {
   }
   FT_STATUS FT_Purge(FT_HANDLE h, quint32 mask) override {
     Use(h);
-    CHECK(mask == (FT_PURGE_RX | FT_PURGE_TX));
-    return Config();
+    // Both ways when the link opens (its failure is fuzzed like the other
+    // settings); the incoming bytes before each request, which succeeds here:
+    // a request that is never sent is the link tests' concern, and the
+    // properties below speak of requests that went out.
+    CHECK(mask == (FT_PURGE_RX | FT_PURGE_TX) || mask == FT_PURGE_RX);
+    return mask == FT_PURGE_RX ? FT_OK : Config();
   }
   FT_STATUS FT_SetRts(FT_HANDLE h) override {
     Use(h);
