@@ -67,7 +67,8 @@ QString TekstPrzeniesienia(const QString& nowy, const std::vector<int>& inne) {
 }  // namespace
 
 bool TMain::ZapytajOPrzeniesienie(const QString& nowy, const std::vector<int>& inne) {
-  const int odpowiedz = MessageBox(TekstPrzeniesienia(nowy, inne), Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning);
+  const int odpowiedz =
+      MessageBox(TekstPrzeniesienia(nowy, inne), Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning);
   if (odpowiedz != OdpowiedzTak) return false;  // No, or the close box
   for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
   return true;

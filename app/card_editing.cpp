@@ -12,9 +12,9 @@
 
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "config/card_duplicates.h"
 #include "dialogs/input_rules.h"
 #include "lang/catalogue.h"
-#include "config/card_duplicates.h"
 #include "lang/message_numbers.h"
 
 namespace {
@@ -136,8 +136,9 @@ void TMain::PrzechwycenieKoniec(int k, const TWynikPrzechwycenia& w) {
     return;
   }
   const QString numer = w.Numer;
-  const std::vector<int> inne =
-      numer.isEmpty() || numer == pole->text() ? std::vector<int>{} : InneMiejscaKarty(TekstyKart(), k, numer);
+  const std::vector<int> inne = numer.isEmpty() || numer == pole->text()
+                                    ? std::vector<int>{}
+                                    : InneMiejscaKarty(TekstyKart(), k, numer);
   if (inne.empty()) {
     if (numer != pole->text()) wpisz(numer);
     sterownik_->Zakoncz();

@@ -92,7 +92,9 @@ void TMain::FormCreate() {
     DriverSource sterownik = zrodlo_.Sterownik;
     TLinkClock* zegar = zrodlo_.Zegar ? zrodlo_.Zegar : &LinkClock();
     sterownik_ = std::make_unique<TSterownikStacji>(
-        [sterownik, zegar] { return std::make_unique<TQAVFTDI>(sterownik ? sterownik() : CreateDriver(), *zegar); },
+        [sterownik, zegar] {
+          return std::make_unique<TQAVFTDI>(sterownik ? sterownik() : CreateDriver(), *zegar);
+        },
         static_cast<const TDaneOperacji&>(*this), this);
     TSterownikStacji* s = sterownik_.get();
     connect(s, &TSterownikStacji::ZmianaFazy, this, &TMain::PokazFaze);
@@ -209,8 +211,8 @@ void TMain::FormClose() {
 bool TMain::eventFilter(QObject* watched, QEvent* e) {
   // The one filter of the main window, installed on the application: it sees
   // every event before the control it is meant for. Only events of widgets
-  // concern it (key and mouse events of this window's controls); the rest, such as the link's completions posted from its
-  // thread, pass untouched.
+  // concern it (key and mouse events of this window's controls); the rest, such as the link's completions
+  // posted from its thread, pass untouched.
   if (!watched->isWidgetType()) return false;
   const QEvent::Type typ = e->type();
   if (typ != QEvent::ShortcutOverride && typ != QEvent::KeyPress && typ != QEvent::MouseButtonRelease &&

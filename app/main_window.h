@@ -134,7 +134,7 @@ class TMain : public QMainWindow, private TDaneOperacji {
   const TSterownikStacji& Sterownik() const { return *sterownik_; }
 
   // ---- the user's actions (menus, buttons, boxes) ---------------------------------
-  void Button1Click();        // Read settings
+  void Button1Click();  // Read settings
   // Write settings: asks, then hands the write to the controller. false: the user said No.
   bool Button2Click();
   void Button_zmien_hasloClick();           // the password the station expects (entry mode)
@@ -353,11 +353,10 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // and what to do (shown after the caller has finished, never inside it).
   void ZglosOdmoweOtwarcia(const TOpenReport& opis);
 
-
   // ---- card and code editing (card_editing.cpp) --------------------------------
-  bool Edit00KeyPress(QLineEdit* box, QKeyEvent* e);  // true: the key is dropped
-  bool Edit00KeyDown(QLineEdit* box, QKeyEvent* e);   // true: the key is handled
-  void Edit00Change(QLineEdit* box);                  // the user edited a card box
+  bool Edit00KeyPress(QLineEdit* box, QKeyEvent* e);           // true: the key is dropped
+  bool Edit00KeyDown(QLineEdit* box, QKeyEvent* e);            // true: the key is handled
+  void Edit00Change(QLineEdit* box);                           // the user edited a card box
   bool Edit_kod_lokalu_KeyDown(QLineEdit* box, QKeyEvent* e);  // true: the key is swallowed
   // Typing into a card box has ended (Enter, or the focus moved to another control).
   void Edit00Exit(QLineEdit* box);

@@ -74,8 +74,8 @@ struct TBudowaOkna {
   }
 };
 
-TBudowaOkna ZbudujPudelko(QWidget* parent, const QString& messText, const QString& messCaption, int messButtons,
-                       TMsgDlgType messtype) {
+TBudowaOkna ZbudujPudelko(QWidget* parent, const QString& messText, const QString& messCaption,
+                          int messButtons, TMsgDlgType messtype) {
   const QString caption = messCaption.isEmpty() ? kTytulAplikacji : messCaption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (messtype) {
@@ -129,8 +129,8 @@ int TMain::MessageBox(const QString& messText, const QString& messCaption, int m
   return b.Odpowiedz();
 }
 
-void TMain::PokazWynik(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype,
-                       std::function<void(int)> poOdpowiedzi) {
+void TMain::PokazWynik(const QString& messText, const QString& messCaption, int messButtons,
+                       TMsgDlgType messtype, std::function<void(int)> poOdpowiedzi) {
   if (messButtons != PrzyciskiOk && messButtons != PrzyciskiTakNieAnuluj && messButtons != PrzyciskiTakNie)
     messButtons = PrzyciskiOk;
   const TBudowaOkna b = ZbudujPudelko(this, messText, messCaption, messButtons, messtype);
@@ -162,9 +162,8 @@ void TMain::PokazProstyWynik(QWidget* parent, const QString& text, std::function
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
-  QObject::connect(box, &QDialog::finished, qApp, [poOk = std::move(poOk)] {
-    QMetaObject::invokeMethod(qApp, poOk, Qt::QueuedConnection);
-  });
+  QObject::connect(box, &QDialog::finished, qApp,
+                   [poOk = std::move(poOk)] { QMetaObject::invokeMethod(qApp, poOk, Qt::QueuedConnection); });
   box->open();
 }
 

@@ -25,8 +25,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/radio_group.h"
 #include "app/main_window.h"
+#include "app/radio_group.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -110,7 +110,8 @@ void TMain::PokazFaze() {
   for (int k = 0; k < LiczbaKart; ++k) {
     QLineEdit* box = EditKarty[static_cast<size_t>(k)];
     const bool czeka = s.KartaCzeka(k);
-    const bool czerwona = op.Rodzaj == TRodzajOperacji::Przechwycenie && op.Cel == k && s.Faza() == TFaza::Praca;
+    const bool czerwona =
+        op.Rodzaj == TRodzajOperacji::Przechwycenie && op.Cel == k && s.Faza() == TFaza::Praca;
     const QColor tlo = czerwona ? kolory::Czerwony : kolory::Bialy;
     if (box->palette().color(QPalette::Base) != tlo) UstawTlo(box, tlo);
     ustaw(box, !czeka);

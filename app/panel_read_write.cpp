@@ -32,7 +32,8 @@ void TMain::OdczytKoniec(const TWynikOdczytu& w) {
 
   const auto koniec = [this](int) { sterownik_->Zakoncz(); };
   if (w.Calosc())
-    PokazWynik(Komunikat(kom::OdczytPoprawny), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtInformation, koniec);
+    PokazWynik(Komunikat(kom::OdczytPoprawny), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtInformation,
+               koniec);
   else
     PokazWynik(Komunikat(kom::BladOdczytu), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtError, koniec);
 }

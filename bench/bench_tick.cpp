@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "tests/common/window_controls.h"
 #include "ini/preferences.h"
 #include "link/ftdi_driver.h"
 #include "link/virtual_panel.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -105,7 +105,12 @@ int main(int argc, char** argv) {
             if (!Main->Sterownik().Zajety()) petla.quit();
           });
       const auto tyk = QObject::connect(&Main->Sterownik(), &TSterownikStacji::WynikTyku, &petla, [&petla] {
-        QMetaObject::invokeMethod(&petla, [&petla] { if (!Main->Sterownik().Zajety()) petla.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &petla,
+            [&petla] {
+              if (!Main->Sterownik().Zajety()) petla.quit();
+            },
+            Qt::QueuedConnection);
       });
       Main->TimerCheckTimer();
       if (Main->Sterownik().Zajety()) petla.exec();

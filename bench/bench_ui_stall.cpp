@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "tests/common/window_controls.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "link/ftdi_driver.h"
 #include "link/virtual_panel.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 
@@ -176,8 +176,9 @@ int main(int argc, char** argv) {
        [] {
          // The confirmation is answered Yes; the offer of a copy afterwards No.
          TOdpowiadacz takNie([] {
-           return std::vector<QString>{Main->Sterownik().Zajety() ? QStringLiteral("No") : QStringLiteral("Yes"),
-                                       QStringLiteral("OK")};
+           return std::vector<QString>{
+               Main->Sterownik().Zajety() ? QStringLiteral("No") : QStringLiteral("Yes"),
+               QStringLiteral("OK")};
          });
          Main->Button2Click();
          CzekajNaKoniec();

@@ -37,7 +37,6 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "tests/common/window_controls.h"
 #include "config/settings_file.h"
 #include "config/station_backup.h"
 #include "ini/preferences.h"
@@ -46,6 +45,7 @@
 #include "link/ftdi_driver.h"
 #include "link/protocol.h"
 #include "link/virtual_panel.h"
+#include "tests/common/window_controls.h"
 
 namespace {
 

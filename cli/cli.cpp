@@ -325,7 +325,8 @@ class TSesja {
       err_ << "The station's former configuration is kept in "
            << DoTerminala(QDir::toNativeSeparators(w.SciezkaKopii)) << ".\n";
     for (const TRoznica& r : zmiany)
-      err_ << r.Pole << " (" << r.Okno << "): " << DoTerminala(r.Stacja) << " -> " << DoTerminala(r.Plik) << '\n';
+      err_ << r.Pole << " (" << r.Okno << "): " << DoTerminala(r.Stacja) << " -> " << DoTerminala(r.Plik)
+           << '\n';
     OstrzezODuplikatach(err_, k);  // written all the same: the station takes a card in two slots
     if (!w.Zapisano) {
       // The entries of every row that does not hold what was sent, named as

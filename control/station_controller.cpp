@@ -84,7 +84,8 @@ void TSterownikStacji::Dalej() {
   if (dalejZaplanowane_ || zatrzymany_) return;
   dalejZaplanowane_ = true;
   // Never from inside the operation that just ended: from the event loop.
-  QMetaObject::invokeMethod(this, [this] { DalejZPetli(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { DalejZPetli(); }, Qt::QueuedConnection);
 }
 
 void TSterownikStacji::DalejZPetli() {
@@ -217,8 +218,8 @@ void TSterownikStacji::Tyk() {
   std::optional<QString> haslo;
   if (!setdefpas_) haslo = dane_.Haslo();
   lacze_->Zlec<TWynik>(
-      [haslo, nowe = preferences::DefaultPasswordNew(), stare = preferences::DefaultPasswordOld()](
-          TQAVFTDI& link) -> TWynik {
+      [haslo, nowe = preferences::DefaultPasswordNew(),
+       stare = preferences::DefaultPasswordOld()](TQAVFTDI& link) -> TWynik {
         TWynikTyku t{SprawdzStacje(link, haslo, nowe, stare)};
         // The link is never kept open between ticks.
         link.Close();

@@ -53,7 +53,7 @@ enum class TRodzajOperacji {
 // An operation as the queue holds it: its kind and its target.
 struct TOperacja {
   TRodzajOperacji Rodzaj = TRodzajOperacji::Brak;
-  int Cel = -1;       // Przechwycenie: the card box
+  int Cel = -1;        // Przechwycenie: the card box
   bool ZKopia = true;  // Zapis: keep a copy first
   bool operator==(const TOperacja&) const = default;
   // Operations that lock the station's controls while they run or wait.

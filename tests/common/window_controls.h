@@ -51,13 +51,14 @@ class TDostepDoOkna {
     for (int o = 0; o < 4; ++o) {
       const size_t i = static_cast<size_t>(o);
       GroupBox_Ustawienia[i] = K<QGroupBox>(o < 3 ? QStringLiteral("GroupBox_Ustawienia_Lokalu%1").arg(o + 1)
-                                                   : QStringLiteral("GroupBox_Ustawienia_Administratora"));
+                                                  : QStringLiteral("GroupBox_Ustawienia_Administratora"));
       LabelKodu[i] = K<QLabel>(QStringLiteral("Label%1%1").arg(o));
       Edit_kod_lokalu[i] = K<QLineEdit>(QStringLiteral("Edit_kod_lokalu_%1").arg(o + 1));
       Radio_group_Karty[i] = K<TRadioGroup>(QStringLiteral("Radio_group_Karty%1").arg(o));
     }
     for (int k = 0; k < 40; ++k)
-      EditKarty[static_cast<size_t>(k)] = K<QLineEdit>(QStringLiteral("Edit%1").arg(k, 2, 10, QLatin1Char('0')));
+      EditKarty[static_cast<size_t>(k)] =
+          K<QLineEdit>(QStringLiteral("Edit%1").arg(k, 2, 10, QLatin1Char('0')));
     GroupBox2 = K<QGroupBox>("GroupBox2");
     Pokaz_poloczenie = K<QLineEdit>("Pokaz_poloczenie");
     LabelPolacz = K<QLabel>("LabelPolacz");

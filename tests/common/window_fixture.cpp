@@ -1,5 +1,4 @@
 #include "tests/common/window_fixture.h"
-#include "tests/common/window_controls.h"
 
 #include <qpa/qwindowsysteminterface.h>
 
@@ -28,6 +27,7 @@
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "link/ftdi_driver.h"
+#include "tests/common/window_controls.h"
 
 struct TOknoTest::Oczekujacy {
   // Forgets the dialog last handled as soon as it is hidden.
@@ -61,9 +61,7 @@ namespace {
 
 // An exchange holds the link or waits for it, or the link's thread has not
 // handed every one back yet.
-bool WymianaWToku() {
-  return Main && (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0);
-}
+bool WymianaWToku() { return Main && (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0); }
 
 }  // namespace
 

@@ -12,11 +12,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
-#include <thread>
 #include <memory>
+#include <thread>
 
 #include "ini/preferences.h"
 #include "link/clock.h"
@@ -31,7 +31,8 @@ class TPanelZBramka : public TVirtualPanel {
  public:
   std::atomic<bool> Wstrzymuj{false};
   QSemaphore Zatrzymany, Dalej;
-  FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite, quint32* bytesWritten) override {
+  FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 bytesToWrite,
+                     quint32* bytesWritten) override {
     if (Wstrzymuj) {
       Zatrzymany.release();
       Dalej.acquire();
@@ -217,7 +218,8 @@ TEST_F(SterownikTest, TheCloseQuestionsWriteCarriesTheCloseOnlyWhenItSucceeds) {
     SCOPED_TRACE(udany);
     QSignalSpy zamknij(s_.get(), &TSterownikStacji::Zamknij);
     QSignalSpy wyniki(s_.get(), &TSterownikStacji::WynikZapisu);
-    dane_.K.Kody[0] = udany ? QStringLiteral("4321") : QStringLiteral("43");  // a code of two digits cannot be written
+    dane_.K.Kody[0] =
+        udany ? QStringLiteral("4321") : QStringLiteral("43");  // a code of two digits cannot be written
     s_->Zapis();
     s_->ZamknijPoZapisie();
     ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));

@@ -19,8 +19,8 @@
 
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 #include "tests/ini/qt_print.h"
 
 inline void PrintTo(const QStringList& l, std::ostream* os) {
@@ -97,13 +97,15 @@ TEST_F(TDostepnosc, ControlsAreNamedAfterWhatTheyAreInTheWindowsLanguage) {
       {"Modul_KRD", [m] { return Okno().Modul_KRD; }, "Komunikacja z panelem", "Communication with panel",
        Komunikat(35, kNiemiecki).trimmed()},
       {"PanelButtons", [m] { return Okno().PanelButtons; }, "Karty", "Cards", "RFID Transponder"},
-      {"Button1", [m] { return Okno().Button1; }, "Odczyt ustawień", "Read settings", Komunikat(36, kNiemiecki)},
-      {"ButtonDodaj", [m] { return Okno().ButtonDodaj; }, "Dodaj kartę", "Add card", Komunikat(79, kNiemiecki)},
+      {"Button1", [m] { return Okno().Button1; }, "Odczyt ustawień", "Read settings",
+       Komunikat(36, kNiemiecki)},
+      {"ButtonDodaj", [m] { return Okno().ButtonDodaj; }, "Dodaj kartę", "Add card",
+       Komunikat(79, kNiemiecki)},
       {"StringGrid1", [m] { return Okno().StringGrid1; }, "Stan Pamięci", "Memory status",
        Komunikat(16, kNiemiecki)},
       // Before the first tick the indicator is empty: it is named by the status it stands for.
-      {"Pokaz_poloczenie", [m] { return Okno().Pokaz_poloczenie; }, "Stan połączenia, Brak połączenia z panelem!",
-       "Connection status, No connection with panel!",
+      {"Pokaz_poloczenie", [m] { return Okno().Pokaz_poloczenie; },
+       "Stan połączenia, Brak połączenia z panelem!", "Connection status, No connection with panel!",
        "Verbindungsstatus, Keine Türsprechstelle angeschlossen"},
   };
   // Polish, English, German and Polish again: the names follow every change.

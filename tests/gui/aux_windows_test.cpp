@@ -25,8 +25,8 @@
 #include "dialogs/web_view.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 

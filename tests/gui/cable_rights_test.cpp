@@ -9,8 +9,8 @@
 
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "app/radio_group.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 

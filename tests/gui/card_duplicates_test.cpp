@@ -19,8 +19,8 @@
 #include "config/settings_file.h"
 #include "lang/catalogue.h"
 #include "tests/common/files.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 
@@ -303,7 +303,8 @@ TEST_F(CaptureWithAGateTest, ASecondDoubleClickDuringACaptureRunsAfterItAndBothE
     KliknijDwukrotnie(Okno().EditKarty[31]);
     // It waits, its box off but not yet red: the station is not waiting for its card.
     drugaCzeka = Main->Sterownik().KartaCzeka(31) && !Okno().EditKarty[31]->isEnabled() &&
-                 Tlo(Okno().EditKarty[31]) != kolory::Czerwony && Tlo(Okno().EditKarty[12]) == kolory::Czerwony;
+                 Tlo(Okno().EditKarty[31]) != kolory::Czerwony &&
+                 Tlo(Okno().EditKarty[12]) == kolory::Czerwony;
     bramka_->dalej.release();
     // The second capture stops too; let it go once it is there.
     std::thread([b = bramka_] {

@@ -12,8 +12,8 @@
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 #include "link/demo_station.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 

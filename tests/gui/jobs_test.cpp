@@ -27,8 +27,8 @@
 #include "link/ftdi.h"
 #include "link/serial_driver.h"
 #include "tests/common/frames.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 
@@ -76,8 +76,9 @@ class TOdpowiadacz {
         // the close question's copy, OK to the rest.
         // A card another slot holds moves (Yes).
         const QString chce =
-            t == Komunikat(201) || t.startsWith(Komunikat(172).trimmed())  ? QStringLiteral("Yes")
-            : t == Komunikat(130) ? (KolejnePrzeslania.isEmpty() ? OdpowiedzNaPrzeslanie : KolejnePrzeslania.takeFirst())
+            t == Komunikat(201) || t.startsWith(Komunikat(172).trimmed()) ? QStringLiteral("Yes")
+            : t == Komunikat(130)
+                ? (KolejnePrzeslania.isEmpty() ? OdpowiedzNaPrzeslanie : KolejnePrzeslania.takeFirst())
             : t.startsWith(Komunikat(386).section(QLatin1Char('%'), 0, 0)) ? OdpowiedzBezKopii
             : t == Komunikat(193)                                          ? OdpowiedzNaKopie
             : t == Komunikat(203)                                          ? QStringLiteral("No")
@@ -158,8 +159,10 @@ class ZadaniaTest : public TOknoTest {
     ASSERT_TRUE(QTest::qWaitFor(
         [] {
           return !Main->isVisible() ||
-                 (!Main->Sterownik().Zajety() && !Main->Sterownik().Blokada() && !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoOperacji) &&
-                  !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoZapisie) && !QApplication::activeModalWidget() &&
+                 (!Main->Sterownik().Zajety() && !Main->Sterownik().Blokada() &&
+                  !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoOperacji) &&
+                  !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoZapisie) &&
+                  !QApplication::activeModalWidget() &&
                   (Main->Sterownik().Zatrzymany() || Main->Sterownik().ZadaniaWToku() == 0));
         },
         20000));
@@ -287,17 +290,26 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
 // questions and outcomes that must not nest: each fault a case of job x input x answer
 
 TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
-  enum class TBlad { OdczytZPytaniem, TakPoZapisie, StronaWCzasieOdczytu, KartaPoZapisieZamkniecia,
-                     KlepsydraNadWynikiem, PodpowiedzKartyWCzasieZapisu, OdrzuconeHaslo };
+  enum class TBlad {
+    OdczytZPytaniem,
+    TakPoZapisie,
+    StronaWCzasieOdczytu,
+    KartaPoZapisieZamkniecia,
+    KlepsydraNadWynikiem,
+    PodpowiedzKartyWCzasieZapisu,
+    OdrzuconeHaslo
+  };
   struct Przypadek {
     TBlad blad;
     const char* opis;
   };
   const Przypadek cases[] = {
       {TBlad::OdczytZPytaniem, "typing a held card during a read, then Enter: the read's values stand"},
-      {TBlad::TakPoZapisie, "a capture asked for during a write, then Yes to the copy: the file dialog comes"},
+      {TBlad::TakPoZapisie,
+       "a capture asked for during a write, then Yes to the copy: the file dialog comes"},
       {TBlad::StronaWCzasieOdczytu, "typing into the settings during a read: the station's values stand"},
-      {TBlad::KartaPoZapisieZamkniecia, "a card captured after the close question's write is offered for sending"},
+      {TBlad::KartaPoZapisieZamkniecia,
+       "a card captured after the close question's write is offered for sending"},
       {TBlad::KlepsydraNadWynikiem, "no hourglass over an outcome that waits for the user"},
       {TBlad::PodpowiedzKartyWCzasieZapisu, "a queued capture's prompt waits until the write has ended"},
       {TBlad::OdrzuconeHaslo, "Read and Write stay off after the password dialog is cancelled"},
@@ -369,10 +381,12 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         Dostarcz();
         // The close question, then the write's confirmation; the write stops at the gate.
         WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-          przeslania = odpowiedzi.Ile(130);
-          return przeslania == 2 || !Main->isVisible();
-        }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+              przeslania = odpowiedzi.Ile(130);
+              return przeslania == 2 || !Main->isVisible();
+            },
+            20000));
         // The card captured after the write differs from the station: asked again.
         EXPECT_EQ(przeslania, 2) << odpowiedzi.Teksty.join(" | ").toStdString();
         CzekajNaKoniec();

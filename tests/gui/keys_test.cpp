@@ -16,8 +16,8 @@
 
 #include "dialogs/panel_edycji.h"
 #include "dialogs/web_view.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 
@@ -120,8 +120,8 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
       Main->Button_zmien_hasloClick();
       Okno().TimerCheck->stop();
     }
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return DialogiObsluzone() && !d_->isVisible() && !Main->Sterownik().Zajety(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return DialogiObsluzone() && !d_->isVisible() && !Main->Sterownik().Zajety(); }, 5000));
     EXPECT_TRUE(fokusDoszedl);
 
     const QString oczekiwane = p.przyjete ? QStringLiteral("4321") : QStringLiteral("8396");

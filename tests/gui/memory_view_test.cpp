@@ -9,8 +9,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 

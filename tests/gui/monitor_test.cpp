@@ -15,8 +15,8 @@
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 
@@ -171,7 +171,8 @@ TEST_F(MonitorTest, VersionTextFollowsTheCurrentLanguage) {
             QStringLiteral("(") + Komunikat(19, 0) + QStringLiteral(" 1.1.1, rev.6)"));
   Nr_Jezyka = 2;
   Tyknij();
-  EXPECT_EQ(Main->TekstPolaczenia(), QStringLiteral("(") + Komunikat(19, 2) + QStringLiteral(" 1.1.1, rev.6)"));
+  EXPECT_EQ(Main->TekstPolaczenia(),
+            QStringLiteral("(") + Komunikat(19, 2) + QStringLiteral(" 1.1.1, rev.6)"));
   EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(31, 2));
 }
 
@@ -407,7 +408,8 @@ TEST_F(MonitorTest, ATickEndingUnderTheVersionCheckLeavesTheTimerToIt) {
   ASSERT_TRUE(Main->Sterownik().Zajety());
   bool zatrzymanyPodOknem = false;
   NaDialog([&](QWidget* d) {
-    zatrzymanyPodOknem = QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000) && !Okno().TimerCheck->isActive();
+    zatrzymanyPodOknem =
+        QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000) && !Okno().TimerCheck->isActive();
     d->close();
   });
   Main->SprWersj1Click();

@@ -17,8 +17,8 @@
 #include "dialogs/web_view.h"
 #include "lang/catalogue.h"
 #include "link/ftdi.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
 #include "tests/common/frames.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ class OdczytZapisTest : public TOknoTest {
     EXPECT_FALSE(Klepsydra());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Okno().LabelProgres->text(), QString());
-    EXPECT_EQ(Okno().LabelProgres->palette().color(QPalette::Window), Main->palette().color(QPalette::Button));
+    EXPECT_EQ(Okno().LabelProgres->palette().color(QPalette::Window),
+              Main->palette().color(QPalette::Button));
   }
 
   // Boxes and settings that differ from everything the stations below hold.

@@ -27,8 +27,8 @@
 #include "lang/message_numbers.h"
 #include "link/ftdi.h"
 #include "tests/common/files.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ class SettingsFile : public TOknoTest {
     ASSERT_TRUE(CardTextToHex(numer, &hex));
     const int adres = 0x30 + 4 * (10 * owner + slot);
     for (int i = 0; i < 4; ++i)
-      panel_->Station.Memory[static_cast<size_t>(adres + i)] = static_cast<quint8>(hex.mid(2 * i, 2).toUInt(nullptr, 16));
+      panel_->Station.Memory[static_cast<size_t>(adres + i)] =
+          static_cast<quint8>(hex.mid(2 * i, 2).toUInt(nullptr, 16));
   }
 
   // Tries to close the main window; every dialog on the way is recorded by its
@@ -109,8 +110,10 @@ class SettingsFile : public TOknoTest {
       EXPECT_TRUE(QTest::qWaitFor(
           [] {
             return Main->Sterownik().Zatrzymany() ||
-                   (!(Main->Sterownik().Zamkniecie() == TZamkniecie::PoZapisie) && !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoOperacji) && !Main->Sterownik().Zajety() &&
-                    !Main->Sterownik().Blokada() && !QApplication::activeModalWidget());
+                   (!(Main->Sterownik().Zamkniecie() == TZamkniecie::PoZapisie) &&
+                    !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoOperacji) &&
+                    !Main->Sterownik().Zajety() && !Main->Sterownik().Blokada() &&
+                    !QApplication::activeModalWidget());
           },
           20000));
       closed = Main->Sterownik().Zatrzymany();

@@ -20,8 +20,8 @@
 #include "app/radio_group.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 #include "tests/ini/qt_print.h"
 
 namespace {

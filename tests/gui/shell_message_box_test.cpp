@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "lang/catalogue.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 #include "tests/ini/qt_print.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "dialogs/o_usb.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 #include "tests/ini/qt_print.h"
 
 namespace {

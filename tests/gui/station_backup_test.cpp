@@ -16,8 +16,8 @@
 #include "lang/catalogue.h"
 #include "tests/common/files.h"
 #include "tests/common/frames.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include "dialogs/o_usb.h"
 #include "lang/catalogue.h"
-#include "tests/common/window_fixture.h"
 #include "tests/common/window_controls.h"
+#include "tests/common/window_fixture.h"
 
 namespace {
 
