@@ -297,7 +297,10 @@ void TOknoTest::PiszPrzezOkno(QWidget* okno, const QString& tekst) {
   QWindow* uchwyt = okno->window()->windowHandle();
   ASSERT_NE(uchwyt, nullptr) << "the window is not shown";
   for (QChar c : tekst) {
-    const int klawisz = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+    // A carriage return is the Enter key.
+    const int klawisz = c == QLatin1Char('\r') ? Qt::Key_Return
+                        : c.isDigit()           ? Qt::Key_0 + c.digitValue()
+                                                : c.toUpper().unicode();
     TKolejkaOkien::handleKeyEvent<Asynchronicznie>(uchwyt, QEvent::KeyPress, klawisz, Qt::NoModifier,
                                                    QString(c));
     TKolejkaOkien::handleKeyEvent<Asynchronicznie>(uchwyt, QEvent::KeyRelease, klawisz, Qt::NoModifier,

@@ -328,8 +328,10 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
     panel_->Station.CardAtReader = 4242u;
     TStraznikZagniezdzen straznik;
     bool klepsydraNadPudelkiem = false;
-    TOdpowiadacz odpowiedzi({}, [&](const QString&) {
+    std::function<void(const QString&)> przyPytaniu;  // a case's own look at a box before it is answered
+    TOdpowiadacz odpowiedzi({}, [&](const QString& t) {
       if (QApplication::overrideCursor()) klepsydraNadPudelkiem = true;
+      if (przyPytaniu) przyPytaniu(t);
     });
 
     switch (c.blad) {
@@ -340,16 +342,45 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         Main->KartaBox(0, 0)->setText(QStringLiteral("1234"));
         Main->KartaBox(0, 5)->setText(QStringLiteral("777"));
         Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("9999"));
+        // The keys go where a user's go: to the box that has the focus, the
+        // card box's text selected so that it is typed over.
+        QLineEdit* cel = c.blad == TBlad::OdczytZPytaniem ? Okno().EditKarty[5] : Okno().Edit_kod_lokalu[1];
+        Main->activateWindow();
+        cel->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([cel] { return cel->hasFocus(); }, 5000));
+        if (c.blad == TBlad::OdczytZPytaniem) cel->selectAll();
         Wstrzymaj();
         Main->Button1Click();
-        WTrakcie([&] {
-          if (c.blad == TBlad::OdczytZPytaniem) {
-            PiszPrzezOkno(Okno().EditKarty[5], QStringLiteral("1234\r"));
-          } else {
+        if (c.blad == TBlad::OdczytZPytaniem) {
+          // Should the duplicate question come up, the read ends while it is
+          // still open, and only then is it answered.
+          bool puszczono = false;
+          const auto pusc = [&] {
+            if (!std::exchange(puszczono, true)) Pusc();
+          };
+          przyPytaniu = [&](const QString& t) {
+            if (!t.startsWith(Komunikat(172).trimmed())) return;
+            pusc();
+            EXPECT_TRUE(QTest::qWaitFor([] { return Main->Sterownik().ZadaniaWToku() == 0; }, 10000));
+            Dostarcz();
+          };
+          ASSERT_TRUE(Zatrzymane()) << "the job never reached the station";
+          PiszPrzezOkno(Okno().EditKarty[5], QStringLiteral("1234\r"));
+          Dostarcz();
+          pusc();
+        } else {
+          WTrakcie([&] {
+            const bool zaznaczone = Okno().CheckBox1->isChecked();
             PiszPrzezOkno(Okno().Edit_kod_lokalu[1], QStringLiteral("5"));
             KliknijPrzezOkno(Okno().CheckBox1);
-          }
-        });
+            Dostarcz();
+            // Refused visibly while the station is read: the page is off and
+            // takes nothing, so nothing the user gave is overwritten unseen.
+            EXPECT_FALSE(Okno().Edit_kod_lokalu[1]->isEnabled());
+            EXPECT_EQ(Okno().Edit_kod_lokalu[1]->text(), QStringLiteral("9999"));
+            EXPECT_EQ(Okno().CheckBox1->isChecked(), zaznaczone);
+          });
+        }
         CzekajNaKoniec();
         EXPECT_EQ(odpowiedzi.Ile(192), 1);
         ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
