@@ -19,7 +19,8 @@ void TRadioGroup::SetItems(const QStringList& items) {
     b->setObjectName(objectName() + QStringLiteral("_item%1").arg(i));
     group_->addButton(b, i);
     buttons_.push_back(b);
-    b->show();
+    // Made before the group is shown, a button shows with it.
+    if (isVisible()) b->show();
   }
   Layout();
 }
