@@ -299,8 +299,8 @@ void TOknoTest::PiszPrzezOkno(QWidget* okno, const QString& tekst) {
   for (QChar c : tekst) {
     // A carriage return is the Enter key.
     const int klawisz = c == QLatin1Char('\r') ? Qt::Key_Return
-                        : c.isDigit()           ? Qt::Key_0 + c.digitValue()
-                                                : c.toUpper().unicode();
+                        : c.isDigit()          ? Qt::Key_0 + c.digitValue()
+                                               : c.toUpper().unicode();
     TKolejkaOkien::handleKeyEvent<Asynchronicznie>(uchwyt, QEvent::KeyPress, klawisz, Qt::NoModifier,
                                                    QString(c));
     TKolejkaOkien::handleKeyEvent<Asynchronicznie>(uchwyt, QEvent::KeyRelease, klawisz, Qt::NoModifier,
