@@ -349,15 +349,15 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         cel->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([cel] { return cel->hasFocus(); }, 5000));
         if (c.blad == TBlad::OdczytZPytaniem) cel->selectAll();
+        bool puszczono = false;
+        const auto pusc = [&] {
+          if (!std::exchange(puszczono, true)) Pusc();
+        };
         Wstrzymaj();
         Main->Button1Click();
         if (c.blad == TBlad::OdczytZPytaniem) {
           // Should the duplicate question come up, the read ends while it is
           // still open, and only then is it answered.
-          bool puszczono = false;
-          const auto pusc = [&] {
-            if (!std::exchange(puszczono, true)) Pusc();
-          };
           przyPytaniu = [&](const QString& t) {
             if (!t.startsWith(Komunikat(172).trimmed())) return;
             pusc();
@@ -388,6 +388,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         EXPECT_EQ(Main->Konfiguracja(), *Main->Sterownik().StanStacji());
         EXPECT_EQ(Main->KartaBox(0, 0)->text(), QStringLiteral("1234"));
         EXPECT_EQ(Main->KartaBox(0, 5)->text(), QString());
+        przyPytaniu = {};  // it looks at this case's locals
         break;
       }
       case TBlad::TakPoZapisie: {
@@ -403,7 +404,11 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         break;
       }
       case TBlad::KartaPoZapisieZamkniecia: {
-        OdczytajStacje();
+        // Read first, the outcome answered by this case's answerer alone.
+        Main->Button1Click();
+        CzekajNaKoniec();
+        ASSERT_EQ(odpowiedzi.Ile(192), 1);
+        ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
         Main->KartaBox(2, 2)->setText(QStringLiteral("555"));
         odpowiedzi.KolejnePrzeslania = {QStringLiteral("Yes"), QStringLiteral("Cancel")};
         int przeslania = 0;
