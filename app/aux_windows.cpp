@@ -22,20 +22,19 @@ void TMain::About1Click() {
   About->PokazObrazJezyka(Nr_Jezyka);
   Wysrodkuj(About, this);
   // Like the user's questions: what an operation brings meanwhile waits for it.
-  TPytanie pytanie(*this);
-  About->exec();
+  OtworzDialog(About, true);
 }
 
 void TMain::OUSB1Click() {
   Wysrodkuj(O_USB, this);
-  TPytanie pytanie(*this);
-  O_USB->exec();
+  OtworzDialog(O_USB, true);
 }
 
 void TMain::SprWersj1Click() {
   Ustaw_Formatke_Panelow_Edycji(5);
   Form_Panel_Edycji->setWindowTitle(kTytulAplikacji);
+  // The monitor stays off while the check is up; it comes back when it closes.
   sterownik_->WstrzymajMonitor(TWstrzymanie::SprawdzenieWersji, true);
-  Form_Panel_Edycji->exec();
-  sterownik_->WstrzymajMonitor(TWstrzymanie::SprawdzenieWersji, false);
+  OtworzDialog(Form_Panel_Edycji, false,
+               [this](int) { sterownik_->WstrzymajMonitor(TWstrzymanie::SprawdzenieWersji, false); });
 }

@@ -66,23 +66,19 @@ QString TekstPrzeniesienia(const QString& nowy, const std::vector<int>& inne) {
 
 }  // namespace
 
-bool TMain::ZapytajOPrzeniesienie(const QString& nowy, const std::vector<int>& inne) {
-  const int odpowiedz =
-      MessageBox(TekstPrzeniesienia(nowy, inne), Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning);
-  if (odpowiedz != OdpowiedzTak) return false;  // No, or the close box
-  for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
-  return true;
-}
-
-void TMain::ZapytajOPrzeniesienieWyniku(const QString& nowy, const std::vector<int>& inne,
-                                        std::function<void(bool)> poOdpowiedzi) {
-  PokazWynik(TekstPrzeniesienia(nowy, inne), Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning,
-             [this, inne, poOdpowiedzi = std::move(poOdpowiedzi)](int odpowiedz) {
-               const bool tak = odpowiedz == OdpowiedzTak;
-               if (tak)
-                 for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
-               poOdpowiedzi(tak);
-             });
+void TMain::ZapytajOPrzeniesienie(const QString& nowy, const std::vector<int>& inne,
+                                  std::function<void(bool)> poOdpowiedzi, bool wynik) {
+  auto odpowiedz = [this, inne, poOdpowiedzi = std::move(poOdpowiedzi)](int o) {
+    const bool tak = o == OdpowiedzTak;  // not No, nor the close box
+    if (tak)
+      for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
+    poOdpowiedzi(tak);
+  };
+  const QString tekst = TekstPrzeniesienia(nowy, inne);
+  if (wynik)
+    PokazWynik(tekst, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning, std::move(odpowiedz));
+  else
+    MessageBox(tekst, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning, std::move(odpowiedz));
 }
 
 void TMain::PrzygotujKontroleDuplikatow() {
@@ -98,39 +94,53 @@ void TMain::PrzygotujKontroleDuplikatow() {
   }
 }
 
-void TMain::SprawdzWpisanaKarte(int k) {
+bool TMain::SprawdzWpisanaKarte(int k, std::function<void()> poOdpowiedzi) {
   // While a question of the user's is up (this one among them), the focus
   // leaving a box checks nothing.
-  if (k < 0 || k >= LiczbaKart || sterownik_->PytaniaOtwarte()) return;
+  if (k < 0 || k >= LiczbaKart || sterownik_->PytaniaOtwarte()) return false;
   QLineEdit* box = EditKarty[static_cast<size_t>(k)];
-  if (!box->isModified()) return;  // not typed into since the last check
+  if (!box->isModified()) return false;  // not typed into since the last check
   const QString przed = KartaPrzedZmiana[static_cast<size_t>(k)];
   const QString nowy = box->text();
   // The change is checked once, whatever the answer.
   box->setModified(false);
   KartaPrzedZmiana[static_cast<size_t>(k)] = nowy;
-  if (nowy.isEmpty() || nowy == przed) return;
+  if (nowy.isEmpty() || nowy == przed) return false;
   const std::vector<int> inne = InneMiejscaKarty(TekstyKart(), k, nowy);
-  if (inne.empty()) return;
-  if (!ZapytajOPrzeniesienie(nowy, inne)) box->setText(przed);
+  if (inne.empty()) return false;
+  ZapytajOPrzeniesienie(nowy, inne, [box, przed, poOdpowiedzi = std::move(poOdpowiedzi)](bool tak) {
+    if (!tak) box->setText(przed);
+    if (poOdpowiedzi) poOdpowiedzi();
+  });
+  return true;
 }
 
-void TMain::SprawdzWpisaneKarty() {
-  for (int k = 0; k < LiczbaKart; ++k) SprawdzWpisanaKarte(k);
+void TMain::SprawdzWpisaneKarty(std::function<void()> potem, int od) {
+  for (int k = od; k < LiczbaKart; ++k) {
+    // The next box once this one's question is answered.
+    if (SprawdzWpisanaKarte(k, [this, potem, k] { SprawdzWpisaneKarty(potem, k + 1); })) return;
+  }
+  if (potem) potem();
 }
 
-void TMain::ZapytajOUsuniecieDuplikatow(QLineEdit* box) {
+void TMain::ZapytajOUsuniecieDuplikatow(QLineEdit* box, std::function<void()> potem) {
   const int k = IndeksKarty(box);
-  if (k < 0) return;
+  const std::vector<int> inne = k < 0 ? std::vector<int>{} : InneMiejscaKarty(TekstyKart(), k, box->text());
+  if (inne.empty()) {
+    potem();
+    return;
+  }
   const QString numer = box->text();
-  const std::vector<int> inne = InneMiejscaKarty(TekstyKart(), k, numer);
-  if (inne.empty()) return;
   const QString miejsca = OpisMiejsc(inne);
   const QString text =
       Dolacz(Komunikat(kom::KartaJuzPrzypisana), miejsca) + QLatin1Char('\n') +
       Dolacz(Dolacz(Dolacz(Komunikat(kom::CzyNadpisacKarte), numer), Komunikat(kom::ZKomorki)), miejsca);
-  if (MessageBox(text, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning) != OdpowiedzTak) return;
-  for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
+  MessageBox(text, Komunikat(kom::Uwaga), PrzyciskiTakNie, mtWarning,
+             [this, inne, potem = std::move(potem)](int odpowiedz) {
+               if (odpowiedz == OdpowiedzTak)
+                 for (int j : inne) EditKarty[static_cast<size_t>(j)]->setText(QString());
+               potem();
+             });
 }
 
 void TMain::PokazDuplikatyKart() {

@@ -98,8 +98,7 @@ bool TMain::Edit00KeyDown(QLineEdit* box, QKeyEvent* e) {
 void TMain::ButtonKasujClick() {
   if (numer_lok < 0 || numer_lok >= LiczbaWlascicieli || numer_odcz < 0 || numer_odcz >= LiczbaSlotow) return;
   QLineEdit* box = KartaBox(numer_lok, numer_odcz);
-  ZapytajOUsuniecieDuplikatow(box);
-  box->setText(QString());
+  ZapytajOUsuniecieDuplikatow(box, [box] { box->setText(QString()); });
 }
 
 void TMain::ButtonDodajClick() {
@@ -145,10 +144,13 @@ void TMain::PrzechwycenieKoniec(int k, const TWynikPrzechwycenia& w) {
     return;
   }
   // A card another slot holds goes in only when the user moves it here.
-  ZapytajOPrzeniesienieWyniku(numer, inne, [this, wpisz, numer](bool tak) {
-    if (tak) wpisz(numer);
-    sterownik_->Zakoncz();
-  });
+  ZapytajOPrzeniesienie(
+      numer, inne,
+      [this, wpisz, numer](bool tak) {
+        if (tak) wpisz(numer);
+        sterownik_->Zakoncz();
+      },
+      true);
 }
 
 void TMain::Edit00Change(QLineEdit* box) {

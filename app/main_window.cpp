@@ -184,20 +184,29 @@ void TMain::UstawKonfiguracje(const TKonfiguracja& k) {
 void TMain::Wyjcie1Click() { close(); }
 
 void TMain::closeEvent(QCloseEvent* e) {
+  // The close questions have been answered: the window goes.
+  if (zamkniecieZatwierdzone_) {
+    FormClose();
+    e->accept();
+    return;
+  }
+  e->ignore();
   // While an operation with the station runs or waits, the window stays; the
-  // close question comes when it and its outcome have ended.
-  if (!sterownik_->ZadajZamkniecia()) {
-    e->ignore();
-    return;
-  }
-  bool CanClose = true;
-  FormCloseQuery(CanClose);
-  if (!CanClose) {
-    e->ignore();
-    return;
-  }
-  FormClose();
-  e->accept();
+  // close question comes when it and its outcome have ended. While a question
+  // of the user's is up (the close questions among them), it is answered first.
+  if (!sterownik_->ZadajZamkniecia() || sterownik_->PytaniaOtwarte()) return;
+  FormCloseQuery([this](bool mozna) {
+    if (!mozna) return;
+    // Closed again from the main loop (the answer may come within this very
+    // close, which is being refused).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          zamkniecieZatwierdzone_ = true;
+          if (!close()) zamkniecieZatwierdzone_ = false;
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void TMain::FormClose() {

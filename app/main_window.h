@@ -26,6 +26,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <deque>
@@ -44,6 +45,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
@@ -135,8 +137,9 @@ class TMain : public QMainWindow, private TDaneOperacji {
 
   // ---- the user's actions (menus, buttons, boxes) ---------------------------------
   void Button1Click();  // Read settings
-  // Write settings: asks, then hands the write to the controller. false: the user said No.
-  bool Button2Click();
+  // Write settings: asks, then hands the write to the controller;
+  // `poOdpowiedzi` learns whether the user said Yes.
+  void Button2Click(std::function<void(bool)> poOdpowiedzi = {});
   void Button_zmien_hasloClick();           // the password the station expects (entry mode)
   void Button_zmien_i_zapisz_hasloClick();  // Change password (change mode)
   void ButtonDodajClick();
@@ -175,24 +178,29 @@ class TMain : public QMainWindow, private TDaneOperacji {
   int WybranySlot() const { return numer_odcz; }
 
   // The window's message box (kinds and results as TPrzyciskiOkna,
-  // TOdpowiedzOkna), for the user's own questions: it waits for the answer.
-  int MessageBox(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype);
-  // The same box in its non-blocking form, for an operation's outcome: it is
-  // shown and the call returns; `poOdpowiedzi` gets the answer later.
+  // TOdpowiedzOkna), for the user's own questions. It is shown and the call
+  // returns; `poOdpowiedzi` gets the answer from the main loop. What an
+  // operation brings meanwhile waits until the answer.
+  void MessageBox(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype,
+                  std::function<void(int)> poOdpowiedzi = {});
+  // The same box for an operation's outcome, whose answer ends or continues
+  // the operation (it holds nothing back).
   void PokazWynik(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype,
                   std::function<void(int)> poOdpowiedzi);
   // The platform's plain box over `parent`: the application title as
   // caption, `text` as plain text, one OK button named "OK"; the box is named
-  // `nazwa`. It waits for the answer.
+  // `nazwa`. A notice of the user's own, like MessageBox; `potem` runs once
+  // it is answered.
   static void PokazProstyKomunikat(QWidget* parent, const QString& text,
                                    QMessageBox::Icon icon = QMessageBox::NoIcon,
-                                   const QString& nazwa = QStringLiteral("ProstyKomunikat"));
-  // The same in its non-blocking form: `poOk` runs once it is answered.
+                                   const QString& nazwa = QStringLiteral("ProstyKomunikat"),
+                                   std::function<void()> potem = {});
+  // The same for an operation's outcome: `poOk` runs once it is answered.
   static void PokazProstyWynik(QWidget* parent, const QString& text, std::function<void()> poOk,
                                QMessageBox::Icon icon = QMessageBox::NoIcon,
                                const QString& nazwa = QStringLiteral("ProstyKomunikat"));
   // The error box of the application (UnableToWrite and the reason), a plain box with the error icon.
-  void PokazBlad(const QString& text);
+  void PokazBlad(const QString& text, std::function<void()> potem = {});
   // Sets a label's or box's background and repaints it at once.
   static void UstawTlo(QWidget* w, const QColor& colour);
   static void UstawKolorCzcionki(QWidget* w, const QColor& colour);
@@ -224,10 +232,16 @@ class TMain : public QMainWindow, private TDaneOperacji {
     ~TPytanie();
     TPytanie(const TPytanie&) = delete;
     TPytanie& operator=(const TPytanie&) = delete;
+    // The question is answered (before the answer is acted on).
+    void Zwolnij();
 
    private:
-    TSterownikStacji* s_;
+    QPointer<TSterownikStacji> s_;
   };
+  // Shows a dialog that lives on between showings without a loop of its own;
+  // `poZamknieciu` gets its result from the main loop. A user's question
+  // (`pytanieUzytkownika`) holds what operations bring until it closes.
+  void OtworzDialog(QDialog* dialog, bool pytanieUzytkownika, std::function<void(int)> poZamknieciu = {});
 
   // ---- controls (each carries its name as object name) ----------------------
   QTabWidget* PageControl2 = nullptr;
@@ -312,6 +326,8 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // when no operation of the user's runs.
   QString postepMonitora_;
   bool OdmowaZgloszona = false;
+  // The close questions were answered so that the window may go.
+  bool zamkniecieZatwierdzone_ = false;
 
   // ---- construction, start-up, closing (main_window.cpp) ----------------------
   void FormCreate();
@@ -320,7 +336,10 @@ class TMain : public QMainWindow, private TDaneOperacji {
   void ZbudujMenu();
   void ZbudujUstawienia();
   void ZbudujWlasciciela(int owner);
-  void FormCloseQuery(bool& CanClose);
+  // The questions before the window closes; `mozna` tells whether it may.
+  void FormCloseQuery(std::function<void(bool)> mozna);
+  // The second of them: the settings changed since the last load or save.
+  void ZapytajOZmienioneUstawienia(std::function<void(bool)> mozna);
 
   // ---- following the controller (operations.cpp) ---------------------------------
   // Locks and unlocks, shows the hourglass and the progress text, from the
@@ -367,39 +386,42 @@ class TMain : public QMainWindow, private TDaneOperacji {
   std::array<QString, LiczbaKart> TekstyKart() const;
   int IndeksKarty(const QLineEdit* box) const;
   // The question whether card `nowy` may go into box k while the slots
-  // `inne` hold it, with Yes emptying them. The blocking form is the user's
-  // own question (typed cards); the other is a capture's outcome.
-  bool ZapytajOPrzeniesienie(const QString& nowy, const std::vector<int>& inne);
-  void ZapytajOPrzeniesienieWyniku(const QString& nowy, const std::vector<int>& inne,
-                                   std::function<void(bool)> poOdpowiedzi);
+  // `inne` hold it, with Yes emptying them; `poOdpowiedzi` learns the answer.
+  // The user's own question (typed cards), or a capture's outcome (`wynik`).
+  void ZapytajOPrzeniesienie(const QString& nowy, const std::vector<int>& inne,
+                             std::function<void(bool)> poOdpowiedzi, bool wynik = false);
   // The check of what the user typed into card box k since the last check: No
-  // puts the earlier text back. Nothing happens without such a change.
-  void SprawdzWpisanaKarte(int k);
-  // The same for every card box (before saving or closing).
-  void SprawdzWpisaneKarty();
-  // Remove on `box`: when another slot holds the same card, offers to empty it too.
-  void ZapytajOUsuniecieDuplikatow(QLineEdit* box);
+  // puts the earlier text back. Nothing happens without such a change. True
+  // when it asked; `poOdpowiedzi` then runs once the user has answered.
+  bool SprawdzWpisanaKarte(int k, std::function<void()> poOdpowiedzi = {});
+  // The same for every card box from `od` on (before saving or closing), one
+  // question after another; `potem` runs when all are checked.
+  void SprawdzWpisaneKarty(std::function<void()> potem, int od = 0);
+  // Remove on `box`: when another slot holds the same card, offers to empty it
+  // too; `potem` runs after (at once when nothing was asked).
+  void ZapytajOUsuniecieDuplikatow(QLineEdit* box, std::function<void()> potem);
   // Lists every card held by more than one slot in one box (after Open).
   void PokazDuplikatyKart();
 
   // ---- settings file (settings_file.cpp) ---------------------------------------
-  bool Zapisz_Ustawienia_do_pliku();  // false when the file could not be written
+  // Writes Plik_Zapisu; `zapisano` is false when the file could not be written.
+  void Zapisz_Ustawienia_do_pliku(std::function<void(bool)> zapisano = {});
   // Reads Plik_Zapisu into the controls, value by value, and says in one
   // notice which of its entries were not taken.
-  void Odczytaj_Ustawienia_z_pliku();
+  void Odczytaj_Ustawienia_z_pliku(std::function<void()> potem = {});
   // Makes `path` the current settings file: Save becomes usable and the caption names the file.
   void UstawBiezacyPlik(const QString& path);
-  // The file chosen in `dialog`, or nothing when the user cancelled.
-  QString WybranyPlik(QFileDialog* dialog);
+  // Shows `dialog`; `poWyborze` gets the file chosen, or nothing when the user cancelled.
+  void WybierzPlik(QFileDialog* dialog, std::function<void(const QString&)> poWyborze);
   // The notice after a load: every entry the file holds whose value was not
   // taken, as section, key and value (the value shown as plain text); nothing
   // when every entry was taken.
-  void PokazNiePrzyjeteWpisy(const TWynikWczytania& w);
+  void PokazNiePrzyjeteWpisy(const TWynikWczytania& w, std::function<void()> potem = {});
   // Both file dialogs start in the folder last opened or saved.
   void UstawFolderDialogow();
   // Save as, telling a cancelled file dialog apart from a save that failed.
   enum class TWynikZapisu { Zapisano, Anulowano, Blad };
-  TWynikZapisu ZapiszJako();
+  void ZapiszJako(std::function<void(TWynikZapisu)> wynik = {});
 
   // ---- memory view (memory_view.cpp) ----------------------------------------------
   // Builds the memory page's grid: 17 x 17 cells, the first row and column the

@@ -1,6 +1,8 @@
 // The main window's message box, with the catalogue's button captions, and
 // the platform's plain box with one OK button, which the error box, the
-// plain notices and the password's confirmation use.
+// plain notices and the password's confirmation use. Every box is shown
+// without an event loop of its own: the answer comes back from the main
+// loop to the function the caller gave.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,7 +12,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <memory>
-#include <optional>
 
 #include "app/main_window.h"
 #include "lang/catalogue.h"
@@ -114,19 +115,24 @@ TBudowaOkna ZbudujPudelko(QWidget* parent, const QString& messText, const QStrin
 
 }  // namespace
 
-int TMain::MessageBox(const QString& messText, const QString& messCaption, int messButtons,
-                      TMsgDlgType messtype) {
+void TMain::MessageBox(const QString& messText, const QString& messCaption, int messButtons,
+                       TMsgDlgType messtype, std::function<void(int)> poOdpowiedzi) {
   if (messButtons != PrzyciskiOk && messButtons != PrzyciskiTakNieAnuluj && messButtons != PrzyciskiTakNie) {
+    // The notice first; the box that follows offers OK only.
     PokazProstyKomunikat(this, QStringLiteral("Unknown MessageBox!"), QMessageBox::NoIcon,
-                         QStringLiteral("UnknownMessageBox"));
-    messButtons = PrzyciskiOk;  // the dialog that follows offers OK only
+                         QStringLiteral("UnknownMessageBox"),
+                         [this, messText, messCaption, messtype, poOdpowiedzi = std::move(poOdpowiedzi)] {
+                           MessageBox(messText, messCaption, PrzyciskiOk, messtype, poOdpowiedzi);
+                         });
+    return;
   }
   // The user's own question: what an operation brings meanwhile waits for the answer.
-  TPytanie pytanie(*this);
-  const TBudowaOkna b = ZbudujPudelko(this, messText, messCaption, messButtons, messtype);
-  std::unique_ptr<TMessageDialog> wlasny(b.dlg);
-  b.dlg->exec();
-  return b.Odpowiedz();
+  auto pytanie = std::make_shared<TPytanie>(*this);
+  PokazWynik(messText, messCaption, messButtons, messtype,
+             [pytanie, poOdpowiedzi = std::move(poOdpowiedzi)](int odpowiedz) {
+               pytanie->Zwolnij();
+               if (poOdpowiedzi) poOdpowiedzi(odpowiedz);
+             });
 }
 
 void TMain::PokazWynik(const QString& messText, const QString& messCaption, int messButtons,
@@ -145,14 +151,16 @@ void TMain::PokazWynik(const QString& messText, const QString& messCaption, int 
 }
 
 void TMain::PokazProstyKomunikat(QWidget* parent, const QString& text, QMessageBox::Icon icon,
-                                 const QString& nazwa) {
-  std::optional<TPytanie> pytanie;
-  if (Main) pytanie.emplace(*Main);
-  QMessageBox box(icon, kTytulAplikacji, text, QMessageBox::Ok, parent);
-  box.setObjectName(nazwa);
-  box.setTextFormat(Qt::PlainText);
-  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
-  box.exec();
+                                 const QString& nazwa, std::function<void()> potem) {
+  std::shared_ptr<TPytanie> pytanie;
+  if (Main) pytanie = std::make_shared<TPytanie>(*Main);
+  PokazProstyWynik(
+      parent, text,
+      [pytanie, potem = std::move(potem)] {
+        if (pytanie) pytanie->Zwolnij();
+        if (potem) potem();
+      },
+      icon, nazwa);
 }
 
 void TMain::PokazProstyWynik(QWidget* parent, const QString& text, std::function<void()> poOk,
@@ -167,6 +175,26 @@ void TMain::PokazProstyWynik(QWidget* parent, const QString& text, std::function
   box->open();
 }
 
-void TMain::PokazBlad(const QString& text) {
-  PokazProstyKomunikat(isVisible() ? this : nullptr, text, QMessageBox::Critical, QStringLiteral("ErrorBox"));
+void TMain::PokazBlad(const QString& text, std::function<void()> potem) {
+  PokazProstyKomunikat(isVisible() ? this : nullptr, text, QMessageBox::Critical, QStringLiteral("ErrorBox"),
+                       std::move(potem));
+}
+
+void TMain::OtworzDialog(QDialog* dialog, bool pytanieUzytkownika, std::function<void(int)> poZamknieciu) {
+  std::shared_ptr<TPytanie> pytanie;
+  if (pytanieUzytkownika) pytanie = std::make_shared<TPytanie>(*this);
+  // The dialog lives on between showings: this showing's end is taken once.
+  connect(
+      dialog, &QDialog::finished, this,
+      [pytanie, poZamknieciu = std::move(poZamknieciu)](int wynik) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [pytanie, poZamknieciu, wynik] {
+              if (pytanie) pytanie->Zwolnij();
+              if (poZamknieciu) poZamknieciu(wynik);
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::SingleShotConnection);
+  dialog->open();
 }

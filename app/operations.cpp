@@ -35,8 +35,11 @@ TMain::TPytanie::TPytanie(TMain& m) : s_(m.sterownik_.get()) {
   if (s_) s_->PytanieUzytkownika(true);
 }
 
-TMain::TPytanie::~TPytanie() {
+TMain::TPytanie::~TPytanie() { Zwolnij(); }
+
+void TMain::TPytanie::Zwolnij() {
   if (s_) s_->PytanieUzytkownika(false);
+  s_ = nullptr;
 }
 
 namespace {

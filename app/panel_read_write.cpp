@@ -41,13 +41,14 @@ void TMain::OdczytKoniec(const TWynikOdczytu& w) {
 // ---------------------------------------------------------------------------
 // writing
 
-bool TMain::Button2Click() {
-  if (MessageBox(Komunikat(kom::UstawieniaZostanaNadpisane), Komunikat(kom::ZapisUstawien), PrzyciskiTakNie,
-                 mtConfirmation) != OdpowiedzTak)
-    return false;
-  // What the station gets is what the boxes hold when the write begins.
-  sterownik_->Zapis();
-  return true;
+void TMain::Button2Click(std::function<void(bool)> poOdpowiedzi) {
+  MessageBox(Komunikat(kom::UstawieniaZostanaNadpisane), Komunikat(kom::ZapisUstawien), PrzyciskiTakNie,
+             mtConfirmation, [this, poOdpowiedzi = std::move(poOdpowiedzi)](int odpowiedz) {
+               const bool tak = odpowiedz == OdpowiedzTak;
+               // What the station gets is what the boxes hold when the write begins.
+               if (tak) sterownik_->Zapis();
+               if (poOdpowiedzi) poOdpowiedzi(tak);
+             });
 }
 
 void TMain::ZapisKoniec(const TWynikZapisuStacji& w, const TKonfiguracja&) {

@@ -72,12 +72,12 @@ void TMain::UstawBiezacyPlik(const QString& path) {
   setWindowTitle(QStringLiteral("Vestino_PRO-VQ - ") + QDir::toNativeSeparators(Plik_Zapisu));
 }
 
-QString TMain::WybranyPlik(QFileDialog* dialog) {
+void TMain::WybierzPlik(QFileDialog* dialog, std::function<void(const QString&)> poWyborze) {
   // The user's own question: what an operation brings meanwhile waits for the answer.
-  TPytanie pytanie(*this);
-  if (dialog->exec() != QDialog::Accepted) return QString();
-  const QStringList files = dialog->selectedFiles();
-  return files.isEmpty() ? QString() : files.first();
+  OtworzDialog(dialog, true, [dialog, poWyborze = std::move(poWyborze)](int wynik) {
+    const QStringList files = wynik == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    poWyborze(files.isEmpty() ? QString() : files.first());
+  });
 }
 
 namespace {
@@ -118,29 +118,37 @@ bool NiewlasciwyPlik(const QString& path, const TWynikWczytania& w) {
 
 }  // namespace
 
-bool TMain::Zapisz_Ustawienia_do_pliku() {
-  SprawdzWpisaneKarty();  // a card number still being typed is checked before it is saved
-  QString powod;
-  if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja(), &powod)) {
-    // The file on disk is as it was before; the configuration still counts as
-    // changed. The box says why, as the system or the file's check told it.
-    PokazBlad(UnableToWrite(Plik_Zapisu) + (powod.isEmpty() ? QString() : QLatin1Char('\n') + powod));
-    return false;
-  }
-  Kontrolki->Zapamietaj();
-  return true;
+void TMain::Zapisz_Ustawienia_do_pliku(std::function<void(bool)> zapisano) {
+  // A card number still being typed is checked before it is saved.
+  SprawdzWpisaneKarty([this, zapisano = std::move(zapisano)] {
+    QString powod;
+    if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja(), &powod)) {
+      // The file on disk is as it was before; the configuration still counts as
+      // changed. The box says why, as the system or the file's check told it.
+      PokazBlad(UnableToWrite(Plik_Zapisu) + (powod.isEmpty() ? QString() : QLatin1Char('\n') + powod),
+                [zapisano] {
+                  if (zapisano) zapisano(false);
+                });
+      return;
+    }
+    Kontrolki->Zapamietaj();
+    if (zapisano) zapisano(true);
+  });
 }
 
-void TMain::Odczytaj_Ustawienia_z_pliku() {
+void TMain::Odczytaj_Ustawienia_z_pliku(std::function<void()> potem) {
   TKonfiguracja k = Konfiguracja();
   const TWynikWczytania w = WczytajPlikUstawien(Plik_Zapisu, k);
   UstawKonfiguracje(k);
   Kontrolki->Zapamietaj();
-  PokazNiePrzyjeteWpisy(w);
+  PokazNiePrzyjeteWpisy(w, std::move(potem));
 }
 
-void TMain::PokazNiePrzyjeteWpisy(const TWynikWczytania& w) {
-  if (w.Odrzucone.empty()) return;
+void TMain::PokazNiePrzyjeteWpisy(const TWynikWczytania& w, std::function<void()> potem) {
+  if (w.Odrzucone.empty()) {
+    if (potem) potem();
+    return;
+  }
   QStringList linie{Komunikat(kom::WpisyNiePrzyjete), QString()};
   const int ile = static_cast<int>(w.Odrzucone.size());
   for (int i = 0; i < ile && i < kPokazaneWpisy; ++i) {
@@ -152,33 +160,35 @@ void TMain::PokazNiePrzyjeteWpisy(const TWynikWczytania& w) {
   }
   if (ile > kPokazaneWpisy) linie << FormatujKomunikat(Komunikat(kom::IJeszcze), ile - kPokazaneWpisy);
   PokazProstyKomunikat(this, linie.join(QLatin1Char('\n')), QMessageBox::NoIcon,
-                       QStringLiteral("NiePrzyjeteWpisy"));
+                       QStringLiteral("NiePrzyjeteWpisy"), std::move(potem));
 }
 
 void TMain::Otwrz1Click() {
-  const QString path = WybranyPlik(OpenDialog1);
-  if (path.isEmpty()) {
-    UstawFolderDialogow();  // "Station backups..." may have left it in the copies' folder
-    return;
-  }
-  // A file that is no settings file is refused before it becomes current; the
-  // load proper reads it again into the controls.
-  TKonfiguracja proba = Konfiguracja();
-  const TWynikWczytania w = WczytajPlikUstawien(path, proba);
-  const bool niewlasciwy = NiewlasciwyPlik(path, w);
-  if (!niewlasciwy) ZapamietajFolder(path);
-  UstawFolderDialogow();
-  if (niewlasciwy) {
-    PokazNiewlasciwyPlik(this, path, w);
-    return;
-  }
-  UstawBiezacyPlik(path);
-  Odczytaj_Ustawienia_z_pliku();  // with its snapshot and its notice
-  // A copy kept before a write is what a station held then: it is opened to
-  // be written back, never to be saved over. Save then asks for a name, as
-  // Save as does; the caption still names the copy that was opened.
-  if (KopiaStacjiWFolderze(path, preferences::StationBackupFolder())) Plik_Zapisu.clear();
-  PokazDuplikatyKart();
+  WybierzPlik(OpenDialog1, [this](const QString& path) {
+    if (path.isEmpty()) {
+      UstawFolderDialogow();  // "Station backups..." may have left it in the copies' folder
+      return;
+    }
+    // A file that is no settings file is refused before it becomes current; the
+    // load proper reads it again into the controls.
+    TKonfiguracja proba = Konfiguracja();
+    const TWynikWczytania w = WczytajPlikUstawien(path, proba);
+    const bool niewlasciwy = NiewlasciwyPlik(path, w);
+    if (!niewlasciwy) ZapamietajFolder(path);
+    UstawFolderDialogow();
+    if (niewlasciwy) {
+      PokazNiewlasciwyPlik(this, path, w);
+      return;
+    }
+    UstawBiezacyPlik(path);
+    // A copy kept before a write is what a station held then: it is opened to
+    // be written back, never to be saved over. Save then asks for a name, as
+    // Save as does; the caption still names the copy that was opened.
+    const bool kopia = KopiaStacjiWFolderze(path, preferences::StationBackupFolder());
+    // The load, with its snapshot and its notice; then the cards held twice.
+    Odczytaj_Ustawienia_z_pliku([this] { PokazDuplikatyKart(); });
+    if (kopia) Plik_Zapisu.clear();
+  });
 }
 
 void TMain::Zapisz1Click() {
@@ -189,17 +199,20 @@ void TMain::Zapisz1Click() {
   Zapisz_Ustawienia_do_pliku();
 }
 
-TMain::TWynikZapisu TMain::ZapiszJako() {
-  const QString path = WybranyPlik(SaveDialog1);
-  if (path.isEmpty()) {
-    UstawFolderDialogow();
-    return TWynikZapisu::Anulowano;
-  }
-  UstawBiezacyPlik(path);
-  const bool zapisano = Zapisz_Ustawienia_do_pliku();
-  if (zapisano) ZapamietajFolder(path);
-  UstawFolderDialogow();
-  return zapisano ? TWynikZapisu::Zapisano : TWynikZapisu::Blad;
+void TMain::ZapiszJako(std::function<void(TWynikZapisu)> wynik) {
+  WybierzPlik(SaveDialog1, [this, wynik = std::move(wynik)](const QString& path) {
+    if (path.isEmpty()) {
+      UstawFolderDialogow();
+      if (wynik) wynik(TWynikZapisu::Anulowano);
+      return;
+    }
+    UstawBiezacyPlik(path);
+    Zapisz_Ustawienia_do_pliku([this, path, wynik](bool zapisano) {
+      if (zapisano) ZapamietajFolder(path);
+      UstawFolderDialogow();
+      if (wynik) wynik(zapisano ? TWynikZapisu::Zapisano : TWynikZapisu::Blad);
+    });
+  });
 }
 
 void TMain::Zapiszjako1Click() { ZapiszJako(); }
@@ -217,47 +230,61 @@ void TMain::KopieStacji1Click() {
 
 bool TMain::ZmienioneOdMigawki() const { return !Kontrolki->Porownaj(); }
 
-void TMain::FormCloseQuery(bool& CanClose) {
-  CanClose = true;
+void TMain::FormCloseQuery(std::function<void(bool)> mozna) {
   // While an operation with the station runs or waits, the window and its
   // link stay: the close comes after it.
   if (sterownik_->Zajety()) {
-    CanClose = false;
+    mozna(false);
     return;
   }
-  SprawdzWpisaneKarty();  // a card number still being typed is checked first
-
-  // Edited since the station last held this window's configuration? A close
-  // that goes on after the write it started asks again only when something
-  // changed since (a card captured meanwhile).
-  const std::optional<TKonfiguracja>& stacja = sterownik_->StanStacji();
-  const bool NeedSave = stacja.has_value() && *stacja != Konfiguracja();
-  if (sterownik_->Polaczony() && NeedSave) {
-    switch (MessageBox(Komunikat(kom::CzyPrzeslacZmiany), Komunikat(kom::WyjscieZProgramu),
-                       PrzyciskiTakNieAnuluj, mtConfirmation)) {
-      case OdpowiedzTak:
-        // The write, with its own confirmation. Once confirmed it runs to its
-        // end (after a tick in flight) and shows its outcome; the close goes
-        // on from there when it succeeded.
-        if (Button2Click()) {
-          sterownik_->ZamknijPoZapisie();
-          CanClose = false;
-          return;
-        }
-        break;
-      case OdpowiedzNie: break;
-      default: CanClose = false; return;
+  // A card number still being typed is checked first.
+  SprawdzWpisaneKarty([this, mozna] {
+    // Edited since the station last held this window's configuration? A close
+    // that goes on after the write it started asks again only when something
+    // changed since (a card captured meanwhile).
+    const std::optional<TKonfiguracja>& stacja = sterownik_->StanStacji();
+    const bool NeedSave = stacja.has_value() && *stacja != Konfiguracja();
+    if (!sterownik_->Polaczony() || !NeedSave) {
+      ZapytajOZmienioneUstawienia(mozna);
+      return;
     }
-  }
+    MessageBox(Komunikat(kom::CzyPrzeslacZmiany), Komunikat(kom::WyjscieZProgramu), PrzyciskiTakNieAnuluj,
+               mtConfirmation, [this, mozna](int odpowiedz) {
+                 switch (odpowiedz) {
+                   case OdpowiedzTak:
+                     // The write, with its own confirmation. Once confirmed it runs
+                     // to its end (after a tick in flight) and shows its outcome;
+                     // the close goes on from there when it succeeded.
+                     Button2Click([this, mozna](bool potwierdzony) {
+                       if (!potwierdzony) {
+                         ZapytajOZmienioneUstawienia(mozna);
+                         return;
+                       }
+                       sterownik_->ZamknijPoZapisie();
+                       mozna(false);
+                     });
+                     return;
+                   case OdpowiedzNie: ZapytajOZmienioneUstawienia(mozna); return;
+                   default: mozna(false); return;
+                 }
+               });
+  });
+}
 
-  if (Kontrolki->Porownaj()) return;
-  switch (MessageBox(Komunikat(kom::UstawieniaZmienilySie), Komunikat(kom::WyjscieZProgramu),
-                     PrzyciskiTakNieAnuluj, mtConfirmation)) {
-    case OdpowiedzTak:
-      // A cancelled file dialog still closes; a save that failed keeps the window.
-      CanClose = ZapiszJako() != TWynikZapisu::Blad;
-      break;
-    case OdpowiedzNie: break;
-    default: CanClose = false; break;
+void TMain::ZapytajOZmienioneUstawienia(std::function<void(bool)> mozna) {
+  if (Kontrolki->Porownaj()) {
+    mozna(true);
+    return;
   }
+  MessageBox(Komunikat(kom::UstawieniaZmienilySie), Komunikat(kom::WyjscieZProgramu), PrzyciskiTakNieAnuluj,
+             mtConfirmation, [this, mozna](int odpowiedz) {
+               switch (odpowiedz) {
+                 case OdpowiedzTak:
+                   // A cancelled file dialog still closes; a save that failed keeps the window.
+                   ZapiszJako([mozna](TWynikZapisu w) { mozna(w != TWynikZapisu::Blad); });
+                   return;
+                 case OdpowiedzNie: mozna(true); return;
+                 default: mozna(false); return;
+               }
+             });
 }

@@ -110,11 +110,13 @@ class TOdpowiadacz {
   QPointer<QWidget> ostatni_;
 };
 
-// Runs the event loop until no exchange holds the link or waits for it.
+// Runs the event loop until no exchange holds the link or waits for it, nor
+// a question of the user's that leads to one.
 void CzekajNaKoniec() {
   QElapsedTimer t;
   t.start();
-  while ((Main->Sterownik().Zajety() || Main->Sterownik().Blokada()) && t.elapsed() < 30000)
+  while ((Main->Sterownik().Zajety() || Main->Sterownik().Blokada() || Main->Sterownik().PytaniaOtwarte()) &&
+         t.elapsed() < 30000)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   QCoreApplication::processEvents();
 }

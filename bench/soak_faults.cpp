@@ -287,9 +287,11 @@ struct TWyniki {
 
 std::atomic<long> postep{0};
 
-// Runs the event loop until no exchange holds the link or waits for it.
+// Runs the event loop until no exchange holds the link or waits for it, nor
+// a question of the user's that leads to one.
 void CzekajNaKoniec() {
-  while (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0)
+  while (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0 ||
+         Main->Sterownik().PytaniaOtwarte())
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 

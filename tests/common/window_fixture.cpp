@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -61,7 +62,12 @@ namespace {
 
 // An exchange holds the link or waits for it, or the link's thread has not
 // handed every one back yet.
-bool WymianaWToku() { return Main && (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0); }
+// An exchange runs or waits, or a question of the user's that leads to one
+// (a confirmation, a file dialog) still waits for its answer.
+bool WymianaWToku() {
+  return Main && (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0 ||
+                  Main->Sterownik().PytaniaOtwarte());
+}
 
 }  // namespace
 
@@ -239,7 +245,19 @@ void TOknoTest::NaDialog(std::function<void(QWidget*)> action) {
   queue_->actions.push_back(std::move(action));
 }
 
-bool TOknoTest::DialogiObsluzone() const { return queue_->actions.empty(); }
+bool TOknoTest::DialogiObsluzone() const {
+  // The window acts on an answer from its main loop: once every queued answer
+  // is given, the loop delivers what they lead to.
+  // While a question of the window's is up, its queued answer is still to come.
+  QTest::qWaitFor(
+      [this] {
+        return queue_->actions.empty() ||
+               !(QApplication::activeModalWidget() || (Main && Main->Sterownik().PytaniaOtwarte()));
+      },
+      5000);
+  if (queue_->actions.empty()) Dostarcz();
+  return queue_->actions.empty();
+}
 
 void TOknoTest::PorzucDialogi() { queue_->actions.clear(); }
 
@@ -312,6 +330,14 @@ void TOknoTest::ZamknijPrzezOkno(QWidget* okno) {
   QWindow* uchwyt = okno->window()->windowHandle();
   ASSERT_NE(uchwyt, nullptr) << "the window is not shown";
   TKolejkaOkien::handleCloseEvent<Asynchronicznie>(uchwyt);
+}
+
+void TOknoTest::Poczekaj() {
+  const bool koniec = QTest::qWaitFor(
+      [] { return !Main || (!Main->Sterownik().PytaniaOtwarte() && !QApplication::activeModalWidget()); },
+      10000);
+  EXPECT_TRUE(koniec) << "a question of the window's was left unanswered";
+  Dostarcz();
 }
 
 void TOknoTest::Dostarcz() {

@@ -16,6 +16,7 @@
 #include <QSemaphore>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -94,7 +95,11 @@ class TOknoTest : public ::testing::Test {
   // The next request frame stops on the link's thread; Zatrzymane() waits
   // (blocking this thread) until one has, Pusc() lets it and every later one go.
   void Wstrzymaj() { wstrzymywany_->Wstrzymuj = true; }
-  bool Zatrzymane(int limitMs = 10000) { return wstrzymywany_->Zatrzymany.tryAcquire(1, limitMs); }
+  // (The event loop runs meanwhile: a job may start only once the user has
+  // answered its question.)
+  bool Zatrzymane(int limitMs = 10000) {
+    return QTest::qWaitFor([this] { return wstrzymywany_->Zatrzymany.tryAcquire(1, 20); }, limitMs);
+  }
   void Pusc() {
     wstrzymywany_->Wstrzymuj = false;
     wstrzymywany_->Dalej.release();
@@ -108,6 +113,10 @@ class TOknoTest : public ::testing::Test {
   static void ZamknijPrzezOkno(QWidget* okno);
   // Lets the event loop deliver what is queued (a few rounds).
   static void Dostarcz();
+  // Runs the event loop until every question the window put to the user has
+  // been answered (by the dialogs queued with NaDialog) and acted on, and no
+  // box is up any more. Not from inside a NaDialog action.
+  static void Poczekaj();
 
   // ---- helpers usable outside a test's body too ----
  public:

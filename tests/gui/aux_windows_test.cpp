@@ -61,6 +61,7 @@ class AboutTest : public TOknoTest {
       Nacisnij(d, QStringLiteral("Button1"));
     });
     Okno().Onas1->trigger();
+    Poczekaj();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(About->isVisible());
   }
@@ -212,6 +213,7 @@ class UsbTest : public TOknoTest {
       Nacisnij(d, QStringLiteral("Button1"));
     });
     Okno().OUSB1->trigger();
+    Poczekaj();
     EXPECT_TRUE(seen);
   }
 
@@ -291,6 +293,7 @@ TEST_F(UsbTest, ThePlatformsPrintDialogCancelledPrintsNothing) {
   });
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("Button1")); });
   Okno().OUSB1->trigger();
+  Poczekaj();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_EQ(dialogName, QStringLiteral("PrintDialog1"));
   EXPECT_TRUE(bufor.isEmpty());
@@ -521,6 +524,7 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
   });
   Okno().SprWersj2->trigger();
+  Poczekaj();
   EXPECT_TRUE(seen);
   EXPECT_FALSE(Form_Panel_Edycji->isVisible());
   EXPECT_TRUE(Okno().TimerCheck->isActive());
@@ -540,6 +544,7 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
     d->close();
   });
   Okno().SprWersj2->trigger();
+  Poczekaj();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(Okno().TimerCheck->isActive());
   EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Vestino PRO 1.0 is up to date."));

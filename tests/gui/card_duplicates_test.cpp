@@ -169,10 +169,12 @@ TEST_F(DuplikatyKartTest, TheUserIsToldOfACardInTwoSlotsAndDecides) {
         case TAkcja::Usuniecie:
           Okno().Radio_group_Karty[1]->Item(kCel % 10)->click();
           Main->ButtonKasujClick();
+          Poczekaj();
           break;
         case TAkcja::Otwarcie:
           Okno().Otwrz1->setEnabled(true);
           Okno().Otwrz1->trigger();
+          Poczekaj();
           break;
       }
     };
@@ -318,6 +320,7 @@ TEST_F(DuplikatyKartTest, ACardStillBeingTypedIsCheckedBeforeItIsSaved) {
   // The file becomes the one in use through Save as, as a user makes it.
   NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
   Main->Zapiszjako1Click();
+  Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_EQ(Main->PlikZapisu(), QFileInfo(plik).absoluteFilePath());
   QLineEdit* cel = Okno().EditKarty[kCel];
@@ -325,6 +328,7 @@ TEST_F(DuplikatyKartTest, ACardStillBeingTypedIsCheckedBeforeItIsSaved) {
   TPytanie p;
   Odpowiedz(p, QStringLiteral("No"));
   Main->Zapisz1Click();
+  Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(p.tekst, PytanieOKarte(QStringLiteral("7003")));
   TKonfiguracja zapisana = KonfiguracjaStartowa();
@@ -392,6 +396,7 @@ TEST_F(DuplikatyKartTest, AConfigurationWithADuplicateIsWrittenAsTheBoxesHoldIt)
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
   Main->Button2Click();
+  Poczekaj();
   ASSERT_TRUE(Czekaj([this] { return DialogiObsluzone(); }));
   EXPECT_EQ(pytanie.tekst, Komunikat(201));
   EXPECT_EQ(wynik.tekst, Komunikat(193));

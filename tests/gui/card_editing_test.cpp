@@ -120,6 +120,7 @@ TEST_F(EdycjaKartTest, ARadioGroupItemChoosesTheOwnerAndSlotThatRemoveEmpties) {
     Okno().Radio_group_Karty[static_cast<size_t>(c.owner)]->Item(c.item)->click();
     OczekujWyboru(c.owner, c.item);
     Main->ButtonKasujClick();
+    Poczekaj();
     for (int k = 0; k < LiczbaKart; ++k)
       EXPECT_EQ(Okno().EditKarty[static_cast<size_t>(k)]->text(),
                 k == 10 * c.owner + c.item ? QString() : QString::number(500 + k))

@@ -87,6 +87,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("Yes")); });  // write everything?
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("No")); });   // save a copy? no
   Main->Button2Click();
+  Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(QFileInfo::exists(preferences::DemoMemoryPath()));

@@ -162,10 +162,11 @@ class ZadaniaTest : public TOknoTest {
                  (!Main->Sterownik().Zajety() && !Main->Sterownik().Blokada() &&
                   !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoOperacji) &&
                   !(Main->Sterownik().Zamkniecie() == TZamkniecie::PoZapisie) &&
-                  !QApplication::activeModalWidget() &&
+                  !QApplication::activeModalWidget() && !Main->Sterownik().PytaniaOtwarte() &&
                   (Main->Sterownik().Zatrzymany() || Main->Sterownik().ZadaniaWToku() == 0));
         },
         20000));
+    Dostarcz();  // what the last answer leads to (a close) comes from the main loop
   }
 };
 
@@ -252,7 +253,7 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
       case TZadanie::Przechwycenie: Main->Edit00DblClick(Okno().EditKarty[0]); break;
       case TZadanie::ZmianaHasla:
         Main->Button_zmien_i_zapisz_hasloClick();
-        break;  // returns after the dialog
+        break;  // the dialog opens; the job starts from its confirm step
       case TZadanie::Pamiec: Okno().PageControl2->setCurrentWidget(Okno().TabSheet11); break;
     }
     if (c.zadanie != TZadanie::ZmianaHasla) WTrakcie(wejscie);
@@ -395,6 +396,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         odpowiedzi.OdpowiedzNaKopie = QStringLiteral("Yes");
         Wstrzymaj();
         Main->Button2Click();
+        Poczekaj();
         WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
         CzekajNaKoniec();
         EXPECT_EQ(odpowiedzi.Ile(193), 1);
@@ -414,8 +416,8 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         int przeslania = 0;
         Wstrzymaj();
         ZamknijPrzezOkno(Main);
-        Dostarcz();
         // The close question, then the write's confirmation; the write stops at the gate.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return wstrzymywany_->Trzymane > 0; }, 10000));
         WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -440,6 +442,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       case TBlad::PodpowiedzKartyWCzasieZapisu: {
         Wstrzymaj();
         Main->Button2Click();
+        Poczekaj();
         ASSERT_TRUE(Zatrzymane());
         KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]);
         Dostarcz();
@@ -624,6 +627,7 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
     static_cast<QDialog*>(d)->reject();
   });
   Main->About1Click();
+  Poczekaj();
   EXPECT_TRUE(podOknem);
   ASSERT_TRUE(DialogiObsluzone());
   CzekajNaWymiane();
@@ -666,6 +670,7 @@ TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
   });
   Main->SprWersj1Click();
+  Poczekaj();
   EXPECT_TRUE(sprawdzone);
   Okno().TimerCheck->stop();
 }

@@ -153,6 +153,7 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedOkOfTheUpdatePageLeavesIt) {
     QTest::keyClick(d_->Button_sprawdz_wersje, Qt::Key_Return);
   });
   Okno().SprWersj2->trigger();
+  Poczekaj();
   Okno().TimerCheck->stop();
   ASSERT_TRUE(QTest::qWaitFor([this] { return DialogiObsluzone() && !d_->isVisible(); }, 5000));
   EXPECT_TRUE(fokus);

@@ -396,6 +396,7 @@ TEST_F(MonitorTest, ATickEndingUnderAMessageBoxLeavesTheTimerRunning) {
     Nacisnij(d, QStringLiteral("OK"));
   });
   Main->MessageBox(QStringLiteral("text"), QString(), PrzyciskiOk, mtInformation);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Main->Sterownik().PytaniaOtwarte(); }, 10000));
   EXPECT_TRUE(konczylSiePodOknem);
   ASSERT_TRUE(QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000));
   EXPECT_TRUE(Okno().TimerCheck->isActive());
@@ -413,6 +414,7 @@ TEST_F(MonitorTest, ATickEndingUnderTheVersionCheckLeavesTheTimerToIt) {
     d->close();
   });
   Main->SprWersj1Click();
+  Poczekaj();
   EXPECT_TRUE(zatrzymanyPodOknem);
   EXPECT_TRUE(Okno().TimerCheck->isActive());
   Okno().TimerCheck->stop();

@@ -254,6 +254,7 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
   Main->Button2Click();
+  Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
 
@@ -307,6 +308,7 @@ TEST_F(OdczytZapisTest, AStationThatNeverStoresARowGetsTheWriteErrorNeverSuccess
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("OK"));
   Main->Button2Click();
+  Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(wynik.tekst, Komunikat(195));
@@ -334,6 +336,7 @@ TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
     const bool dalejZapis = QByteArray(dalej) == "Yes";
     if (dalejZapis) Odpowiedz(wynik, QStringLiteral("OK"));
     Main->Button2Click();
+    Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(kopia.tekst, Komunikat(386).replace(QStringLiteral("%s"), Komunikat(387)));
@@ -359,6 +362,7 @@ TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {
   Stan pytanie;
   Odpowiedz(pytanie, QStringLiteral("No"));
   Main->Button2Click();
+  Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(pytanie.tekst, Komunikat(201));
@@ -396,6 +400,7 @@ TEST_F(OdczytZapisTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     Odpowiedz(pytanie, QStringLiteral("Yes"));
     Odpowiedz(wynik, QStringLiteral("OK"));
     Main->Button2Click();
+    Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(wynik.tekst, Komunikat(195));
@@ -428,6 +433,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
   Main->Button2Click();
+  Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_EQ(wynik.tekst, Komunikat(193));
@@ -451,6 +457,7 @@ TEST_F(OdczytZapisTest, YesAfterASuccessfulWriteOpensSaveAsWithTheWindowUnlocked
     if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
   });
   Main->Button2Click();
+  Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(wynik.tekst, Komunikat(193));

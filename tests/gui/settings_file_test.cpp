@@ -56,11 +56,13 @@ class SettingsFile : public TOknoTest {
   void ZapiszJako(const QString& path) {
     NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
     Okno().Zapiszjako1->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
   }
   void Otworz(const QString& path) {
     NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
     Okno().Otwrz1->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
   }
   // One change a user can make: a card typed into slot 4 of apartment 2.
@@ -69,6 +71,7 @@ class SettingsFile : public TOknoTest {
     const QString plik = dir_.filePath(QStringLiteral("snapshot.txt"));
     NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
     Main->Zapiszjako1Click();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     ASSERT_FALSE(Main->ZmienioneOdMigawki());
   }
@@ -103,7 +106,9 @@ class SettingsFile : public TOknoTest {
       });
     }
     // Closed means the window let its link go (these tests do not show it).
-    bool closed = Main->close();
+    Main->close();
+    Poczekaj();
+    bool closed = Main->Sterownik().Zatrzymany();
     if (!closed) {
       // A write the close question started runs to its end, shows its outcome
       // and only then lets the close go on.
@@ -116,6 +121,7 @@ class SettingsFile : public TOknoTest {
                     !QApplication::activeModalWidget());
           },
           20000));
+      Poczekaj();  // the close goes on from the main loop
       closed = Main->Sterownik().Zatrzymany();
     }
     PorzucDialogi();  // the answers not needed must not meet a later dialog
@@ -238,6 +244,7 @@ TEST_F(SettingsFile, CancelledDialogsChangeNothing) {
     SCOPED_TRACE(a->objectName().toStdString());
     NaDialog([](QWidget* d) { d->close(); });
     a->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_TRUE(Main->PlikZapisu().isEmpty());
     EXPECT_EQ(Main->windowTitle(), kTytulAplikacji);
@@ -277,6 +284,7 @@ TEST_F(SettingsFile, AFileDialogLeavesNoListOfNamesBehind) {
       WybierzPlik(d, path);
     });
     a->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     ASSERT_NE(completer, nullptr);
     EXPECT_TRUE(pokazana) << "the list was not up while the dialog was";
@@ -294,6 +302,7 @@ TEST_F(SettingsFile, SaveWritesTheCurrentFileAgain) {
   ZmienKarte();
   ASSERT_FALSE(!Main->ZmienioneOdMigawki());
   Okno().Zapisz1->trigger();  // no dialog
+  Poczekaj();
   EXPECT_TRUE(!Main->ZmienioneOdMigawki());
   EXPECT_TRUE(testy::CzytajPlik(path).contains(
       "[Lokal2]\r\nKod=2222\r\nKarta0=\r\nKarta1=\r\nKarta2=\r\nKarta3=4711\r\n"));
@@ -321,6 +330,7 @@ TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
     Nacisnij(d, QStringLiteral("OK"));
   });
   Okno().Otwrz1->trigger();
+  Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(
       tekst.endsWith(QStringLiteral("Param/Input = \"26\"\nLokal1/Kod = \"123\"\nLokal1/Karta2 = \"12x\"")))
@@ -354,6 +364,7 @@ TEST_F(SettingsFile, OpenNamesEveryEntryItDidNotTakeInTheWindowsLanguage) {
       Nacisnij(d, QStringLiteral("OK"));
     });
     Okno().Otwrz1->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(nazwa, QStringLiteral("NiePrzyjeteWpisy"));
     EXPECT_EQ(tekst, Komunikat(kom::WpisyNiePrzyjete) +
@@ -405,6 +416,7 @@ TEST_F(SettingsFile, TheNoticeShowsValuesAsPlainTextAndKeepsItsLength) {
       Nacisnij(d, QStringLiteral("OK"));
     });
     Okno().Otwrz1->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(tekst,
               (QStringList{Komunikat(kom::WpisyNiePrzyjete), QString()} + c.lines).join(QLatin1Char('\n')));
@@ -439,6 +451,7 @@ TEST_F(SettingsFile, AFileWithNoneOfTheEntriesIsAWrongFileAndNotTheSaveTarget) {
       Nacisnij(d, QStringLiteral("OK"));
     });
     Okno().Otwrz1->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(nazwa, QStringLiteral("NiewlasciwyPlik"));
     EXPECT_EQ(tekst, Komunikat(kom::NiewlasciwyPlik) + QLatin1Char('\n') + path);
@@ -472,6 +485,7 @@ TEST_F(SettingsFile, FileDialogsStartInTheFolderLastUsed) {
     d->close();
   });
   Okno().Otwrz1->trigger();
+  Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(folder, QDir::cleanPath(QCoreApplication::applicationDirPath()));
 
@@ -491,6 +505,7 @@ TEST_F(SettingsFile, FileDialogsStartInTheFolderLastUsed) {
     static_cast<QDialog*>(d)->accept();
   });
   Okno().Otwrz1->trigger();
+  Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(folder, site);
   EXPECT_EQ(Main->PlikZapisu(), site + QStringLiteral("/other.txt"));
@@ -509,6 +524,7 @@ TEST_F(SettingsFile, FileDialogsStartInTheFolderLastUsed) {
       d->close();
     });
     a->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(folder, next);
   }
@@ -538,6 +554,7 @@ TEST_F(SettingsFile, StationBackupsStartInTheCopiesAndLeaveTheFolderLastUsed) {
         d->close();
     });
     Main->KopieStacji1Click();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(folder, kopie);
     for (QAction* a : {Okno().Otwrz1, Okno().Zapiszjako1}) {
@@ -546,6 +563,7 @@ TEST_F(SettingsFile, StationBackupsStartInTheCopiesAndLeaveTheFolderLastUsed) {
         d->close();
       });
       a->trigger();
+      Poczekaj();
       ASSERT_TRUE(DialogiObsluzone());
       EXPECT_EQ(folder, site) << a->objectName().toStdString();
     }
@@ -592,6 +610,7 @@ TEST_F(SettingsFile, OpenRefusesWhatIsNoRegularFileOfAtMostOneMebibyte) {
       Nacisnij(d, QStringLiteral("OK"));
     });
     Okno().Otwrz1->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_TRUE(tekst.startsWith(Komunikat(176))) << tekst.toStdString();
     EXPECT_TRUE(tekst.contains(path)) << tekst.toStdString();
@@ -610,6 +629,7 @@ TEST_F(SettingsFile, OpeningAMissingFileMakesItCurrentAndSaveCreatesIt) {
   EXPECT_TRUE(Okno().Zapisz1->isEnabled());
   EXPECT_FALSE(QFile::exists(path));
   Okno().Zapisz1->trigger();
+  Poczekaj();
   TKonfiguracja back = KonfiguracjaStartowa();
   WczytajPlikUstawien(path, back);
   EXPECT_EQ(back, Inna());
@@ -665,6 +685,7 @@ TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
       Nacisnij(d, QStringLiteral("OK"));
     });
     Okno().Zapiszjako1->trigger();
+    Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(errorText, QStringLiteral("Unable to write to %1.\n%2").arg(path, why[i]));
     EXPECT_EQ(errorCaption, kTytulAplikacji);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
+#include <optional>
 
 #include "lang/catalogue.h"
 #include "tests/common/window_controls.h"
@@ -16,6 +17,15 @@
 #include "tests/ini/qt_print.h"
 
 namespace {
+
+// The window's message box, asked and answered: the answer it gives once
+// the dialogs queued for it have been dealt with (-1: none came).
+int Zapytaj(const QString& text, const QString& caption, int kind, TMsgDlgType type) {
+  std::optional<int> wynik;
+  Main->MessageBox(text, caption, kind, type, [&wynik](int odpowiedz) { wynik = odpowiedz; });
+  EXPECT_TRUE(QTest::qWaitFor([&wynik] { return wynik.has_value(); }, 10000));
+  return wynik.value_or(-1);
+}
 
 // How the box is closed: a button by its name, a key, or the close box.
 enum class Sposob { Button, Enter, Escape, CloseBox };
@@ -90,7 +100,7 @@ TEST_F(TOknoKomunikatu, EveryWayOfClosingGivesItsResult) {
     SCOPED_TRACE(static_cast<int>(r.how));
     SCOPED_TRACE(r.button ? r.button : "");
     NaDialog([&](QWidget* d) { Zamknij(d, r.how, r.button); });
-    EXPECT_EQ(Main->MessageBox(QStringLiteral("question"), QString(), r.kind, mtConfirmation), r.result);
+    EXPECT_EQ(Zapytaj(QStringLiteral("question"), QString(), r.kind, mtConfirmation), r.result);
     EXPECT_TRUE(DialogiObsluzone());
   }
 }
@@ -123,7 +133,7 @@ TEST_F(TOknoKomunikatu, ButtonsStandLeftToRightWithCatalogueCaptionsOfTheMoment)
       seen = Przyciski(d);
       d->close();
     });
-    Main->MessageBox(QStringLiteral("text"), QString(), r.kind, mtInformation);
+    Zapytaj(QStringLiteral("text"), QString(), r.kind, mtInformation);
     EXPECT_EQ(seen, r.buttons);
   }
 }
@@ -157,7 +167,7 @@ TEST_F(TOknoKomunikatu, IconTextAndCaption) {
       EXPECT_EQ(box->textFormat(), Qt::PlainText);
       Nacisnij(d, QStringLiteral("OK"));
     });
-    EXPECT_EQ(Main->MessageBox(text, QString::fromUtf8(r.caption), 0, r.type), 1);
+    EXPECT_EQ(Zapytaj(text, QString::fromUtf8(r.caption), 0, r.type), 1);
     EXPECT_EQ(icon, r.icon);
     EXPECT_EQ(title, QString::fromUtf8(r.title));
     EXPECT_EQ(shown, text);
@@ -180,7 +190,7 @@ TEST_F(TOknoKomunikatu, AnUnknownKindIsAnnouncedThenOffersOkOnly) {
       buttons = Przyciski(d);
       Zamknij(d, Sposob::Enter, nullptr);
     });
-    EXPECT_EQ(Main->MessageBox(QStringLiteral("text"), QStringLiteral("caption"), kind, mtWarning), 1);
+    EXPECT_EQ(Zapytaj(QStringLiteral("text"), QStringLiteral("caption"), kind, mtWarning), 1);
     EXPECT_TRUE(DialogiObsluzone());
     EXPECT_EQ(noticeText, QStringLiteral("Unknown MessageBox!"));
     EXPECT_EQ(noticeTitle, QStringLiteral("Vestino PRO v1.0"));

@@ -411,6 +411,7 @@ TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
   Main->show();
   Okno().TimerCheck->start();
   Main->Wyjcie1Click();
+  Poczekaj();
   EXPECT_FALSE(Main->isVisible());
   EXPECT_TRUE(Main->Sterownik().Zatrzymany());
   EXPECT_FALSE(Okno().TimerCheck->isActive());
@@ -425,6 +426,7 @@ TEST_F(TOknoGlowne, ACloseDuringATickWaitsForItsEndThenCloses) {
   Main->TimerCheckTimer();
   ASSERT_TRUE(Zatrzymane());
   Main->Wyjcie1Click();
+  Poczekaj();
   Dostarcz();
   EXPECT_TRUE(Main->isVisible());
   EXPECT_FALSE(Main->Sterownik().Zatrzymany());
@@ -513,6 +515,7 @@ TEST_F(TOknoGlowne, DisabledFileShortcutsLeaveTheKeyToTheEditBox) {
 TEST_F(TOknoGlowne, CtrlXInAnEditBoxClosesTheProgram) {
   Aktywuj(Main->KartaBox(0, 0));
   QTest::keyClick(Main->KartaBox(0, 0), Qt::Key_X, Qt::ControlModifier);
+  Poczekaj();
   EXPECT_FALSE(Main->isVisible());
   EXPECT_TRUE(Main->Sterownik().Zatrzymany());
 }

@@ -46,6 +46,7 @@ class KopieOknaTest : public TOknoTest {
                                                                       : QStringLiteral("No"));
       });
     Main->Button2Click();
+    Poczekaj();
     CzekajNaWymiane();
     PorzucDialogi();
     return teksty;
@@ -96,6 +97,7 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
     WybierzPlik(d, kopie[0].Sciezka);
   });
   Okno().KopieStacji1->trigger();
+  Poczekaj();
   EXPECT_EQ(katalog, QDir(Folder()).absolutePath());
   EXPECT_EQ(Okno().EditKarty[17]->text(), QStringLiteral("12345"));
   Zapisz();
@@ -119,6 +121,7 @@ TEST_F(KopieOknaTest, ACopyOpenedIsNotTheSaveTarget) {
 
   NaDialog([&](QWidget* d) { WybierzPlik(d, kopie[0].Sciezka); });
   Okno().KopieStacji1->trigger();
+  Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(Main->PlikZapisu().isEmpty());
   EXPECT_TRUE(Okno().Zapisz1->isEnabled());
@@ -133,6 +136,7 @@ TEST_F(KopieOknaTest, ACopyOpenedIsNotTheSaveTarget) {
     WybierzPlik(d, nowy);
   });
   Okno().Zapisz1->trigger();
+  Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(zapytano);
   EXPECT_EQ(testy::CzytajPlik(kopie[0].Sciezka), zachowana);
@@ -144,6 +148,7 @@ TEST_F(KopieOknaTest, ACopyOpenedIsNotTheSaveTarget) {
   // A file opened from elsewhere is the Save target as before.
   NaDialog([&](QWidget* d) { WybierzPlik(d, nowy); });
   Okno().Otwrz1->trigger();
+  Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(Main->PlikZapisu(), nowy);
 }

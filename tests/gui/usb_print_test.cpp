@@ -49,6 +49,7 @@ class UsbDruk : public TOknoTest {
     });
     if (answer) NaDialog(answer);
     Okno().OUSB1->trigger();
+    Poczekaj();
     EXPECT_TRUE(DialogiObsluzone());
     PorzucDialogi();
   }
@@ -143,6 +144,7 @@ TEST_F(UsbDruk, WithoutAPrinterThePlatformsDialogOffersThePdfFile) {
     d->close();
   });
   Okno().OUSB1->trigger();
+  Poczekaj();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(oferujePlik);
   EXPECT_EQ(QFileInfo(plik).fileName(), QStringLiteral("USB.pdf"));
