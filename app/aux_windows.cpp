@@ -1,6 +1,4 @@
 // The Info menu: the About window, the USB instructions and the version check.
-#include <QTimer>
-
 #include "app/main_window.h"
 #include "dialogs/about.h"
 #include "dialogs/o_usb.h"
