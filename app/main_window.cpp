@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,25 @@ void TMain::FormClose() {
 
 // ---------------------------------------------------------------------------
 // event routing
+
+bool TMain::event(QEvent* e) {
+  // The window's icon is read from its image once the window has first been
+  // drawn: the first image read of a run loads all of Qt's image plug-ins,
+  // which the first paint does not need. A window shown but not drawn (one
+  // started minimised) takes it a moment after it is shown.
+  if (ikonaCzeka_) {
+    if (e->type() == QEvent::Paint)
+      QMetaObject::invokeMethod(this, &TMain::UstawIkone, Qt::QueuedConnection);
+    else if (e->type() == QEvent::Show)
+      QTimer::singleShot(500, this, &TMain::UstawIkone);
+  }
+  return QMainWindow::event(e);
+}
+
+void TMain::UstawIkone() {
+  if (!std::exchange(ikonaCzeka_, false)) return;
+  setWindowIcon(QIcon(QStringLiteral(":/res/vestino-pro.png")));
+}
 
 bool TMain::eventFilter(QObject* watched, QEvent* e) {
   // The one filter of the main window, installed on the application: it sees

@@ -213,6 +213,7 @@ class TMain : public QMainWindow, private TDaneOperacji {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -223,6 +224,10 @@ class TMain : public QMainWindow, private TDaneOperacji {
   friend QString NazwaWskaznika(const TMain& m);
   friend void Opisz_Siatke_Pamieci(const TMain& m, QTableWidget* siatka);
   friend void OznaczTrybDemo(TMain* main);
+
+  // Gives the window its icon, once.
+  void UstawIkone();
+  bool ikonaCzeka_ = true;
 
   // A question of the user's own is open while this lives: the controller
   // holds what completes meanwhile until it is answered.

@@ -65,7 +65,7 @@ void TMain::ZbudujOkno() {
   // A fixed single border: title, system menu, minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setWindowIcon(QIcon(QStringLiteral(":/res/vestino-pro.png")));
+  // (The icon comes once the window has been drawn: TMain::event.)
   setFont(Czcionka(11));
 
   auto* client = new QWidget(this);

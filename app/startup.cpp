@@ -2,11 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIconEngine>
 #include <QLabel>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <cstring>
+#include <utility>
 
 #include "app/main_window.h"
 #include "ini/preferences.h"
@@ -53,8 +58,75 @@ std::optional<int> ObsluzArgumentyBezOkna(int argc, const char* const* argv, std
   return std::nullopt;
 }
 
+namespace {
+
+// An icon of the style that is read from its image only when it is first
+// drawn or measured.
+class TIkonaNaZadanie : public QIconEngine {
+ public:
+  TIkonaNaZadanie(QPointer<QStyle> styl, QStyle::StandardPixmap ktora, Qt::LayoutDirection kierunek)
+      : styl_(std::move(styl)), ktora_(ktora), kierunek_(kierunek) {}
+
+  void paint(QPainter* p, const QRect& r, QIcon::Mode m, QIcon::State s) override {
+    Ikona().paint(p, r, Qt::AlignCenter, m, s);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode m, QIcon::State s) override {
+    return Ikona().pixmap(size, m, s);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode m, QIcon::State s, qreal skala) override {
+    return Ikona().pixmap(size, skala, m, s);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode m, QIcon::State s) override {
+    return Ikona().actualSize(size, m, s);
+  }
+  QList<QSize> availableSizes(QIcon::Mode m, QIcon::State s) override { return Ikona().availableSizes(m, s); }
+  // The style has these icons: asking whether there is one reads nothing.
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("TIkonaNaZadanie"); }
+  QIconEngine* clone() const override { return new TIkonaNaZadanie(*this); }
+
+ private:
+  const QIcon& Ikona() {
+    if (!wczytana_) {
+      wczytana_ = true;
+      if (styl_) {
+        QStyleOption opcja;
+        opcja.direction = kierunek_;
+        ikona_ = styl_->standardIcon(ktora_, &opcja);
+      }
+    }
+    return ikona_;
+  }
+
+  QPointer<QStyle> styl_;
+  QStyle::StandardPixmap ktora_;
+  Qt::LayoutDirection kierunek_;
+  bool wczytana_ = false;
+  QIcon ikona_;
+};
+
+// Fusion, whose overflow arrows of menu and tool bars are read from their
+// images when first drawn. Every menu bar asks for its arrow when it is made,
+// and the window (fixed in size, its four menus fitting) never shows it; the
+// first image read of a run loads all of Qt's image plug-ins, which the first
+// paint of the window does not need.
+class TStylProgramu : public QProxyStyle {
+ public:
+  explicit TStylProgramu(QStyle* fusion) : QProxyStyle(fusion) {}
+  QIcon standardIcon(StandardPixmap ktora, const QStyleOption* opcja, const QWidget* w) const override {
+    if (ktora != SP_ToolBarHorizontalExtensionButton && ktora != SP_ToolBarVerticalExtensionButton)
+      return QProxyStyle::standardIcon(ktora, opcja, w);
+    const Qt::LayoutDirection kierunek =
+        opcja ? opcja->direction : (w ? w->layoutDirection() : QGuiApplication::layoutDirection());
+    return QIcon(new TIkonaNaZadanie(QPointer<QStyle>(baseStyle()), ktora, kierunek));
+  }
+};
+
+}  // namespace
+
 void UstawStylProgramu() {
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(new TStylProgramu(fusion));
 }
 
 bool PrzygotujSterownik(bool demo) {

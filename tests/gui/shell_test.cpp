@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -145,7 +146,6 @@ TEST_F(TOknoGlowne, EveryControlStandsAtItsPlaceInItsParent) {
 TEST_F(TOknoGlowne, MainWindowIsAFixedCentredWindowWithTheTitleAndIcon) {
   EXPECT_EQ(Main->objectName(), QStringLiteral("Main"));
   EXPECT_EQ(Main->windowTitle(), QStringLiteral("Vestino PRO v1.0"));
-  EXPECT_FALSE(Main->windowIcon().isNull());
   ASSERT_NE(Main->centralWidget(), nullptr);
   EXPECT_EQ(Main->centralWidget()->size(), QSize(866, 606));
   // Not resizable, no maximise box, a minimise box.
@@ -170,6 +170,12 @@ TEST_F(TOknoGlowne, MainWindowIsAFixedCentredWindowWithTheTitleAndIcon) {
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->isVisible());
   }
+  // The icon comes once the window has been drawn.
+  Main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Main->windowIcon().isNull(); }));
+  EXPECT_EQ(Main->windowIcon().pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32),
+            QImage(QStringLiteral(":/res/vestino-pro.png")).convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(TOknoGlowne, ControlsHaveTheirFontSizes) {

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include "app/startup.h"
 
@@ -80,7 +83,40 @@ TEST(StartFromShell, TheWindowIsDrawnInFusionWhateverTheDesktopChose) {
     SCOPED_TRACE(desktop.toStdString());
     QApplication::setStyle(QStyleFactory::create(desktop));
     UstawStylProgramu();
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    // The program's style passes its drawing to Fusion.
+    const QStyle* styl = QApplication::style();
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(styl)) styl = proxy->baseStyle();
+    EXPECT_EQ(styl->name().toLower(), QStringLiteral("fusion"));
+  }
+  QApplication::setStyle(QStyleFactory::create(before));
+}
+
+// The overflow arrows of menu and tool bars are read when first drawn; drawn,
+// they are Fusion's own, in either writing direction.
+TEST(StartFromShell, TheOverflowArrowsAreFusionsOwnWhenDrawn) {
+  const QString before = QApplication::style()->name();
+  UstawStylProgramu();
+  const QStyle* styl = QApplication::style();
+  const auto* proxy = qobject_cast<const QProxyStyle*>(styl);
+  ASSERT_NE(proxy, nullptr);
+  for (QStyle::StandardPixmap ktora :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+    for (Qt::LayoutDirection kierunek : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(testing::Message() << ktora << " " << kierunek);
+      QStyleOption opcja;
+      opcja.direction = kierunek;
+      const QIcon ikona = styl->standardIcon(ktora, &opcja);
+      const QIcon wzor = proxy->baseStyle()->standardIcon(ktora, &opcja);
+      EXPECT_FALSE(ikona.isNull());
+      EXPECT_EQ(ikona.availableSizes(), wzor.availableSizes());
+      const QImage obraz = ikona.pixmap(QSize(16, 16)).toImage();
+      EXPECT_FALSE(obraz.isNull());
+      EXPECT_EQ(obraz, wzor.pixmap(QSize(16, 16)).toImage());
+      // A copy made before the first drawing (changing an icon copies it) draws the same.
+      QIcon kopia = styl->standardIcon(ktora, &opcja);
+      kopia.setIsMask(false);
+      EXPECT_EQ(kopia.pixmap(QSize(16, 16)).toImage(), obraz);
+    }
   }
   QApplication::setStyle(QStyleFactory::create(before));
 }
