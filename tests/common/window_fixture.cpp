@@ -249,7 +249,8 @@ bool TOknoTest::DialogiObsluzone() const {
   // The window acts on an answer from its main loop: once every queued answer
   // is given, the loop delivers what they lead to.
   // While a question of the window's is up, its queued answer is still to come.
-  QTest::qWaitFor(
+  // (Whether the wait ran out is told by what is left in the queue.)
+  (void)QTest::qWaitFor(
       [this] {
         return queue_->actions.empty() ||
                !(QApplication::activeModalWidget() || (Main && Main->Sterownik().PytaniaOtwarte()));
