@@ -30,6 +30,10 @@
 #include "link/clock.h"
 #include "link/ftdi.h"
 
+// The window's icon lives in the program's resources, which a static library
+// registers only when asked.
+static void ZaladujZasoby() { Q_INIT_RESOURCE(vestino); }
+
 TMain* Main = nullptr;
 TNaZadanie<TAbout> About;
 TNaZadanie<TO_USB> O_USB;
@@ -234,6 +238,7 @@ bool TMain::event(QEvent* e) {
 
 void TMain::UstawIkone() {
   if (!std::exchange(ikonaCzeka_, false)) return;
+  ZaladujZasoby();
   setWindowIcon(QIcon(QStringLiteral(":/res/vestino-pro.png")));
 }
 

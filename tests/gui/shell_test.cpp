@@ -174,8 +174,12 @@ TEST_F(TOknoGlowne, MainWindowIsAFixedCentredWindowWithTheTitleAndIcon) {
   Main->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
   EXPECT_TRUE(QTest::qWaitFor([] { return !Main->windowIcon().isNull(); }));
-  EXPECT_EQ(Main->windowIcon().pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32),
-            QImage(QStringLiteral(":/res/vestino-pro.png")).convertToFormat(QImage::Format_ARGB32));
+  // It is the program's own picture, which the program carries.
+  const QImage wzor(QStringLiteral(":/res/vestino-pro.png"));
+  ASSERT_FALSE(wzor.isNull());
+  const QImage ikona = Main->windowIcon().pixmap(QSize(64, 64)).toImage();
+  EXPECT_EQ(ikona.size(), QSize(64, 64));
+  EXPECT_EQ(ikona.convertToFormat(QImage::Format_ARGB32), wzor.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(TOknoGlowne, ControlsHaveTheirFontSizes) {
