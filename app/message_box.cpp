@@ -113,6 +113,17 @@ TBudowaOkna ZbudujPudelko(QWidget* parent, const QString& messText, const QStrin
   return b;
 }
 
+// `dalej`, with the user's question `pytanie` (when there is one) released
+// just before it runs: what operations bring meanwhile waits for the answer,
+// not for what the answer leads to.
+template <typename P, typename... A>
+std::function<void(A...)> PoZwolnieniu(std::shared_ptr<P> pytanie, std::function<void(A...)> dalej) {
+  return [pytanie = std::move(pytanie), dalej = std::move(dalej)](A... a) {
+    if (pytanie) pytanie->Zwolnij();
+    if (dalej) dalej(a...);
+  };
+}
+
 }  // namespace
 
 void TMain::MessageBox(const QString& messText, const QString& messCaption, int messButtons,
@@ -127,12 +138,8 @@ void TMain::MessageBox(const QString& messText, const QString& messCaption, int 
     return;
   }
   // The user's own question: what an operation brings meanwhile waits for the answer.
-  auto pytanie = std::make_shared<TPytanie>(*this);
   PokazWynik(messText, messCaption, messButtons, messtype,
-             [pytanie, poOdpowiedzi = std::move(poOdpowiedzi)](int odpowiedz) {
-               pytanie->Zwolnij();
-               if (poOdpowiedzi) poOdpowiedzi(odpowiedz);
-             });
+             PoZwolnieniu(std::make_shared<TPytanie>(*this), std::move(poOdpowiedzi)));
 }
 
 void TMain::PokazWynik(const QString& messText, const QString& messCaption, int messButtons,
@@ -154,13 +161,7 @@ void TMain::PokazProstyKomunikat(QWidget* parent, const QString& text, QMessageB
                                  const QString& nazwa, std::function<void()> potem) {
   std::shared_ptr<TPytanie> pytanie;
   if (Main) pytanie = std::make_shared<TPytanie>(*Main);
-  PokazProstyWynik(
-      parent, text,
-      [pytanie, potem = std::move(potem)] {
-        if (pytanie) pytanie->Zwolnij();
-        if (potem) potem();
-      },
-      icon, nazwa);
+  PokazProstyWynik(parent, text, PoZwolnieniu(std::move(pytanie), std::move(potem)), icon, nazwa);
 }
 
 void TMain::PokazProstyWynik(QWidget* parent, const QString& text, std::function<void()> poOk,
@@ -186,14 +187,9 @@ void TMain::OtworzDialog(QDialog* dialog, bool pytanieUzytkownika, std::function
   // The dialog lives on between showings: this showing's end is taken once.
   connect(
       dialog, &QDialog::finished, this,
-      [pytanie, poZamknieciu = std::move(poZamknieciu)](int wynik) {
+      [dalej = PoZwolnieniu(std::move(pytanie), std::move(poZamknieciu))](int wynik) {
         QMetaObject::invokeMethod(
-            qApp,
-            [pytanie, poZamknieciu, wynik] {
-              if (pytanie) pytanie->Zwolnij();
-              if (poZamknieciu) poZamknieciu(wynik);
-            },
-            Qt::QueuedConnection);
+            qApp, [dalej, wynik] { dalej(wynik); }, Qt::QueuedConnection);
       },
       Qt::SingleShotConnection);
   dialog->open();
