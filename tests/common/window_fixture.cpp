@@ -61,12 +61,16 @@ struct TOknoTest::TStraz {
 namespace {
 
 // An exchange holds the link or waits for it, or the link's thread has not
-// handed every one back yet.
-// An exchange runs or waits, or a question of the user's that leads to one
+// handed every one back yet, or a question of the user's that leads to one
 // (a confirmation, a file dialog) still waits for its answer.
 bool WymianaWToku() {
   return Main && (Main->Sterownik().Zajety() || Main->Sterownik().ZadaniaWToku() > 0 ||
                   Main->Sterownik().PytaniaOtwarte());
+}
+
+// A box of the window is up, or a question of the user's is still open.
+bool PytanieOtwarte() {
+  return QApplication::activeModalWidget() || (Main && Main->Sterownik().PytaniaOtwarte());
 }
 
 }  // namespace
@@ -250,12 +254,7 @@ bool TOknoTest::DialogiObsluzone() const {
   // is given, the loop delivers what they lead to.
   // While a question of the window's is up, its queued answer is still to come.
   // (Whether the wait ran out is told by what is left in the queue.)
-  (void)QTest::qWaitFor(
-      [this] {
-        return queue_->actions.empty() ||
-               !(QApplication::activeModalWidget() || (Main && Main->Sterownik().PytaniaOtwarte()));
-      },
-      5000);
+  (void)QTest::qWaitFor([this] { return queue_->actions.empty() || !PytanieOtwarte(); }, 5000);
   if (queue_->actions.empty()) Dostarcz();
   return queue_->actions.empty();
 }
@@ -334,9 +333,7 @@ void TOknoTest::ZamknijPrzezOkno(QWidget* okno) {
 }
 
 void TOknoTest::Poczekaj() {
-  const bool koniec = QTest::qWaitFor(
-      [] { return !Main || (!Main->Sterownik().PytaniaOtwarte() && !QApplication::activeModalWidget()); },
-      10000);
+  const bool koniec = QTest::qWaitFor([] { return !Main || !PytanieOtwarte(); }, 10000);
   EXPECT_TRUE(koniec) << "a question of the window's was left unanswered";
   Dostarcz();
 }
