@@ -26,6 +26,10 @@
 #include "link/serial_driver.h"
 #include "link/station_formats.h"
 
+#ifndef VESTINO_VERSION
+#error "VESTINO_VERSION is set by the build"
+#endif
+
 namespace cli {
 
 namespace {
@@ -496,6 +500,7 @@ QString Uzycie() {
       "  --new-password-file FILE\n"
       "                  password: the new password from the first line of FILE\n"
       "  -h, --help      show this help and exit (alone on the command line)\n"
+      "  --version       show the version and exit (alone on the command line)\n"
       "\n"
       "Without a password the station's factory password is tried; when the station\n"
       "refuses it and the input is a terminal, the password is asked for (not shown).\n"
@@ -643,6 +648,10 @@ int Uruchom(const QStringList& args, QTextStream& out, QTextStream& err, const T
             TTerminal* terminal) {
   if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
     out << Uzycie();
+    return kSukces;
+  }
+  if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+    out << "vestino-cli " VESTINO_VERSION "\n";
     return kSukces;
   }
   QString blad;

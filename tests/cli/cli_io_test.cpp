@@ -169,6 +169,8 @@ TEST(TProgramCliTest, ExitCodesAndStreamsOfTheBuiltTool) {
   const Przypadek przypadki[] = {
       {{}, 2, nullptr, "vestino-cli: no command given (try --help)\n"},
       {{QStringLiteral("--help")}, 0, "Usage: vestino-cli", nullptr},
+      {{QStringLiteral("--version")}, 0, "vestino-cli " VESTINO_VERSION "\n", nullptr},
+      {{QStringLiteral("--version"), QStringLiteral("status")}, 2, nullptr, "unknown option --version"},
       {{QStringLiteral("password"), QStringLiteral("12")}, 2, nullptr, "four digits"},
       {{QStringLiteral("--port"), dir.filePath(QStringLiteral("none")), QStringLiteral("dump")},
        3,

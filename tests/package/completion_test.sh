@@ -82,7 +82,7 @@ cards compare|vestino-cli --password 1234 c
 cards compare|vestino-cli --port = /dev/ttyUSB0 c
 cards compare|vestino-cli --port=/dev/ttyUSB0 c
 --password-file --port|vestino-cli --p
---debug --demo --help --no-backup --password-file --port --show-password --show-secrets -h|vestino-cli -
+--debug --demo --help --no-backup --password-file --port --show-password --show-secrets --version -h|vestino-cli -
 --debug --no-backup --password-file --show-password --show-secrets|vestino-cli --demo --
 --debug --no-backup --password-file --show-password --show-secrets|vestino-cli --port /dev/ttyUSB0 --
 --debug --demo --no-backup --password-file --port --show-password --show-secrets|vestino-cli status --
