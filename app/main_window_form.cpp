@@ -360,7 +360,8 @@ void TMain::ZbudujWlasciciela(int o) {
     grupa->SetBackground(palette().color(QPalette::Button));
     grupa->SetItemIndex(-1);
   }
-  connect(grupa, &TRadioGroup::ItemClicked, this, [this, o](int) { Radio_group_KartyClick(o); });
+  // The chosen owner and slot are the checked item, however it was checked.
+  connect(grupa, &TRadioGroup::ItemChecked, this, [this, o](int) { Radio_group_KartyClick(o); });
   Radio_group_Karty[static_cast<size_t>(o)] = grupa;
 
   for (int s = 0; s < 10; ++s) {

@@ -5,7 +5,9 @@
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
   group_->setExclusive(true);
-  connect(group_, &QButtonGroup::idClicked, this, [this](int id) { emit ItemClicked(id); });
+  connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked) emit ItemChecked(id);
+  });
 }
 
 void TRadioGroup::SetItems(const QStringList& items) {

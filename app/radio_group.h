@@ -25,8 +25,9 @@ class TRadioGroup : public QGroupBox {
   void SetBackground(const QColor& colour);
 
  signals:
-  // The user clicked item `index`.
-  void ItemClicked(int index);
+  // Item `index` became the checked one, however that happened: a click, the
+  // arrow keys, an assistive tool's toggle or SetItemIndex.
+  void ItemChecked(int index);
 
  private:
   void Layout();

@@ -1,6 +1,7 @@
 // Card and opening-code editing in the window: choosing the slot, the key
 // filters, Remove and Add, and the capture of a card at the station's reader.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -126,6 +127,52 @@ TEST_F(EdycjaKartTest, ARadioGroupItemChoosesTheOwnerAndSlotThatRemoveEmpties) {
                 k == 10 * c.owner + c.item ? QString() : QString::number(500 + k))
           << k;
   }
+}
+
+// An assistive tool toggles a slot's radio button through its action
+// interface: no click reaches the window, only the check changes. The slot it
+// checked is the one Remove empties, and the slot that was chosen before keeps
+// its card.
+TEST_F(EdycjaKartTest, ASlotToggledByAnAssistiveToolIsTheOneRemoveEmpties) {
+  Polacz();
+  struct Przypadek {
+    int owner, item;
+  };
+  // From the start's choice (owner 0, slot 0) within the group, then across groups.
+  const Przypadek cases[] = {{0, 9}, {2, 4}, {3, 0}, {0, 1}};
+  int bylWlasciciel = 0, bylSlot = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "owner " << c.owner << " item " << c.item);
+    for (int k = 0; k < LiczbaKart; ++k)
+      Okno().EditKarty[static_cast<size_t>(k)]->setText(QString::number(300 + k));
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(
+        Okno().Radio_group_Karty[static_cast<size_t>(c.owner)]->Item(c.item));
+    ASSERT_NE(radio, nullptr);
+    ASSERT_NE(radio->actionInterface(), nullptr);
+    ASSERT_TRUE(radio->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    radio->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    OczekujWyboru(c.owner, c.item);
+
+    Okno().ButtonKasuj->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->KartaBox(c.owner, c.item)->text().isEmpty(); }));
+    for (int k = 0; k < LiczbaKart; ++k)
+      EXPECT_EQ(Okno().EditKarty[static_cast<size_t>(k)]->text(),
+                k == 10 * c.owner + c.item ? QString() : QString::number(300 + k))
+          << k;
+    EXPECT_EQ(Main->KartaBox(bylWlasciciel, bylSlot)->text(),
+              QString::number(300 + 10 * bylWlasciciel + bylSlot));
+    bylWlasciciel = c.owner;
+    bylSlot = c.item;
+  }
+}
+
+// A slot checked from the program's code (as a click into a card box checks
+// it) is the chosen slot as well, in whichever group it lies.
+TEST_F(EdycjaKartTest, ASlotCheckedFromCodeIsTheChosenSlot) {
+  Okno().Radio_group_Karty[1]->SetItemIndex(3);
+  OczekujWyboru(1, 3);
+  Okno().Radio_group_Karty[3]->SetItemIndex(8);
+  OczekujWyboru(3, 8);
 }
 
 TEST_F(EdycjaKartTest, AClickIntoACardBoxChoosesItsOwnerAndSlot) {
