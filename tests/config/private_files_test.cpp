@@ -26,6 +26,13 @@ namespace {
 
 const QDateTime kChwila(QDate(2026, 12, 16), QTime(12, 30, 5));
 
+// A configuration of its own for each n: copies of them are never the same.
+TKonfiguracja Rozna(int n) {
+  TKonfiguracja k = KonfiguracjaStartowa();
+  k.Karty[0] = QString::number(1000 + n);
+  return k;
+}
+
 // The mode bits of `path` itself (a link is not followed).
 unsigned Tryb(const QString& path) {
   struct stat st {};
@@ -156,7 +163,7 @@ TEST_F(PrywatnePliki, PruningRemovesOnlyTheProgramsOwnOldestCopies) {
   // the copy a correct clock makes now.
   const QDateTime jutro = kChwila.addDays(1);
   for (int i = 0; i < kKopiiStacjiNajwyzej; ++i)
-    ASSERT_FALSE(ZachowajKopieStacji(folder, KonfiguracjaStartowa(), jutro.addSecs(i)).isEmpty());
+    ASSERT_FALSE(ZachowajKopieStacji(folder, Rozna(i), jutro.addSecs(i)).isEmpty());
   // Things named like copies that are none, or not the program's way.
   const QString ofiara = Sciezka(QStringLiteral("victim.txt"));
   testy::PiszPlik(ofiara, "keep\n");
@@ -171,7 +178,7 @@ TEST_F(PrywatnePliki, PruningRemovesOnlyTheProgramsOwnOldestCopies) {
                             QStringLiteral("x2025-01-01T10-00-00.txt"), QStringLiteral("notes.txt")};
   for (const QString& n : obce) testy::PiszPlik(d.filePath(n), "mine\n");
 
-  const QString nowa = ZachowajKopieStacji(folder, KonfiguracjaStartowa(), kChwila);
+  const QString nowa = ZachowajKopieStacji(folder, Rozna(kKopiiStacjiNajwyzej), kChwila);
   ASSERT_FALSE(nowa.isEmpty());
   // The copy just written stays although its name is the oldest, and so does the newest.
   EXPECT_TRUE(QFileInfo::exists(nowa));
