@@ -143,6 +143,13 @@ QString PowodBledu(const TQAVFTDI& link, const TPolaczenie& p) {
   return T(kom::BledneHaslo);  // the password was refused
 }
 
+// The notice that saving `path` closed it to other users (a settings file
+// holds the door codes and cards of a building).
+QString PlikZamknietyDlaInnych(const QString& path) {
+  return T(kom::PlikZamknietyDlaInnych)
+      .replace(QLatin1String("%s"), DoTerminala(QDir::toNativeSeparators(path)));
+}
+
 // "Lokal2/Karta5"
 QString Pole(const TWpisPliku& w) { return DoTerminala(w.Sekcja + QLatin1Char('/') + w.Klucz); }
 
@@ -280,12 +287,14 @@ class TSesja {
     const TKonfiguracja& k = *stacja;
     OstrzezODuplikatach(err_, k);
     QString blad;
-    if (!ZapiszPlikUstawien(o_.Argument, k, &blad)) {
+    bool zawezony = false;
+    if (!ZapiszPlikUstawien(o_.Argument, k, &blad, &zawezony)) {
       err_ << DoTerminala(UnableToWrite(o_.Argument));
       if (!blad.isEmpty()) err_ << " " << DoTerminala(blad);
       err_ << '\n';
       return kBladPliku;
     }
+    if (zawezony) err_ << PlikZamknietyDlaInnych(o_.Argument) << '\n';
     err_ << T(kom::OdczytPoprawny) << '\n';
     return kSukces;
   }

@@ -66,22 +66,29 @@ TEST_F(PrywatnePliki, ACopyIsPrivateInAPrivateFolderMadeOnTheWay) {
   EXPECT_EQ(Tryb(Sciezka(QStringLiteral("share"))), 0700u);
 }
 
-TEST_F(PrywatnePliki, AnExistingWiderFolderIsTightenedAndAnExistingFileKeepsItsMode) {
+TEST_F(PrywatnePliki, AnExistingWiderFolderAndSettingsFileAreTightened) {
   const QString folder = Sciezka(QStringLiteral("station-backups"));
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
   ASSERT_FALSE(ZachowajKopieStacji(folder, KonfiguracjaStartowa(), kChwila).isEmpty());
   EXPECT_EQ(Tryb(folder), 0700u);
 
-  // A settings file made new is private; one the user had keeps the mode they gave it.
+  // A settings file made new is private, and so is one saved over a file
+  // others could read, whose other lines stay; only that save narrowed a file.
   const QString nowy = Sciezka(QStringLiteral("new.txt"));
-  ASSERT_TRUE(ZapiszPlikUstawien(nowy, KonfiguracjaStartowa()));
+  bool zawezony = true;
+  ASSERT_TRUE(ZapiszPlikUstawien(nowy, KonfiguracjaStartowa(), nullptr, &zawezony));
   EXPECT_EQ(Tryb(nowy), 0600u);
+  EXPECT_FALSE(zawezony);
   const QString dzielony = Sciezka(QStringLiteral("shared.txt"));
-  testy::PiszPlik(dzielony, "[Param]\r\nTyp=1\r\n");
+  testy::PiszPlik(dzielony, "; door 3\r\n[Param]\r\nTyp=1\r\n");
   ASSERT_EQ(::chmod(QFile::encodeName(dzielony).constData(), 0644), 0);
-  ASSERT_TRUE(ZapiszPlikUstawien(dzielony, KonfiguracjaStartowa()));
-  EXPECT_EQ(Tryb(dzielony), 0644u);
+  ASSERT_TRUE(ZapiszPlikUstawien(dzielony, KonfiguracjaStartowa(), nullptr, &zawezony));
+  EXPECT_EQ(Tryb(dzielony), 0600u);
+  EXPECT_TRUE(zawezony);
+  EXPECT_TRUE(testy::CzytajPlik(dzielony).startsWith("; door 3\r\n[Param]\r\nTyp=0\r\n"));
+  ASSERT_TRUE(ZapiszPlikUstawien(dzielony, KonfiguracjaStartowa(), nullptr, &zawezony));
+  EXPECT_FALSE(zawezony);
 }
 
 TEST_F(PrywatnePliki, TheDemoStationsMemoryIsPrivate) {
