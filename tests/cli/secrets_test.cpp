@@ -71,21 +71,79 @@ TEST_F(TCliTest, APasswordOnTheCommandLineStillWorksButWarns) {
   EXPECT_TRUE(r.err.contains(QStringLiteral("VESTINO_PASSWORD, --password-file FILE or the prompt")));
 }
 
-TEST_F(TCliTest, AFileOthersCanReadWorksWithAWarning) {
+// A password file the group or others may read is refused before the station
+// is touched, naming the fix; a file of the user's alone, or a pipe (what
+// --password-file <(...) names as /dev/fd/N), is taken.
+TEST_F(TCliTest, APasswordFileOthersCanReadIsRefusedAndAPipeIsTaken) {
   panel_->Station.SetPassword(QStringLiteral("2468"));
-  ZapiszPlik(QStringLiteral("pin"), "2468\n");
-  ASSERT_TRUE(QFile::setPermissions(Plik(QStringLiteral("pin")), QFile::ReadOwner | QFile::WriteOwner |
-                                                                     QFile::ReadGroup | QFile::ReadOther));
-  const TWynikCli r =
-      Uruchom({QStringLiteral("--password-file"), Plik(QStringLiteral("pin")), QStringLiteral("status")});
-  EXPECT_EQ(r.rc, cli::kSukces);
-  EXPECT_EQ(r.err, QStringLiteral("warning: %1 can be read by other users (chmod 600 it).\n")
-                       .arg(Plik(QStringLiteral("pin"))));
+  const QString pin = Plik(QStringLiteral("pin"));
+  const QString spacja = Plik(QStringLiteral("my pin"));
+  const QString link = Plik(QStringLiteral("link-to-pin"));
+  ASSERT_TRUE(QFile::link(pin, link));
+  int rura[2] = {-1, -1};
+  ASSERT_EQ(::pipe(rura), 0);
+  ASSERT_EQ(::write(rura[1], "2468\n", 5), 5);
+  ::close(rura[1]);
+  const QString fd = QStringLiteral("/dev/fd/%1").arg(rura[0]);
+  struct Przypadek {
+    const char* nazwa;
+    QString plik;   // --password-file
+    unsigned tryb;  // given to `plik` first (0: left as it is)
+    int rc;
+    QString err;  // what the standard error holds (empty: nothing at all)
+  };
+  const QString odmowa =
+      QStringLiteral("vestino-cli: %1 can be read by other users; make it yours alone with: chmod 600 %2\n");
+  const Przypadek przypadki[] = {
+      {"yours alone", pin, 0600, cli::kSukces, QString()},
+      {"read-only for you", pin, 0400, cli::kSukces, QString()},
+      {"0644", pin, 0644, cli::kBladPliku, odmowa.arg(pin, pin)},
+      {"group may read", pin, 0640, cli::kBladPliku, odmowa.arg(pin, pin)},
+      {"others may read", pin, 0604, cli::kBladPliku, odmowa.arg(pin, pin)},
+      {"through a link", link, 0644, cli::kBladPliku, odmowa.arg(link, link)},
+      {"a name the shell splits", spacja, 0644, cli::kBladPliku,
+       odmowa.arg(spacja, QLatin1Char('\'') + spacja + QLatin1Char('\''))},
+      {"others may only write", pin, 0622, cli::kSukces,
+       QStringLiteral("warning: other users may change %1 (chmod 600 %1).\n").arg(pin)},
+      {"a pipe", fd, 0, cli::kSukces, QString()},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nazwa);
+    if (p.tryb != 0) {
+      const QString cel = p.plik == link ? pin : p.plik;
+      ZapiszPlik(QFileInfo(cel).fileName(), "2468\n");
+      ASSERT_EQ(::chmod(QFile::encodeName(cel).constData(), p.tryb), 0);
+    }
+    panel_->Calls.clear();
+    const TWynikCli r = Uruchom({QStringLiteral("--password-file"), p.plik, QStringLiteral("status")});
+    EXPECT_EQ(r.rc, p.rc) << r.err.toStdString();
+    EXPECT_EQ(r.err, p.err);
+    if (p.rc == cli::kSukces) {
+      EXPECT_TRUE(r.out.contains(QStringLiteral("password: accepted"))) << r.out.toStdString();
+    } else {
+      EXPECT_TRUE(panel_->Calls.isEmpty()) << panel_->Calls.join(QLatin1Char(',')).toStdString();
+    }
+  }
+  ::close(rura[0]);
+
+  // The new password of "password" is refused the same way; the station keeps its password.
+  ZapiszPlik(QStringLiteral("new"), "5678\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(Plik(QStringLiteral("new"))).constData(), 0644), 0);
+  qputenv(cli::kZmiennaHasla, "2468");
+  const TWynikCli r = Uruchom(
+      {QStringLiteral("--new-password-file"), Plik(QStringLiteral("new")), QStringLiteral("password")});
+  qunsetenv(cli::kZmiennaHasla);
+  EXPECT_EQ(r.rc, cli::kBladPliku);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("chmod 600 %1").arg(Plik(QStringLiteral("new")))))
+      << r.err.toStdString();
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("2468"));
 }
 
 TEST_F(TCliTest, AnUnusablePasswordSourceStopsBeforeTheStationIsTouched) {
   ZapiszPlik(QStringLiteral("letters"), "abcd\n");
   ZapiszPlik(QStringLiteral("empty"), "");
+  for (const char* plik : {"letters", "empty"})  // what they hold is refused, not who may read them
+    ASSERT_TRUE(QFile::setPermissions(Plik(QString::fromLatin1(plik)), QFile::ReadOwner | QFile::WriteOwner));
   struct Przypadek {
     const char* nazwa;
     QByteArray srodowisko;
