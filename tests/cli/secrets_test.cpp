@@ -12,13 +12,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/common/files.h"
 
 namespace {
+
+QStringList Linie(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+unsigned Tryb(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 01000000;
+  return st.st_mode & 07777;
+}
 
 // ---- where the installer password comes from ----------------------------------------
 
@@ -310,6 +320,44 @@ TEST_F(TCliTest, ANewPasswordThatIsNotSettledChangesNothing) {
   EXPECT_TRUE(r.err.startsWith(QStringLiteral("warning: a new password given on the command line")))
       << r.err.toStdString();
   EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
+}
+
+// ---- settings files saved over wider ones ---------------------------------------------
+
+// read saves its file 0600, also over a file others could read, and says so
+// once: the file it closed stays closed, so the next read says nothing.
+TEST_F(TCliTest, ReadMakesTheFileTheUsersAloneAndSaysSoOnce) {
+  UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+  const QString plik = Plik(QStringLiteral("station 17.txt"));
+  ZapiszPlik(QFileInfo(plik).fileName(), "; door 17\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(plik).constData(), 0644), 0);
+  const QString komunikat =
+      QStringLiteral(
+          "Other users of this computer had access to the file %1. The file holds codes and cards, so "
+          "from now on only you can read and change it.")
+          .arg(plik);
+  struct Krok {
+    const char* nazwa;
+    QString plik;
+    bool powiedziane;
+  };
+  const Krok kroki[] = {
+      {"over a 0644 file", plik, true},
+      {"again", plik, false},
+      {"a new file", Plik(QStringLiteral("new.txt")), false},
+  };
+  for (const Krok& k : kroki) {
+    SCOPED_TRACE(k.nazwa);
+    const TWynikCli r = Uruchom({QStringLiteral("read"), k.plik});
+    ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+    EXPECT_EQ(Tryb(k.plik), 0600u);
+    EXPECT_EQ(r.err.contains(QStringLiteral("Other users of this computer")), k.powiedziane)
+        << r.err.toStdString();
+    if (k.powiedziane) {
+      EXPECT_TRUE(Linie(r.err).contains(komunikat)) << r.err.toStdString();
+    }
+  }
+  EXPECT_TRUE(testy::CzytajPlik(plik).startsWith("; door 17\r\n"));
 }
 
 // ---- text from files on the terminal ----------------------------------------------------
