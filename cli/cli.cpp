@@ -54,9 +54,14 @@ bool MozeMiecArgument(const QString& polecenie) {
   return polecenie == QLatin1String("cards") || polecenie == QLatin1String("password");
 }
 
-// One warning per card that sits in more than one slot, each on a line of its own.
-void OstrzezODuplikatach(QTextStream& err, const TKonfiguracja& k, const QString& przedrostek = QString()) {
-  for (const TDuplikatKarty& d : DuplikatyKart(k.Karty)) err << przedrostek << OpisDuplikatu(d) << '\n';
+// One warning per card that sits in more than one slot, each on a line of
+// its own; the card's number masked unless `zNumerem`.
+void OstrzezODuplikatach(QTextStream& err, const TKonfiguracja& k, const QString& przedrostek = QString(),
+                         bool zNumerem = true) {
+  for (TDuplikatKarty d : DuplikatyKart(k.Karty)) {
+    if (!zNumerem) d.Numer = QString::fromLatin1(kUkryte);
+    err << przedrostek << OpisDuplikatu(d) << '\n';
+  }
 }
 
 // Every card with its slot, tab-separated under a header row; free slots are left out.
@@ -333,10 +338,18 @@ class TSesja {
     if (w.Kopia == TWynikZapisuStacji::TKopia::Zachowana)
       err_ << "The station's former configuration is kept in "
            << DoTerminala(QDir::toNativeSeparators(w.SciezkaKopii)) << ".\n";
-    for (const TRoznica& r : zmiany)
-      err_ << r.Pole << " (" << r.Okno << "): " << DoTerminala(r.Stacja) << " -> " << DoTerminala(r.Plik)
-           << '\n';
-    OstrzezODuplikatach(err_, k);  // written all the same: the station takes a card in two slots
+    // Codes and cards only with --show-secrets: the output of a scheduled job
+    // ends up in mail and logs.
+    bool ukryte = false;
+    for (const TRoznica& r : zmiany) {
+      const QString klucz = r.Pole.mid(r.Pole.indexOf(QLatin1Char('/')) + 1);
+      err_ << r.Pole << " (" << r.Okno << "): " << WartoscDoTerminala(klucz, r.Stacja, o_.PokazTajne)
+           << " -> " << WartoscDoTerminala(klucz, r.Plik, o_.PokazTajne) << '\n';
+      ukryte = ukryte || (!o_.PokazTajne && zasady::KluczTajny(klucz));
+    }
+    if (ukryte) err_ << "(codes and cards shown as " << kUkryte << "; --show-secrets shows them)\n";
+    // Written all the same: the station takes a card in two slots.
+    OstrzezODuplikatach(err_, k, QString(), o_.PokazTajne);
     if (!w.Zapisano) {
       // The entries of every row that does not hold what was sent, named as
       // in the file and as in the window.
@@ -439,10 +452,13 @@ class TSesja {
       err_ << blad << '\n';
       return false;
     }
+    // write shows what it would send of codes and cards only with --show-secrets.
+    const bool pokaz = o_.PokazTajne || o_.Polecenie != QLatin1String("write");
     for (const TWpisPliku& e : w.Nieznane)
-      err_ << "warning: unknown entry " << Pole(e) << "=" << DoTerminala(e.Tekst) << " (ignored)\n";
+      err_ << "warning: unknown entry " << Pole(e) << "=" << WartoscDoTerminala(e.Klucz, e.Tekst, pokaz)
+           << " (ignored)\n";
     for (const TWpisPliku& e : w.Odrzucone)
-      err_ << "Not a valid value: " << Pole(e) << "=" << DoTerminala(e.Tekst) << '\n';
+      err_ << "Not a valid value: " << Pole(e) << "=" << WartoscDoTerminala(e.Klucz, e.Tekst, pokaz) << '\n';
     return true;
   }
 

@@ -225,6 +225,11 @@ int UstalHasla(TOpcje& o, TTerminal& terminal, QTextStream& err, QString* blad) 
   return kSukces;
 }
 
+QString WartoscDoTerminala(QStringView klucz, QStringView wartosc, bool pokazTajne) {
+  if (!pokazTajne && !wartosc.isEmpty() && zasady::KluczTajny(klucz)) return QString::fromLatin1(kUkryte);
+  return DoTerminala(wartosc);
+}
+
 QString DoTerminala(QStringView tekst) {
   auto zmien = [](char16_t u) {
     return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x061C || u == 0x200E || u == 0x200F ||

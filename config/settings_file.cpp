@@ -55,6 +55,11 @@ QString KluczKarty(int slot) {
   return kPrzedrostekKarty + QString::number(slot);
 }
 
+bool KluczTajny(QStringView klucz) {
+  const QStringView k = klucz.trimmed();
+  return k.startsWith(kKluczKod, Qt::CaseInsensitive) || k.startsWith(kPrzedrostekKarty, Qt::CaseInsensitive);
+}
+
 }  // namespace zasady
 
 namespace {

@@ -38,6 +38,10 @@ inline constexpr QLatin1String kPrzedrostekKarty{"Karta"};
 QString SekcjaWlasciciela(int o);
 // The key of card slot 0..9: "Karta0".."Karta9".
 QString KluczKarty(int slot);
+// Whether an entry with the key `klucz` holds an opening code or a card (a
+// key that starts like "Kod" or "Karta", in any letter case, blanks around it
+// ignored): what a printout masks unless it is asked to show them.
+bool KluczTajny(QStringView klucz);
 
 }  // namespace zasady
 

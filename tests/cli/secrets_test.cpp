@@ -322,6 +322,86 @@ TEST_F(TCliTest, ANewPasswordThatIsNotSettledChangesNothing) {
   EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
 }
 
+// ---- codes and cards in what write prints -----------------------------------------------
+
+// write lists each value it changes, old -> new; an opening code or a card
+// shows only with --show-secrets: the output of a scheduled job ends up in
+// mail and logs. So it is with a card in two slots and a value refused.
+TEST_F(TCliTest, WriteShowsCodesAndCardsOnlyWithShowSecrets) {
+  // Station: codes 4711 0815 9000 2468, cards 123456789 (Lokal1/Karta0), 42
+  // (Lokal1/Karta9), -2 (Lokal2/Karta5), 300 (Admin/Karta9).
+  ZapiszPlik(QStringLiteral("change.txt"),
+             "[Param]\r\nOtwieranie=3\r\n[Lokal1]\r\nKod=5937\r\nKarta0=\r\n"
+             "[Lokal2]\r\nKarta3=86420\r\n[Lokal3]\r\nKarta1=42\r\n[Admin]\r\nKarta9=77531\r\n");
+  ZapiszPlik(QStringLiteral("refused.txt"), "[Lokal2]\r\nKarta3=98765432101\r\nkod=55\r\n");
+  struct Przypadek {
+    const char* nazwa;
+    const char* plik;
+    bool pokaz;
+    int rc;
+    QStringList linie;  // lines the standard error holds
+  };
+  const Przypadek przypadki[] = {
+      {"masked",
+       "change.txt",
+       false,
+       cli::kSukces,
+       {"Param/Otwieranie (Output time): 12 -> 3", "Lokal1/Kod (Button 1, opening code): *** -> ***",
+        "Lokal1/Karta0 (Button 1, card 1): *** -> ", "Lokal2/Karta3 (Button 2, card 4):  -> ***",
+        "Lokal3/Karta1 (Button 3, card 2):  -> ***", "Admin/Karta9 (Admin, card 10): *** -> ***",
+        "(codes and cards shown as ***; --show-secrets shows them)",
+        "card *** in Lokal1/Karta9 and Lokal3/Karta1"}},
+      {"shown",
+       "change.txt",
+       true,
+       cli::kSukces,
+       {"Param/Otwieranie (Output time): 12 -> 3", "Lokal1/Kod (Button 1, opening code): 4711 -> 5937",
+        "Lokal1/Karta0 (Button 1, card 1): 123456789 -> ", "Lokal2/Karta3 (Button 2, card 4):  -> 86420",
+        "Lokal3/Karta1 (Button 3, card 2):  -> 42", "Admin/Karta9 (Admin, card 10): 300 -> 77531",
+        "card 42 in Lokal1/Karta9 and Lokal3/Karta1"}},
+      {"refused, masked",
+       "refused.txt",
+       false,
+       cli::kBladPliku,
+       {"Not a valid value: Lokal2/Karta3=***", "Not a valid value: Lokal2/Kod=***"}},
+      {"refused, shown",
+       "refused.txt",
+       true,
+       cli::kBladPliku,
+       {"Not a valid value: Lokal2/Karta3=98765432101", "Not a valid value: Lokal2/Kod=55"}},
+  };
+  const QStringList tajne = {QStringLiteral("4711"),  QStringLiteral("5937"),  QStringLiteral("123456789"),
+                             QStringLiteral("86420"), QStringLiteral("77531"), QStringLiteral("98765432101")};
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nazwa);
+    UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+    QStringList args{QStringLiteral("write"), Plik(QString::fromLatin1(p.plik))};
+    if (p.pokaz) args.prepend(QStringLiteral("--show-secrets"));
+    const TWynikCli r = Uruchom(args);
+    EXPECT_EQ(r.rc, p.rc) << r.err.toStdString();
+    const QStringList linie = Linie(r.err);
+    for (const QString& l : p.linie)
+      EXPECT_TRUE(linie.contains(l)) << l.toStdString() << "\n" << r.err.toStdString();
+    if (!p.pokaz) {
+      // No code or card of the station's or the file's, and no digit where a
+      // code or a card stands.
+      for (const QString& t : tajne) EXPECT_FALSE((r.out + r.err).contains(t)) << t.toStdString();
+      static const QRegularExpression wpis(
+          QStringLiteral("^(?:Lokal\\d|Admin)/(?:Kod|Karta\\d) \\([^)]*\\): (.*)$"));
+      for (const QString& l : linie) {
+        const QRegularExpressionMatch m = wpis.match(l);
+        if (m.hasMatch()) {
+          EXPECT_FALSE(m.captured(1).contains(QRegularExpression(QStringLiteral("\\d")))) << l.toStdString();
+        }
+      }
+    }
+    // Masked or not, the station now holds what the file says.
+    if (p.rc == cli::kSukces) {
+      EXPECT_EQ(Uruchom({QStringLiteral("compare"), Plik(QString::fromLatin1(p.plik))}).rc, cli::kSukces);
+    }
+  }
+}
+
 // ---- settings files saved over wider ones ---------------------------------------------
 
 // read saves its file 0600, also over a file others could read, and says so
