@@ -122,7 +122,8 @@ void TMain::Zapisz_Ustawienia_do_pliku(std::function<void(bool)> zapisano) {
   // A card number still being typed is checked before it is saved.
   SprawdzWpisaneKarty([this, zapisano = std::move(zapisano)] {
     QString powod;
-    if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja(), &powod)) {
+    bool zawezony = false;
+    if (!ZapiszPlikUstawien(Plik_Zapisu, Konfiguracja(), &powod, &zawezony)) {
       // The file on disk is as it was before; the configuration still counts as
       // changed. The box says why, as the system or the file's check told it.
       PokazBlad(UnableToWrite(Plik_Zapisu) + (powod.isEmpty() ? QString() : QLatin1Char('\n') + powod),
@@ -132,6 +133,19 @@ void TMain::Zapisz_Ustawienia_do_pliku(std::function<void(bool)> zapisano) {
       return;
     }
     Kontrolki->Zapamietaj();
+    if (zawezony) {
+      // Told once: the file is the user's alone from now on, so a later save
+      // of it narrows nothing. What follows the save waits for the notice.
+      PokazProstyKomunikat(
+          this,
+          Komunikat(kom::PlikZamknietyDlaInnych)
+              .replace(QLatin1String("%s"),
+                       TekstDoPokazania(QDir::toNativeSeparators(Plik_Zapisu), 4 * kDlugoscWartosci)),
+          QMessageBox::Information, QStringLiteral("PlikZamkniety"), [zapisano] {
+            if (zapisano) zapisano(true);
+          });
+      return;
+    }
     if (zapisano) zapisano(true);
   });
 }

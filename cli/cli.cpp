@@ -58,9 +58,14 @@ bool MozeMiecArgument(const QString& polecenie) {
   return polecenie == QLatin1String("cards") || polecenie == QLatin1String("password");
 }
 
-// One warning per card that sits in more than one slot, each on a line of its own.
-void OstrzezODuplikatach(QTextStream& err, const TKonfiguracja& k, const QString& przedrostek = QString()) {
-  for (const TDuplikatKarty& d : DuplikatyKart(k.Karty)) err << przedrostek << OpisDuplikatu(d) << '\n';
+// One warning per card that sits in more than one slot, each on a line of
+// its own; the card's number masked unless `zNumerem`.
+void OstrzezODuplikatach(QTextStream& err, const TKonfiguracja& k, const QString& przedrostek = QString(),
+                         bool zNumerem = true) {
+  for (TDuplikatKarty d : DuplikatyKart(k.Karty)) {
+    if (!zNumerem) d.Numer = QString::fromLatin1(kUkryte);
+    err << przedrostek << OpisDuplikatu(d) << '\n';
+  }
 }
 
 // Every card with its slot, tab-separated under a header row; free slots are left out.
@@ -145,6 +150,13 @@ QString PowodBledu(const TQAVFTDI& link, const TPolaczenie& p) {
     case TPolaczenie::Stacja: break;
   }
   return T(kom::BledneHaslo);  // the password was refused
+}
+
+// The notice that saving `path` closed it to other users (a settings file
+// holds the door codes and cards of a building).
+QString PlikZamknietyDlaInnych(const QString& path) {
+  return T(kom::PlikZamknietyDlaInnych)
+      .replace(QLatin1String("%s"), DoTerminala(QDir::toNativeSeparators(path)));
 }
 
 // "Lokal2/Karta5"
@@ -284,12 +296,14 @@ class TSesja {
     const TKonfiguracja& k = *stacja;
     OstrzezODuplikatach(err_, k);
     QString blad;
-    if (!ZapiszPlikUstawien(o_.Argument, k, &blad)) {
+    bool zawezony = false;
+    if (!ZapiszPlikUstawien(o_.Argument, k, &blad, &zawezony)) {
       err_ << DoTerminala(UnableToWrite(o_.Argument));
       if (!blad.isEmpty()) err_ << " " << DoTerminala(blad);
       err_ << '\n';
       return kBladPliku;
     }
+    if (zawezony) err_ << PlikZamknietyDlaInnych(o_.Argument) << '\n';
     err_ << T(kom::OdczytPoprawny) << '\n';
     return kSukces;
   }
@@ -328,10 +342,18 @@ class TSesja {
     if (w.Kopia == TWynikZapisuStacji::TKopia::Zachowana)
       err_ << "The station's former configuration is kept in "
            << DoTerminala(QDir::toNativeSeparators(w.SciezkaKopii)) << ".\n";
-    for (const TRoznica& r : zmiany)
-      err_ << r.Pole << " (" << r.Okno << "): " << DoTerminala(r.Stacja) << " -> " << DoTerminala(r.Plik)
-           << '\n';
-    OstrzezODuplikatach(err_, k);  // written all the same: the station takes a card in two slots
+    // Codes and cards only with --show-secrets: the output of a scheduled job
+    // ends up in mail and logs.
+    bool ukryte = false;
+    for (const TRoznica& r : zmiany) {
+      const QString klucz = r.Pole.mid(r.Pole.indexOf(QLatin1Char('/')) + 1);
+      err_ << r.Pole << " (" << r.Okno << "): " << WartoscDoTerminala(klucz, r.Stacja, o_.PokazTajne)
+           << " -> " << WartoscDoTerminala(klucz, r.Plik, o_.PokazTajne) << '\n';
+      ukryte = ukryte || (!o_.PokazTajne && zasady::KluczTajny(klucz));
+    }
+    if (ukryte) err_ << "(codes and cards shown as " << kUkryte << "; --show-secrets shows them)\n";
+    // Written all the same: the station takes a card in two slots.
+    OstrzezODuplikatach(err_, k, QString(), o_.PokazTajne);
     if (!w.Zapisano) {
       // The entries of every row that does not hold what was sent, named as
       // in the file and as in the window.
@@ -434,10 +456,13 @@ class TSesja {
       err_ << blad << '\n';
       return false;
     }
+    // write shows what it would send of codes and cards only with --show-secrets.
+    const bool pokaz = o_.PokazTajne || o_.Polecenie != QLatin1String("write");
     for (const TWpisPliku& e : w.Nieznane)
-      err_ << "warning: unknown entry " << Pole(e) << "=" << DoTerminala(e.Tekst) << " (ignored)\n";
+      err_ << "warning: unknown entry " << Pole(e) << "=" << WartoscDoTerminala(e.Klucz, e.Tekst, pokaz)
+           << " (ignored)\n";
     for (const TWpisPliku& e : w.Odrzucone)
-      err_ << "Not a valid value: " << Pole(e) << "=" << DoTerminala(e.Tekst) << '\n';
+      err_ << "Not a valid value: " << Pole(e) << "=" << WartoscDoTerminala(e.Klucz, e.Tekst, pokaz) << '\n';
     return true;
   }
 
@@ -489,12 +514,13 @@ QString Uzycie() {
       "Options:\n"
       "  --port DEVICE   the serial device (default: the cable found by its name)\n"
       "  --password-file FILE\n"
-      "                  the installer password from the first line of FILE\n"
+      "                  the installer password from the first line of FILE (a pipe,\n"
+      "                  or a file others cannot read: chmod 600 FILE)\n"
       "  --password PIN  the installer password on the command line, where every user\n"
       "                  can see it (prefer VESTINO_PASSWORD or --password-file)\n"
       "  --demo          use the simulated station instead of the cable\n"
       "  --debug         show every frame sent and received (password, codes and cards masked)\n"
-      "  --show-secrets  let --debug show the codes and cards\n"
+      "  --show-secrets  let write and --debug show the codes and cards\n"
       "  --show-password show the stored installer password in the dump\n"
       "  --no-backup     write keeps no copy of the station's former configuration\n"
       "  --new-password-file FILE\n"

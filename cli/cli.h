@@ -104,6 +104,15 @@ int UstalHasla(TOpcje& o, TTerminal& terminal, QTextStream& err, QString* blad);
 // terminal, or hide what follows.
 QString DoTerminala(QStringView tekst);
 
+// What a printout shows in place of an opening code or a card.
+inline constexpr char kUkryte[] = "***";
+
+// The value `wartosc` of a settings file's entry with the key `klucz`
+// ("Kod", "Karta4", "Typ") fit for a terminal: an opening code or a card
+// that is not empty shows as kUkryte unless `pokazTajne` (--show-secrets);
+// anything else as DoTerminala writes it.
+QString WartoscDoTerminala(QStringView klucz, QStringView wartosc, bool pokazTajne);
+
 // The usage text.
 QString Uzycie();
 

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cerrno>
 #include <iterator>
 
 #include "cli/cli.h"
+#include "config/settings_file.h"
 #include "link/station_formats.h"
 
 namespace cli {
@@ -54,17 +56,40 @@ QString OstrzezenieArgumentu(const QString& co, const QString& zamiast) {
       .arg(co, zamiast);
 }
 
-// The first line of `path`, blanks around it removed. A file others may read
-// is used with a warning.
+// `path` as a shell takes it back as one word for a command's argument: in
+// single quotes unless it is made only of characters no shell treats
+// specially, and never starting with "-", which a command takes for an option.
+QString DlaPowloki(const QString& path) {
+  static const QRegularExpression zwykle(QStringLiteral("^[A-Za-z0-9_./,:+=@%-]+$"));
+  QString t = path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
+  if (zwykle.match(t).hasMatch()) return t;
+  t.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+  return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// The first line of `path`, blanks around it removed. A regular file the
+// group or others may read is refused before a byte of it is read, as ssh
+// refuses such a key: the password in it is no secret any more, and a
+// script that goes on would keep it so. Pipes (--password-file <(...), whose
+// /dev/fd/N names one) and terminals are taken.
 std::optional<QString> PierwszyWiersz(const QString& path, QTextStream& err, QString* powod) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     *powod = QStringLiteral("cannot open %1: %2").arg(DoTerminala(path), f.errorString());
     return std::nullopt;
   }
+  // Judged by what was opened, so that a link or /dev/fd/N counts as what it leads to.
   struct stat st {};
-  if (::fstat(f.handle(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-    err << "warning: " << DoTerminala(path) << " can be read by other users (chmod 600 it).\n";
+  if (::fstat(f.handle(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+      *powod = QStringLiteral("%1 can be read by other users; make it yours alone with: chmod 600 %2")
+                   .arg(DoTerminala(path), DoTerminala(DlaPowloki(path)));
+      return std::nullopt;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+      err << "warning: other users may change " << DoTerminala(path) << " (chmod 600 "
+          << DoTerminala(DlaPowloki(path)) << ").\n";
+  }
   const QByteArray wiersz = f.readLine(kNajdluzszyWiersz);
   if (f.error() != QFileDevice::NoError) {
     *powod = QStringLiteral("cannot read %1: %2").arg(DoTerminala(path), f.errorString());
@@ -198,6 +223,11 @@ int UstalHasla(TOpcje& o, TTerminal& terminal, QTextStream& err, QString* blad) 
   o.Argument = *pierwsze;
   o.SkadNoweHaslo = TZrodloHasla::Zapytanie;
   return kSukces;
+}
+
+QString WartoscDoTerminala(QStringView klucz, QStringView wartosc, bool pokazTajne) {
+  if (!pokazTajne && !wartosc.isEmpty() && zasady::KluczTajny(klucz)) return QString::fromLatin1(kUkryte);
+  return DoTerminala(wartosc);
 }
 
 QString DoTerminala(QStringView tekst) {

@@ -55,6 +55,11 @@ QString KluczKarty(int slot) {
   return kPrzedrostekKarty + QString::number(slot);
 }
 
+bool KluczTajny(QStringView klucz) {
+  const QStringView k = klucz.trimmed();
+  return k.startsWith(kKluczKod, Qt::CaseInsensitive) || k.startsWith(kPrzedrostekKarty, Qt::CaseInsensitive);
+}
+
 }  // namespace zasady
 
 namespace {
@@ -209,11 +214,11 @@ void UzupelnijDokument(TIniFile& ini, const TKonfiguracja& k) {
 
 }  // namespace
 
-bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad) {
+bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad, bool* zawezony) {
   TIniFile ini(path);
   ini.Load();  // a missing file starts empty; an unreadable one is refused by Save()
   UzupelnijDokument(ini, k);
-  return ini.Save(blad);
+  return ini.SavePrivate(blad, zawezony);
 }
 
 QByteArray BajtyPlikuUstawien(const QByteArray& dotychczasowe, const TKonfiguracja& k) {

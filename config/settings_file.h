@@ -38,6 +38,10 @@ inline constexpr QLatin1String kPrzedrostekKarty{"Karta"};
 QString SekcjaWlasciciela(int o);
 // The key of card slot 0..9: "Karta0".."Karta9".
 QString KluczKarty(int slot);
+// Whether an entry with the key `klucz` holds an opening code or a card (a
+// key that starts like "Kod" or "Karta", in any letter case, blanks around it
+// ignored): what a printout masks unless it is asked to show them.
+bool KluczTajny(QStringView klucz);
 
 }  // namespace zasady
 
@@ -48,8 +52,11 @@ QString KluczKarty(int slot);
 // Writes the 49 entries into `path` (created when missing; other lines of an
 // existing file kept). The old file stays byte for byte when this fails.
 // An existing UTF-16 file is rewritten whole in UTF-8, its byte-order mark
-// replaced by UTF-8's.
-bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad = nullptr);
+// replaced by UTF-8's. The file is the user's alone (0600), also when it
+// replaces a file others could use: `zawezony` (when given) tells whether it
+// did, so that the user can be told once.
+bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad = nullptr,
+                        bool* zawezony = nullptr);
 // The bytes ZapiszPlikUstawien writes into a file that holds `dotychczasowe`
 // (empty for a new file).
 QByteArray BajtyPlikuUstawien(const QByteArray& dotychczasowe, const TKonfiguracja& k);

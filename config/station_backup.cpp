@@ -96,6 +96,16 @@ QString ZachowajKopieStacji(const QString& folder, const TKonfiguracja& k, const
   if (!pliki::FolderPrywatny(folder, &powod)) return zle(powod);
   const QDir dir(folder);
   const QByteArray bajty = BajtyPlikuUstawien(QByteArray(), k);
+  // A copy that would hold exactly what the newest copy holds is not made
+  // again: a run of retries would otherwise push the copies from before a
+  // change out of the last fifty. The newest copy stays and is the copy of
+  // this write too.
+  if (const std::vector<TNazwana> kopie = Nazwane(folder); !kopie.empty()) {
+    const QString& najnowsza = kopie.front().Kopia.Sciezka;
+    // Read within the new copy's size: a larger file cannot be the same.
+    const pliki::TOdczyt odczyt = pliki::CzytajZwykly(najnowsza, bajty.size());
+    if (odczyt.Stan == pliki::TOdczyt::Przeczytany && odczyt.Bajty == bajty) return najnowsza;
+  }
   // A new file each time, made where no name was: a copy never adds to a
   // file already there nor goes through a link planted at its name; a name
   // that is taken gives the next suffix.

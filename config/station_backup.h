@@ -1,6 +1,6 @@
 // Copies of a station's configuration kept before each write: settings files
 // in the format Save writes, named for the moment they were taken, the last
-// fifty of them in one folder.
+// fifty of them in one folder; a copy the same as the newest is not made again.
 #pragma once
 
 #include <QDateTime>
@@ -26,8 +26,10 @@ QString NazwaKopiiStacji(const QDateTime& kiedy);
 // a link planted at its name), and on the disk before this returns. Only then
 // are the oldest copies beyond the last fifty removed: never the copy just
 // written nor the newest of the others, and only regular files of this user
-// named exactly as copies are named. Returns the copy's path, or nothing with
-// `blad` set to why it could not be written.
+// named exactly as copies are named. When the newest copy already holds
+// exactly the bytes this copy would hold, no copy is made and nothing is
+// removed: the newest copy is the copy, and its path is returned. Returns the
+// copy's path, or nothing with `blad` set to why it could not be written.
 QString ZachowajKopieStacji(const QString& folder, const TKonfiguracja& k, const QDateTime& kiedy,
                             QString* blad = nullptr);
 

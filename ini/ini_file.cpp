@@ -453,7 +453,12 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
   WriteString(section, key, QString::number(value));
 }
 
-bool TIniFile::Save(QString* error) const {
+bool TIniFile::Save(QString* error) const { return SaveFile(false, error, nullptr); }
+
+bool TIniFile::SavePrivate(QString* error, bool* narrowed) const { return SaveFile(true, error, narrowed); }
+
+bool TIniFile::SaveFile(bool private_file, QString* error, bool* narrowed) const {
+  if (narrowed) *narrowed = false;
   // `error` says why, in a sentence; the caller names the file in its own message.
   auto fail = [&](const QString& reason) {
     if (error) *error = reason;
@@ -491,9 +496,11 @@ bool TIniFile::Save(QString* error) const {
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
   // A file made new is the user's alone: a settings file holds the door codes
-  // and cards of a building. An existing file keeps its mode.
+  // and cards of a building. So is a private file that replaces a wider one
+  // (QSaveFile gave the old mode to the temporary file); any other existing
+  // file keeps its mode.
   QString why;
-  if (!info.exists() && !pliki::TylkoDlaWlasciciela(out, &why)) {
+  if ((private_file || !info.exists()) && !pliki::TylkoDlaWlasciciela(out, &why)) {
     out.cancelWriting();
     return fail(why);
   }
@@ -508,6 +515,12 @@ bool TIniFile::Save(QString* error) const {
     return fail(why);
   }
   if (!out.commit()) return fail(out.errorString());
+  if (private_file) {
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (narrowed) *narrowed = info.exists() && (keep_permissions & others);
+    return true;
+  }
   if (info.exists() && (QFile::permissions(target) & mode_bits) != keep_permissions)
     QFile::setPermissions(target, keep_permissions);
   return true;

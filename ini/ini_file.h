@@ -107,8 +107,14 @@ class TIniFile {
   void WriteStrings(const QString& section, std::span<const std::pair<QString, QString>> entries);
 
   // Writes the whole document (temporary file, then rename). On failure the
-  // old file is untouched and `error` (when given) says why.
+  // old file is untouched and `error` (when given) says why. A file made new
+  // is 0600; a file replaced keeps its mode (the preferences file).
   bool Save(QString* error = nullptr) const;
+  // The same for a file that holds codes or cards: the file is 0600 also when
+  // it replaces one with a wider mode. `narrowed` (when given) tells whether
+  // it did: the file replaced could be read, written or run by the group or
+  // by others.
+  bool SavePrivate(QString* error = nullptr, bool* narrowed = nullptr) const;
 
   // The document as it would be saved.
   QByteArray ToBytes() const;
@@ -146,6 +152,8 @@ class TIniFile {
   };
   // Sets the meaning of lines_[i] from its raw text.
   void Parse(size_t i);
+  // Save and SavePrivate: `private_file` makes the file 0600 whatever it was.
+  bool SaveFile(bool private_file, QString* error, bool* narrowed) const;
   QString path_;
   // The bytes of the last FromBytes(): the lines read from them refer to
   // them instead of holding copies.

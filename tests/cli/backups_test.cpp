@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "config/settings_file.h"
 #include "config/station_backup.h"
@@ -52,6 +53,37 @@ TEST_F(KopieCliTest, WriteKeepsWhatTheStationHeldAndTheCopyRestoresItsBytes) {
   EXPECT_EQ(panel_->Station.Memory, pamiec);
 }
 
+// A write the station never stores, tried again and again, keeps one copy of
+// what the station held: each retry names that copy, and the copies from
+// before stay among the last fifty.
+TEST_F(KopieCliTest, RetriesOfAFailingWriteKeepOneCopyAndNameIt) {
+  UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+  const auto pamiec = panel_->Station.Memory;
+  panel_->NeverStoresRow = 0x48;  // Lokal1/Karta6 and Karta7
+  ZapiszPlik(QStringLiteral("new.txt"), "[Lokal1]\r\nKarta7=4711\r\n");
+  QStringList nazwane;
+  for (int proba = 0; proba < 3; ++proba) {
+    SCOPED_TRACE(proba);
+    const TWynikCli w = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("new.txt"))});
+    EXPECT_EQ(w.rc, cli::kBladWymiany) << w.err.toStdString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("former configuration is kept in (.*)\\.\n")).match(w.err);
+    ASSERT_TRUE(m.hasMatch()) << w.err.toStdString();
+    nazwane << m.captured(1);
+  }
+  EXPECT_EQ(panel_->Station.Memory, pamiec);
+  const std::vector<TKopiaStacji> kopie = KopieStacji(Folder());
+  ASSERT_EQ(kopie.size(), 1u);
+  EXPECT_EQ(nazwane, QStringList(3, kopie[0].Sciezka));
+
+  // Once the station holds something else, the next write keeps a new copy.
+  panel_->NeverStoresRow.reset();
+  ZapiszPlik(QStringLiteral("other.txt"), "[Lokal1]\r\nKarta0=4712\r\n");
+  ASSERT_EQ(Uruchom({QStringLiteral("write"), Plik(QStringLiteral("other.txt"))}).rc, cli::kSukces);
+  ASSERT_EQ(Uruchom({QStringLiteral("write"), Plik(QStringLiteral("new.txt"))}).rc, cli::kSukces);
+  EXPECT_EQ(KopieStacji(Folder()).size(), 2u);
+}
+
 TEST_F(KopieCliTest, WithoutACopyNothingIsWrittenUnlessNoBackupIsGiven) {
   // A file where the folder should be: no copy can be written.
   QFile zawada(Folder());
@@ -82,8 +114,11 @@ TEST_F(KopieCliTest, WithoutACopyNothingIsWrittenUnlessNoBackupIsGiven) {
 
 TEST_F(KopieCliTest, BackupsListsTheCopiesNewestFirstAndNeedsNoStation) {
   const QDateTime t(QDate(2026, 12, 1), QTime(8, 0, 0));
-  for (int dni : {3, 0, 7})
-    ASSERT_FALSE(ZachowajKopieStacji(Folder(), PrzykladowaKonfiguracja(), t.addDays(dni)).isEmpty());
+  for (int dni : {3, 0, 7}) {
+    TKonfiguracja k = PrzykladowaKonfiguracja();
+    k.Otwieranie = dni;  // three different copies: one the same as the newest is not kept twice
+    ASSERT_FALSE(ZachowajKopieStacji(Folder(), k, t.addDays(dni)).isEmpty());
+  }
   panel_->Plugged = false;  // the station is not asked
   const TWynikCli w = Uruchom({QStringLiteral("backups")});
   ASSERT_EQ(w.rc, cli::kSukces);

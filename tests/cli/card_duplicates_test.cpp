@@ -1,6 +1,7 @@
 // The command-line tool and a card held by more than one slot: the warnings of
 // read, write and compare, and the cards command's listing.
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "config/settings_file.h"
@@ -71,11 +72,17 @@ TEST_F(TCliTest, ReadWriteAndCompareWarnOncePerDuplicateAndKeepTheirExitCodes) {
     EXPECT_EQ(r.rc, c.rc) << r.err.toStdString();
     QStringList oczekiwane;
     if (c.duplikat) {
-      if (polecenie == QLatin1String("compare"))
+      if (polecenie == QLatin1String("compare")) {
         oczekiwane = Przedrostek(QStringLiteral("station: "), OstrzezeniaZDuplikatami()) +
                      Przedrostek(QStringLiteral("file: "), OstrzezeniaZDuplikatami());
-      else
+      } else if (polecenie == QLatin1String("write")) {
+        // write shows no card without --show-secrets.
+        for (QString w : OstrzezeniaZDuplikatami())
+          oczekiwane << w.replace(QRegularExpression(QStringLiteral("^card \\d+")),
+                                  QStringLiteral("card ***"));
+      } else {
         oczekiwane = OstrzezeniaZDuplikatami();
+      }
     }
     EXPECT_EQ(Ostrzezenia(r.err), oczekiwane) << r.err.toStdString();
     EXPECT_TRUE(Ostrzezenia(r.out).isEmpty()) << r.out.toStdString();

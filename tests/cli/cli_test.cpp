@@ -264,9 +264,10 @@ TEST_F(TCliTest, UnknownEntriesAreWarnedAboutAndTheRestIsWritten) {
   const TWynikCli r = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("notes.txt"))});
   ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
   EXPECT_TRUE(r.out.isEmpty());
+  // Values of keys that name a code or a card show as *** (write shows them with --show-secrets).
   for (const char* t : {"warning: unknown entry Lokal2/Note=stair B (ignored)",
-                        "warning: unknown entry Lokal2/Karta10=5 (ignored)",
-                        "warning: unknown entry Lokal 3/Kod=1212 (ignored)", "1 value changed"})
+                        "warning: unknown entry Lokal2/Karta10=*** (ignored)",
+                        "warning: unknown entry Lokal 3/Kod=*** (ignored)", "1 value changed"})
     EXPECT_TRUE(r.err.contains(QString::fromLatin1(t))) << t << "\n" << r.err.toStdString();
   TKonfiguracja oczekiwana = PrzykladowaKonfiguracja();
   oczekiwana.Karty[11] = QStringLiteral("31337");

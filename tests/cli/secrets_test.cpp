@@ -12,13 +12,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/common/files.h"
 
 namespace {
+
+QStringList Linie(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+unsigned Tryb(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 01000000;
+  return st.st_mode & 07777;
+}
 
 // ---- where the installer password comes from ----------------------------------------
 
@@ -71,21 +81,79 @@ TEST_F(TCliTest, APasswordOnTheCommandLineStillWorksButWarns) {
   EXPECT_TRUE(r.err.contains(QStringLiteral("VESTINO_PASSWORD, --password-file FILE or the prompt")));
 }
 
-TEST_F(TCliTest, AFileOthersCanReadWorksWithAWarning) {
+// A password file the group or others may read is refused before the station
+// is touched, naming the fix; a file of the user's alone, or a pipe (what
+// --password-file <(...) names as /dev/fd/N), is taken.
+TEST_F(TCliTest, APasswordFileOthersCanReadIsRefusedAndAPipeIsTaken) {
   panel_->Station.SetPassword(QStringLiteral("2468"));
-  ZapiszPlik(QStringLiteral("pin"), "2468\n");
-  ASSERT_TRUE(QFile::setPermissions(Plik(QStringLiteral("pin")), QFile::ReadOwner | QFile::WriteOwner |
-                                                                     QFile::ReadGroup | QFile::ReadOther));
-  const TWynikCli r =
-      Uruchom({QStringLiteral("--password-file"), Plik(QStringLiteral("pin")), QStringLiteral("status")});
-  EXPECT_EQ(r.rc, cli::kSukces);
-  EXPECT_EQ(r.err, QStringLiteral("warning: %1 can be read by other users (chmod 600 it).\n")
-                       .arg(Plik(QStringLiteral("pin"))));
+  const QString pin = Plik(QStringLiteral("pin"));
+  const QString spacja = Plik(QStringLiteral("my pin"));
+  const QString link = Plik(QStringLiteral("link-to-pin"));
+  ASSERT_TRUE(QFile::link(pin, link));
+  int rura[2] = {-1, -1};
+  ASSERT_EQ(::pipe(rura), 0);
+  ASSERT_EQ(::write(rura[1], "2468\n", 5), 5);
+  ::close(rura[1]);
+  const QString fd = QStringLiteral("/dev/fd/%1").arg(rura[0]);
+  struct Przypadek {
+    const char* nazwa;
+    QString plik;   // --password-file
+    unsigned tryb;  // given to `plik` first (0: left as it is)
+    int rc;
+    QString err;  // what the standard error holds (empty: nothing at all)
+  };
+  const QString odmowa =
+      QStringLiteral("vestino-cli: %1 can be read by other users; make it yours alone with: chmod 600 %2\n");
+  const Przypadek przypadki[] = {
+      {"yours alone", pin, 0600, cli::kSukces, QString()},
+      {"read-only for you", pin, 0400, cli::kSukces, QString()},
+      {"0644", pin, 0644, cli::kBladPliku, odmowa.arg(pin, pin)},
+      {"group may read", pin, 0640, cli::kBladPliku, odmowa.arg(pin, pin)},
+      {"others may read", pin, 0604, cli::kBladPliku, odmowa.arg(pin, pin)},
+      {"through a link", link, 0644, cli::kBladPliku, odmowa.arg(link, link)},
+      {"a name the shell splits", spacja, 0644, cli::kBladPliku,
+       odmowa.arg(spacja, QLatin1Char('\'') + spacja + QLatin1Char('\''))},
+      {"others may only write", pin, 0622, cli::kSukces,
+       QStringLiteral("warning: other users may change %1 (chmod 600 %1).\n").arg(pin)},
+      {"a pipe", fd, 0, cli::kSukces, QString()},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nazwa);
+    if (p.tryb != 0) {
+      const QString cel = p.plik == link ? pin : p.plik;
+      ZapiszPlik(QFileInfo(cel).fileName(), "2468\n");
+      ASSERT_EQ(::chmod(QFile::encodeName(cel).constData(), p.tryb), 0);
+    }
+    panel_->Calls.clear();
+    const TWynikCli r = Uruchom({QStringLiteral("--password-file"), p.plik, QStringLiteral("status")});
+    EXPECT_EQ(r.rc, p.rc) << r.err.toStdString();
+    EXPECT_EQ(r.err, p.err);
+    if (p.rc == cli::kSukces) {
+      EXPECT_TRUE(r.out.contains(QStringLiteral("password: accepted"))) << r.out.toStdString();
+    } else {
+      EXPECT_TRUE(panel_->Calls.isEmpty()) << panel_->Calls.join(QLatin1Char(',')).toStdString();
+    }
+  }
+  ::close(rura[0]);
+
+  // The new password of "password" is refused the same way; the station keeps its password.
+  ZapiszPlik(QStringLiteral("new"), "5678\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(Plik(QStringLiteral("new"))).constData(), 0644), 0);
+  qputenv(cli::kZmiennaHasla, "2468");
+  const TWynikCli r = Uruchom(
+      {QStringLiteral("--new-password-file"), Plik(QStringLiteral("new")), QStringLiteral("password")});
+  qunsetenv(cli::kZmiennaHasla);
+  EXPECT_EQ(r.rc, cli::kBladPliku);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("chmod 600 %1").arg(Plik(QStringLiteral("new")))))
+      << r.err.toStdString();
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("2468"));
 }
 
 TEST_F(TCliTest, AnUnusablePasswordSourceStopsBeforeTheStationIsTouched) {
   ZapiszPlik(QStringLiteral("letters"), "abcd\n");
   ZapiszPlik(QStringLiteral("empty"), "");
+  for (const char* plik : {"letters", "empty"})  // what they hold is refused, not who may read them
+    ASSERT_TRUE(QFile::setPermissions(Plik(QString::fromLatin1(plik)), QFile::ReadOwner | QFile::WriteOwner));
   struct Przypadek {
     const char* nazwa;
     QByteArray srodowisko;
@@ -252,6 +320,124 @@ TEST_F(TCliTest, ANewPasswordThatIsNotSettledChangesNothing) {
   EXPECT_TRUE(r.err.startsWith(QStringLiteral("warning: a new password given on the command line")))
       << r.err.toStdString();
   EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
+}
+
+// ---- codes and cards in what write prints -----------------------------------------------
+
+// write lists each value it changes, old -> new; an opening code or a card
+// shows only with --show-secrets: the output of a scheduled job ends up in
+// mail and logs. So it is with a card in two slots and a value refused.
+TEST_F(TCliTest, WriteShowsCodesAndCardsOnlyWithShowSecrets) {
+  // Station: codes 4711 0815 9000 2468, cards 123456789 (Lokal1/Karta0), 42
+  // (Lokal1/Karta9), -2 (Lokal2/Karta5), 300 (Admin/Karta9).
+  ZapiszPlik(QStringLiteral("change.txt"),
+             "[Param]\r\nOtwieranie=3\r\n[Lokal1]\r\nKod=5937\r\nKarta0=\r\n"
+             "[Lokal2]\r\nKarta3=86420\r\n[Lokal3]\r\nKarta1=42\r\n[Admin]\r\nKarta9=77531\r\n");
+  ZapiszPlik(QStringLiteral("refused.txt"), "[Lokal2]\r\nKarta3=98765432101\r\nkod=55\r\n");
+  struct Przypadek {
+    const char* nazwa;
+    const char* plik;
+    bool pokaz;
+    int rc;
+    QStringList linie;  // lines the standard error holds
+  };
+  const Przypadek przypadki[] = {
+      {"masked",
+       "change.txt",
+       false,
+       cli::kSukces,
+       {"Param/Otwieranie (Output time): 12 -> 3", "Lokal1/Kod (Button 1, opening code): *** -> ***",
+        "Lokal1/Karta0 (Button 1, card 1): *** -> ", "Lokal2/Karta3 (Button 2, card 4):  -> ***",
+        "Lokal3/Karta1 (Button 3, card 2):  -> ***", "Admin/Karta9 (Admin, card 10): *** -> ***",
+        "(codes and cards shown as ***; --show-secrets shows them)",
+        "card *** in Lokal1/Karta9 and Lokal3/Karta1"}},
+      {"shown",
+       "change.txt",
+       true,
+       cli::kSukces,
+       {"Param/Otwieranie (Output time): 12 -> 3", "Lokal1/Kod (Button 1, opening code): 4711 -> 5937",
+        "Lokal1/Karta0 (Button 1, card 1): 123456789 -> ", "Lokal2/Karta3 (Button 2, card 4):  -> 86420",
+        "Lokal3/Karta1 (Button 3, card 2):  -> 42", "Admin/Karta9 (Admin, card 10): 300 -> 77531",
+        "card 42 in Lokal1/Karta9 and Lokal3/Karta1"}},
+      {"refused, masked",
+       "refused.txt",
+       false,
+       cli::kBladPliku,
+       {"Not a valid value: Lokal2/Karta3=***", "Not a valid value: Lokal2/Kod=***"}},
+      {"refused, shown",
+       "refused.txt",
+       true,
+       cli::kBladPliku,
+       {"Not a valid value: Lokal2/Karta3=98765432101", "Not a valid value: Lokal2/Kod=55"}},
+  };
+  const QStringList tajne = {QStringLiteral("4711"),  QStringLiteral("5937"),  QStringLiteral("123456789"),
+                             QStringLiteral("86420"), QStringLiteral("77531"), QStringLiteral("98765432101")};
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nazwa);
+    UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+    QStringList args{QStringLiteral("write"), Plik(QString::fromLatin1(p.plik))};
+    if (p.pokaz) args.prepend(QStringLiteral("--show-secrets"));
+    const TWynikCli r = Uruchom(args);
+    EXPECT_EQ(r.rc, p.rc) << r.err.toStdString();
+    const QStringList linie = Linie(r.err);
+    for (const QString& l : p.linie)
+      EXPECT_TRUE(linie.contains(l)) << l.toStdString() << "\n" << r.err.toStdString();
+    if (!p.pokaz) {
+      // No code or card of the station's or the file's, and no digit where a
+      // code or a card stands.
+      for (const QString& t : tajne) EXPECT_FALSE((r.out + r.err).contains(t)) << t.toStdString();
+      static const QRegularExpression wpis(
+          QStringLiteral("^(?:Lokal\\d|Admin)/(?:Kod|Karta\\d) \\([^)]*\\): (.*)$"));
+      for (const QString& l : linie) {
+        const QRegularExpressionMatch m = wpis.match(l);
+        if (m.hasMatch()) {
+          EXPECT_FALSE(m.captured(1).contains(QRegularExpression(QStringLiteral("\\d")))) << l.toStdString();
+        }
+      }
+    }
+    // Masked or not, the station now holds what the file says.
+    if (p.rc == cli::kSukces) {
+      EXPECT_EQ(Uruchom({QStringLiteral("compare"), Plik(QString::fromLatin1(p.plik))}).rc, cli::kSukces);
+    }
+  }
+}
+
+// ---- settings files saved over wider ones ---------------------------------------------
+
+// read saves its file 0600, also over a file others could read, and says so
+// once: the file it closed stays closed, so the next read says nothing.
+TEST_F(TCliTest, ReadMakesTheFileTheUsersAloneAndSaysSoOnce) {
+  UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+  const QString plik = Plik(QStringLiteral("station 17.txt"));
+  ZapiszPlik(QFileInfo(plik).fileName(), "; door 17\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(plik).constData(), 0644), 0);
+  const QString komunikat =
+      QStringLiteral(
+          "Other users of this computer had access to the file %1. The file holds codes and cards, so "
+          "from now on only you can read and change it.")
+          .arg(plik);
+  struct Krok {
+    const char* nazwa;
+    QString plik;
+    bool powiedziane;
+  };
+  const Krok kroki[] = {
+      {"over a 0644 file", plik, true},
+      {"again", plik, false},
+      {"a new file", Plik(QStringLiteral("new.txt")), false},
+  };
+  for (const Krok& k : kroki) {
+    SCOPED_TRACE(k.nazwa);
+    const TWynikCli r = Uruchom({QStringLiteral("read"), k.plik});
+    ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+    EXPECT_EQ(Tryb(k.plik), 0600u);
+    EXPECT_EQ(r.err.contains(QStringLiteral("Other users of this computer")), k.powiedziane)
+        << r.err.toStdString();
+    if (k.powiedziane) {
+      EXPECT_TRUE(Linie(r.err).contains(komunikat)) << r.err.toStdString();
+    }
+  }
+  EXPECT_TRUE(testy::CzytajPlik(plik).startsWith("; door 17\r\n"));
 }
 
 // ---- text from files on the terminal ----------------------------------------------------

@@ -26,6 +26,13 @@ namespace {
 
 const QDateTime kChwila(QDate(2026, 12, 16), QTime(12, 30, 5));
 
+// A configuration of its own for each n: copies of them are never the same.
+TKonfiguracja Rozna(int n) {
+  TKonfiguracja k = KonfiguracjaStartowa();
+  k.Karty[0] = QString::number(1000 + n);
+  return k;
+}
+
 // The mode bits of `path` itself (a link is not followed).
 unsigned Tryb(const QString& path) {
   struct stat st {};
@@ -59,22 +66,29 @@ TEST_F(PrywatnePliki, ACopyIsPrivateInAPrivateFolderMadeOnTheWay) {
   EXPECT_EQ(Tryb(Sciezka(QStringLiteral("share"))), 0700u);
 }
 
-TEST_F(PrywatnePliki, AnExistingWiderFolderIsTightenedAndAnExistingFileKeepsItsMode) {
+TEST_F(PrywatnePliki, AnExistingWiderFolderAndSettingsFileAreTightened) {
   const QString folder = Sciezka(QStringLiteral("station-backups"));
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
   ASSERT_FALSE(ZachowajKopieStacji(folder, KonfiguracjaStartowa(), kChwila).isEmpty());
   EXPECT_EQ(Tryb(folder), 0700u);
 
-  // A settings file made new is private; one the user had keeps the mode they gave it.
+  // A settings file made new is private, and so is one saved over a file
+  // others could read, whose other lines stay; only that save narrowed a file.
   const QString nowy = Sciezka(QStringLiteral("new.txt"));
-  ASSERT_TRUE(ZapiszPlikUstawien(nowy, KonfiguracjaStartowa()));
+  bool zawezony = true;
+  ASSERT_TRUE(ZapiszPlikUstawien(nowy, KonfiguracjaStartowa(), nullptr, &zawezony));
   EXPECT_EQ(Tryb(nowy), 0600u);
+  EXPECT_FALSE(zawezony);
   const QString dzielony = Sciezka(QStringLiteral("shared.txt"));
-  testy::PiszPlik(dzielony, "[Param]\r\nTyp=1\r\n");
+  testy::PiszPlik(dzielony, "; door 3\r\n[Param]\r\nTyp=1\r\n");
   ASSERT_EQ(::chmod(QFile::encodeName(dzielony).constData(), 0644), 0);
-  ASSERT_TRUE(ZapiszPlikUstawien(dzielony, KonfiguracjaStartowa()));
-  EXPECT_EQ(Tryb(dzielony), 0644u);
+  ASSERT_TRUE(ZapiszPlikUstawien(dzielony, KonfiguracjaStartowa(), nullptr, &zawezony));
+  EXPECT_EQ(Tryb(dzielony), 0600u);
+  EXPECT_TRUE(zawezony);
+  EXPECT_TRUE(testy::CzytajPlik(dzielony).startsWith("; door 3\r\n[Param]\r\nTyp=0\r\n"));
+  ASSERT_TRUE(ZapiszPlikUstawien(dzielony, KonfiguracjaStartowa(), nullptr, &zawezony));
+  EXPECT_FALSE(zawezony);
 }
 
 TEST_F(PrywatnePliki, TheDemoStationsMemoryIsPrivate) {
@@ -156,7 +170,7 @@ TEST_F(PrywatnePliki, PruningRemovesOnlyTheProgramsOwnOldestCopies) {
   // the copy a correct clock makes now.
   const QDateTime jutro = kChwila.addDays(1);
   for (int i = 0; i < kKopiiStacjiNajwyzej; ++i)
-    ASSERT_FALSE(ZachowajKopieStacji(folder, KonfiguracjaStartowa(), jutro.addSecs(i)).isEmpty());
+    ASSERT_FALSE(ZachowajKopieStacji(folder, Rozna(i), jutro.addSecs(i)).isEmpty());
   // Things named like copies that are none, or not the program's way.
   const QString ofiara = Sciezka(QStringLiteral("victim.txt"));
   testy::PiszPlik(ofiara, "keep\n");
@@ -171,7 +185,7 @@ TEST_F(PrywatnePliki, PruningRemovesOnlyTheProgramsOwnOldestCopies) {
                             QStringLiteral("x2025-01-01T10-00-00.txt"), QStringLiteral("notes.txt")};
   for (const QString& n : obce) testy::PiszPlik(d.filePath(n), "mine\n");
 
-  const QString nowa = ZachowajKopieStacji(folder, KonfiguracjaStartowa(), kChwila);
+  const QString nowa = ZachowajKopieStacji(folder, Rozna(kKopiiStacjiNajwyzej), kChwila);
   ASSERT_FALSE(nowa.isEmpty());
   // The copy just written stays although its name is the oldest, and so does the newest.
   EXPECT_TRUE(QFileInfo::exists(nowa));

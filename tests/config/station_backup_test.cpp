@@ -78,6 +78,59 @@ TEST(KopieStacji, OnlyTheLastFiftyStayAndOtherFilesAreNotTouched) {
   EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("notes.txt"))));
 }
 
+// A copy that would hold what the newest copy holds is not made again; the
+// newest is named instead. One that differs from the newest is made, also
+// when an older copy holds the same.
+TEST(KopieStacji, ACopyTheSameAsTheNewestIsNotMadeAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path();
+  struct Krok {
+    int przyklad;  // the configuration kept (Przyklad)
+    int nazwana;   // the step whose copy is named (-1: this step's own)
+    size_t kopii;  // copies in the folder afterwards
+  };
+  const Krok kroki[] = {
+      {1, -1, 1},  // the first copy
+      {1, 0, 1},   // a retry: the station holds the same
+      {1, 0, 1},   // and again
+      {2, -1, 2},  // the station changed
+      {1, -1, 3},  // the same as an older copy, not as the newest
+      {1, 4, 3},
+  };
+  std::vector<QString> sciezki;
+  for (size_t i = 0; i < std::size(kroki); ++i) {
+    SCOPED_TRACE(i);
+    const Krok& k = kroki[i];
+    QString blad;
+    const QString sciezka =
+        ZachowajKopieStacji(folder, Przyklad(k.przyklad), kPoczatek.addSecs(60 * static_cast<int>(i)), &blad);
+    ASSERT_FALSE(sciezka.isEmpty()) << blad.toStdString();
+    sciezki.push_back(sciezka);
+    const QString oczekiwana =
+        k.nazwana < 0 ? dir.filePath(NazwaKopiiStacji(kPoczatek.addSecs(60 * static_cast<int>(i))))
+                      : sciezki[static_cast<size_t>(k.nazwana)];
+    EXPECT_EQ(sciezka, oczekiwana);
+    EXPECT_EQ(KopieStacji(folder).size(), k.kopii);
+    EXPECT_EQ(KopieStacji(folder).front().Sciezka, oczekiwana);  // the newest
+    TKonfiguracja w;
+    w.Otwieranie = 0;
+    WczytajPlikUstawien(sciezka, w);
+    EXPECT_EQ(w, Przyklad(k.przyklad));
+  }
+
+  // A newest copy that no longer holds what the program wrote (the user
+  // edited it) is not taken for the same: a copy is made.
+  const QString najnowsza = KopieStacji(folder).front().Sciezka;
+  QFile f(najnowsza);
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  f.write("; checked on site\r\n");
+  f.close();
+  const QString nowa = ZachowajKopieStacji(folder, Przyklad(1), kPoczatek.addSecs(3600));
+  EXPECT_NE(nowa, najnowsza);
+  EXPECT_EQ(KopieStacji(folder).size(), 4u);
+}
+
 TEST(KopieStacji, ACopyThatCannotBeWrittenSaysWhyAndRemovesNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -308,6 +308,50 @@ TEST_F(SettingsFile, SaveWritesTheCurrentFileAgain) {
       "[Lokal2]\r\nKod=2222\r\nKarta0=\r\nKarta1=\r\nKarta2=\r\nKarta3=4711\r\n"));
 }
 
+// A save over a file others could read makes it the user's alone and tells
+// the user after the save, in a notice that does not hold the window up; the
+// next save of the file, now 0600, narrows nothing and says nothing.
+TEST_F(SettingsFile, SaveOverAFileOthersCouldReadMakesIt0600AndSaysSoOnce) {
+  const QString path = Sciezka(QStringLiteral("shared.txt"));
+  testy::PiszPlik(path, "; door 3\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+  auto tryb = [&path] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 01000000u;
+  };
+  ZmienKarte();
+  QString tekst, nazwa;
+  QMessageBox::Icon ikona = QMessageBox::NoIcon;
+  NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
+  NaDialog([&](QWidget* d) {
+    tekst = TekstDialogu(d);
+    nazwa = d->objectName();
+    if (auto* box = qobject_cast<QMessageBox*>(d)) ikona = box->icon();
+    // Saved and in place before the notice is answered.
+    EXPECT_EQ(tryb(), 0600u);
+    EXPECT_TRUE(testy::CzytajPlik(path).contains("Karta3=4711\r\n"));
+    Nacisnij(d, QStringLiteral("OK"));
+  });
+  Okno().Zapiszjako1->trigger();
+  Poczekaj();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(tekst, Komunikat(kom::PlikZamknietyDlaInnych).replace(QStringLiteral("%s"), path));
+  EXPECT_EQ(nazwa, QStringLiteral("PlikZamkniety"));
+  EXPECT_EQ(ikona, QMessageBox::Information);
+  EXPECT_EQ(tryb(), 0600u);
+  EXPECT_FALSE(Main->ZmienioneOdMigawki());
+  EXPECT_TRUE(testy::CzytajPlik(path).startsWith("; door 3\r\n"));
+
+  Main->KartaBox(1, 3)->setText(QStringLiteral("4712"));
+  Okno().Zapisz1->trigger();
+  Dostarcz();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  Poczekaj();
+  EXPECT_FALSE(Main->ZmienioneOdMigawki());
+  EXPECT_TRUE(testy::CzytajPlik(path).contains("Karta3=4712\r\n"));
+  EXPECT_EQ(tryb(), 0600u);
+}
+
 TEST_F(SettingsFile, OpenLoadsTheFileAndTakesTheSnapshot) {
   const QString path = Sciezka(QStringLiteral("other.txt"));
   ASSERT_TRUE(ZapiszPlikUstawien(path, Inna()));
@@ -639,6 +683,8 @@ TEST_F(SettingsFile, SaveAsOntoAForeignTextFileKeepsItsLines) {
   const QString path = Sciezka(QStringLiteral("notes.txt"));
   const QByteArray foreign = "Shopping list\r\n[Market]\r\nmilk=2\r\n";
   testy::PiszPlik(path, foreign);
+  // The user's alone already, whatever the umask: the save has nothing to tell.
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
   ZapiszJako(path);
   const QByteArray bytes = testy::CzytajPlik(path);
   EXPECT_TRUE(bytes.startsWith(foreign + "[Param]\r\nTyp=0\r\n")) << bytes.toStdString();

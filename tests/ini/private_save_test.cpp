@@ -49,6 +49,50 @@ TEST_F(PrywatnyZapisIni, ANewFileIs0600AndAnExistingOneKeepsItsMode) {
   }
 }
 
+// A file that holds codes or cards is the user's alone also when it replaces
+// a wider one, and the caller learns whether that closed it to others.
+TEST_F(PrywatnyZapisIni, APrivateSaveMakesEveryFile0600AndSaysWhenItNarrowedOne) {
+  struct Przypadek {
+    unsigned tryb;  // the file's mode before the save; 0: no file yet
+    bool zawezony;
+  };
+  const Przypadek przypadki[] = {
+      {0, false},   {0644, true}, {0640, true},  {0604, true},
+      {0620, true}, {0602, true}, {0600, false}, {0700, false},
+  };
+  const QString path = dir_.filePath(QStringLiteral("settings.ini"));
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.tryb);
+    QFile::remove(path);
+    if (p.tryb != 0) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("; the user's note\r\n[S]\r\nk=1\r\n");
+      f.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), p.tryb), 0);
+    }
+    TIniFile ini(path);
+    ini.Load();
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    bool zawezony = !p.zawezony;
+    QString blad;
+    ASSERT_TRUE(ini.SavePrivate(&blad, &zawezony)) << blad.toStdString();
+    EXPECT_EQ(Tryb(path), 0600u);
+    EXPECT_EQ(zawezony, p.zawezony);
+    TIniFile z(path);
+    ASSERT_TRUE(z.Load());
+    EXPECT_EQ(z.Value(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("2"));
+  }
+  // A file nobody may write stays refused; the private save does not open it up.
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+  TIniFile ini(path);
+  ini.Load();
+  bool zawezony = true;
+  EXPECT_FALSE(ini.SavePrivate(nullptr, &zawezony));
+  EXPECT_FALSE(zawezony);
+  EXPECT_EQ(Tryb(path), 0444u);
+}
+
 TEST_F(PrywatnyZapisIni, WhatIsNoRegularFileWithinTheLimitIsNeitherReadNorReplaced) {
   const QString fifo = dir_.filePath(QStringLiteral("fifo.ini"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
