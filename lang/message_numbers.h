@@ -114,7 +114,7 @@ constexpr int OdczytDoKopiiNieUdany = 387;  // "reading from the panel failed" (
 constexpr int WpisyNiePrzyjete = 396;  // "These entries of the file were not taken; their fields keep ..."
 constexpr int IJeszcze = 397;          // "... and %d more"
 // A settings file saved over one that others could use is the user's alone now.
-constexpr int PlikZamknietyDlaInnych = 392;  // "Other users of this computer could use the file %s. ..."
+constexpr int PlikZamknietyDlaInnych = 393;  // "Other users of this computer could use the file %s. ..."
 constexpr int OpisPolaKarty =
     384;  // "Internal card number, up to 9 digits" (what a screen reader says of a card box) // "Reason:"
 

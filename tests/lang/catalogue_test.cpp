@@ -214,7 +214,7 @@ const std::vector<PlEn> PolskiAngielski = {
     {387, "odczyt z panelu nie powiódł się", "reading from the panel failed"},
     {390, "Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.",
      "The new password was sent, but the panel could not confirm it. The old password may still be in force."},
-    {392, "Inni użytkownicy tego komputera mieli dostęp do pliku %s. Plik zawiera kody i karty, dlatego od teraz tylko Ty możesz go czytać i zmieniać.",
+    {393, "Inni użytkownicy tego komputera mieli dostęp do pliku %s. Plik zawiera kody i karty, dlatego od teraz tylko Ty możesz go czytać i zmieniać.",
      "Other users of this computer had access to the file %s. The file holds codes and cards, so from now on only you can read and change it."},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
     {396, "Tych wpisów pliku nie przyjęto; ich pola zachowały dotychczasowe wartości:",
