@@ -664,7 +664,7 @@ TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
     Pusc();
     EXPECT_TRUE(QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000));
     EXPECT_EQ(QApplication::activeModalWidget(), d);
-    EXPECT_TRUE(Form_Panel_Edycji->GroupBox5->isVisible());
+    EXPECT_TRUE(Form_Wersji->GroupBox5->isVisible());
     EXPECT_FALSE(Okno().TimerCheck->isActive());
     sprawdzone = true;
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
