@@ -29,10 +29,11 @@ void TMain::OUSB1Click() {
 }
 
 void TMain::SprWersj1Click() {
+  // A dialog of its own, never the password's.
   Ustaw_Formatke_Panelow_Edycji(5);
-  Form_Panel_Edycji->setWindowTitle(kTytulAplikacji);
+  Form_Wersji->setWindowTitle(kTytulAplikacji);
   // The monitor stays off while the check is up; it comes back when it closes.
   sterownik_->WstrzymajMonitor(TWstrzymanie::SprawdzenieWersji, true);
-  OtworzDialog(Form_Panel_Edycji, false,
+  OtworzDialog(Form_Wersji, false,
                [this](int) { sterownik_->WstrzymajMonitor(TWstrzymanie::SprawdzenieWersji, false); });
 }

@@ -116,11 +116,11 @@ void TMain::Edit00DblClick(QLineEdit* box) {
     return;
   }
   // The box turns red and the prompt shows when the station starts waiting
-  // for the card (PokazFaze), not while another operation still holds the link.
+  // for the card (PokazStan), not while another operation still holds the link.
   sterownik_->Przechwycenie(k);
 }
 
-void TMain::PrzechwycenieKoniec(int k, const TWynikPrzechwycenia& w) {
+void TMain::PrzechwycenieKoniec(int id, int k, const TWynikPrzechwycenia& w) {
   QLineEdit* pole = EditKarty[static_cast<size_t>(k)];
   const auto wpisz = [this, pole](const QString& numer) {
     // A card with the top bit set reads as a negative number, which can be
@@ -131,7 +131,7 @@ void TMain::PrzechwycenieKoniec(int k, const TWynikPrzechwycenia& w) {
   // Only a reply the station gave is written into the box; after a failed
   // send, a wait that ran out or a cable that went, the box keeps its card.
   if (!w.Poprawny) {
-    PokazProstyWynik(this, Komunikat(kom::BladOdczytuKarty), [this] { sterownik_->Zakoncz(); });
+    PokazProstyWynik(this, Komunikat(kom::BladOdczytuKarty), [this, id] { sterownik_->Zakoncz(id); });
     return;
   }
   const QString numer = w.Numer;
@@ -140,15 +140,15 @@ void TMain::PrzechwycenieKoniec(int k, const TWynikPrzechwycenia& w) {
                                     : InneMiejscaKarty(TekstyKart(), k, numer);
   if (inne.empty()) {
     if (numer != pole->text()) wpisz(numer);
-    sterownik_->Zakoncz();
+    sterownik_->Zakoncz(id);
     return;
   }
   // A card another slot holds goes in only when the user moves it here.
   ZapytajOPrzeniesienie(
       numer, inne,
-      [this, wpisz, numer](bool tak) {
+      [this, id, wpisz, numer](bool tak) {
         if (tak) wpisz(numer);
-        sterownik_->Zakoncz();
+        sterownik_->Zakoncz(id);
       },
       true);
 }

@@ -72,22 +72,6 @@ void TMain::Ustaw_WJ_na_komponentach() {
     GroupBox_Ustawienia[static_cast<size_t>(o)]->setTitle(FormatujKomunikat(w(kom::UstawieniaLokalu), o + 1));
   GroupBox_Ustawienia[3]->setTitle(w(kom::UstawieniaAdministratora));
 
-  // The connection label is rebuilt from the outcome the last tick kept, and on
-  // purpose not as the tick words it (UstawWynik in monitor.cpp): a connected
-  // station reads "Connected with panel" before its version, and no station
-  // reads "No connection with panel!" where the tick leaves the label empty.
-  // The next tick writes its own captions again.
-  switch (W_LabelPolacz) {
-    case TWynikProby::Polaczono:
-    case TWynikProby::NieobslugiwanaWersja:
-      LabelPolacz->setText(w(kom::PolaczonoZPanelem) + Co_polaczono);
-      break;
-    case TWynikProby::ObceUrzadzenie: LabelPolacz->setText(w(kom::ToNieJestPanel)); break;
-    case TWynikProby::BrakPolaczenia:
-    case TWynikProby::BrakPanelu: LabelPolacz->setText(w(kom::BrakPolaczenia)); break;
-  }
-  if (W_LabelPolacz == TWynikProby::NieobslugiwanaWersja) LabelProgres->setText(w(kom::NieobslugiwanaWersja));
-
   for (auto* g : Radio_group_Karty) g->setTitle(karty);
   for (auto* l : LabelKodu) l->setText(w(kom::KodOtwierania));
   Button_zmien_haslo->setText(w(kom::ZmianaHasla));
@@ -98,6 +82,13 @@ void TMain::Ustaw_WJ_na_komponentach() {
   CheckBox1->setText(w(kom::BlokadaPrzywracania));
   ButtonDodaj->setText(w(kom::DodajKarte));
   ButtonKasuj->setText(w(kom::UsunKarte));
+
+  // The status line, the progress text and the rest the controller's
+  // snapshot decides are drawn again in this language. Until the next tick
+  // the status label reads as the language puts the outcome the last tick
+  // found (PokazStanMonitora in monitor.cpp says how).
+  if (sterownik_) jezykPoTyku_ = sterownik_->StanMonitora().Tyki;
+  PokazStan();
 
   // What a screen reader says of each control follows the captions.
   Ustaw_Opisy_Dostepnosci(*this);

@@ -38,6 +38,7 @@ TMain* Main = nullptr;
 TNaZadanie<TAbout> About;
 TNaZadanie<TO_USB> O_USB;
 TNaZadanie<TForm_Panel_Edycji> Form_Panel_Edycji;
+TNaZadanie<TForm_Panel_Edycji> Form_Wersji;
 
 void UtworzOkna(TZrodloLacza zrodlo) {
   Main = new TMain(nullptr, std::move(zrodlo));
@@ -45,6 +46,13 @@ void UtworzOkna(TZrodloLacza zrodlo) {
   About.Przygotuj([main] { return new TAbout(main); });
   O_USB.Przygotuj([main] { return new TO_USB(main); });
   Form_Panel_Edycji.Przygotuj([main] { return new TForm_Panel_Edycji(main); });
+  // The update page has a dialog of its own: a password operation never
+  // shares it.
+  Form_Wersji.Przygotuj([main] {
+    auto* d = new TForm_Panel_Edycji(main);
+    d->setObjectName(QStringLiteral("Form_Wersji"));
+    return d;
+  });
 }
 
 void ZwolnijOkna() {
@@ -53,6 +61,7 @@ void ZwolnijOkna() {
   About.Przygotuj(nullptr);
   O_USB.Przygotuj(nullptr);
   Form_Panel_Edycji.Przygotuj(nullptr);
+  Form_Wersji.Przygotuj(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -86,8 +95,6 @@ void TMain::FormCreate() {
   Odczytaj_Nr_Jezyka_z_INI();
   if (preferences::ReadString(QStringLiteral("Jezyk"), QString()) != QString::number(Nr_Jezyka))
     Zapisz_Nr_Jezyka_do_INI();
-  // The status label's outcome before the first tick.
-  W_LabelPolacz = TWynikProby::BrakPolaczenia;
   // The catalogue's texts into the controls, in the language just read.
   Wczytaj_WJ_do_tablicy();
   Ustaw_WJ_na_komponentach();
@@ -102,7 +109,7 @@ void TMain::FormCreate() {
         },
         static_cast<const TDaneOperacji&>(*this), this);
     TSterownikStacji* s = sterownik_.get();
-    connect(s, &TSterownikStacji::ZmianaFazy, this, &TMain::PokazFaze);
+    connect(s, &TSterownikStacji::ZmianaStanu, this, &TMain::PokazStan);
     connect(s, &TSterownikStacji::WynikTyku, this, &TMain::TimerCheckKoniec);
     connect(s, &TSterownikStacji::HasloDomyslne, this, [this](const QString& h) { Edit_haslo->setText(h); });
     connect(s, &TSterownikStacji::WynikOdczytu, this, &TMain::OdczytKoniec);
@@ -110,8 +117,8 @@ void TMain::FormCreate() {
     connect(s, &TSterownikStacji::WynikPrzechwycenia, this, &TMain::PrzechwycenieKoniec);
     connect(s, &TSterownikStacji::WynikZmianyHasla, this, &TMain::ZapisHaslaKoniec);
     connect(s, &TSterownikStacji::WynikPamieci, this, &TMain::PamiecKoniec);
-    connect(s, &TSterownikStacji::PokazWpisHasla, this, [this] { PokazDialogHasla(true); });
-    connect(s, &TSterownikStacji::PokazZmianeHasla, this, [this] { PokazDialogHasla(false); });
+    connect(s, &TSterownikStacji::PokazWpisHasla, this, [this](int id) { PokazDialogHasla(id, true); });
+    connect(s, &TSterownikStacji::PokazZmianeHasla, this, [this](int id) { PokazDialogHasla(id, false); });
     // (Signalled from the event loop, once the operations have ended.)
     connect(s, &TSterownikStacji::Zamknij, this, [this] { close(); });
   }
@@ -126,7 +133,8 @@ void TMain::FormCreate() {
   // What the controls hold now is what a later close compares with.
   Kontrolki = std::make_unique<TKontrolki>(this);
   Kontrolki->Zapamietaj();
-  // The monitor's first tick.
+  // The window as the controller's first snapshot has it; the monitor's first tick.
+  PokazStan();
   sterownik_->UruchomMonitor();
 }
 
@@ -190,25 +198,26 @@ void TMain::Wyjcie1Click() { close(); }
 
 void TMain::closeEvent(QCloseEvent* e) {
   // The close questions have been answered: the window goes.
-  if (zamkniecieZatwierdzone_) {
+  if (sterownik_->Zamkniecie() == TZamkniecie::Zatwierdzone) {
     FormClose();
     e->accept();
     return;
   }
   e->ignore();
-  // While an operation with the station runs or waits, the window stays; the
-  // close question comes when it and its outcome have ended. While a question
-  // of the user's is up (the close questions among them), it is answered first.
-  if (!sterownik_->ZadajZamkniecia() || sterownik_->PytaniaOtwarte()) return;
+  // While an operation with the station runs or waits, or a question of the
+  // user's is up, the window stays: the controller keeps the close, and the
+  // close questions come when all of it has ended. While the close questions
+  // are up, this is the close they ask about.
+  if (!sterownik_->ZadajZamkniecia()) return;
   FormCloseQuery([this](bool mozna) {
+    sterownik_->PytaniaZamknieciaOdpowiedziane(mozna);
     if (!mozna) return;
     // Closed again from the main loop (the answer may come within this very
     // close, which is being refused).
     QMetaObject::invokeMethod(
         this,
         [this] {
-          zamkniecieZatwierdzone_ = true;
-          if (!close()) zamkniecieZatwierdzone_ = false;
+          if (!close()) sterownik_->PytaniaZamknieciaOdpowiedziane(false);
         },
         Qt::QueuedConnection);
   });

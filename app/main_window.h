@@ -5,10 +5,11 @@
 //   main_window_form.cpp  the form: controls, places, fonts, colours, menu
 //   message_box.cpp     the message box and the error box
 //   language.cpp        language selection and the captions
-//   operations.cpp      how the window follows the station controller: the
-//                       locked controls, the hourglass, the progress text,
-//                       and the outcome of each operation
-//   monitor.cpp         what the one-second connection monitor shows
+//   operations.cpp      how the window follows the station controller: one
+//                       function draws the window from the controller's
+//                       snapshot (locks, menus, status, progress text,
+//                       hourglass); the outcome of each operation
+//   monitor.cpp         the status line: what the connection monitor found
 //   password.cpp        the installer password (entry and change)
 //   panel_read_write.cpp  reading and writing the configuration
 //   card_editing.cpp    card and opening-code editing, card capture
@@ -170,9 +171,10 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // whether the controls differ from what was last opened, saved or read.
   const QString& PlikZapisu() const { return Plik_Zapisu; }
   bool ZmienioneOdMigawki() const;
-  // What the status label shows (the last tick's outcome) and the version text.
-  TWynikProby StanEtykiety() const { return W_LabelPolacz; }
-  const QString& TekstPolaczenia() const { return Co_polaczono; }
+  // What the status label shows (the last tick's outcome) and the version
+  // text of the last station that told it, in the current language.
+  TWynikProby StanEtykiety() const { return sterownik_->WynikProby(); }
+  QString TekstPolaczenia() const;
   // The owner and slot chosen for Add and Remove.
   int WybranyWlasciciel() const { return numer_lok; }
   int WybranySlot() const { return numer_odcz; }
@@ -205,8 +207,9 @@ class TMain : public QMainWindow, private TDaneOperacji {
   static void UstawTlo(QWidget* w, const QColor& colour);
   static void UstawKolorCzcionki(QWidget* w, const QColor& colour);
   static QColor KolorCzcionki(const QWidget* w);
-  // Prepares the edit-panel dialog for panel Nr_Panelu (3 the password, 5 the
-  // update page): its size, and centred over the window.
+  // Prepares the edit-panel dialog of panel Nr_Panelu (3: Form_Panel_Edycji,
+  // the password; 5: Form_Wersji, the update page): its size, and centred
+  // over the window.
   void Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu);
   // The text weight of a cell of StringGrid1: the header row and column bold.
   void StringGrid1DrawCell(int ACol, int ARow, QFont& font) const;
@@ -310,29 +313,20 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // The station controller: the link's thread, the monitor's timer and every
   // operation's life.
   std::unique_ptr<TSterownikStacji> sterownik_;
-  QString Co_polaczono;
   int numer_lok = 0;
   int numer_odcz = 0;
-  TWynikProby W_LabelPolacz = TWynikProby::BrakPolaczenia;  // what the status label shows (monitor, language)
-  bool udalosie = false;
+  // The number of ticks ended when the language was last applied: until the
+  // next tick ends, the status label reads as the language puts the outcome.
+  int jezykPoTyku_ = 0;
   QString Plik_Zapisu;
   std::unique_ptr<TKontrolki> Kontrolki;
   // Per card box: the text it held before the user's typing that has not been
   // checked yet (the text No puts back).
   std::array<QString, 40> KartaPrzedZmiana{};
-  // The hourglass is shown (it follows the controller's phase).
+  // The hourglass this window has put up (so that it takes down what it put
+  // up; whether it shows is the controller's Klepsydra()).
   bool klepsydra_ = false;
-  // Whether Open, Save, Save as and the backups are usable apart from an
-  // operation (an operation turns them off while it runs or waits).
-  bool plikiDostepne_ = false;
-  // The file and language menus show the lock of a user operation.
-  bool menuZablokowane_ = false;
-  // The progress text the last tick set (an unsupported firmware), shown
-  // when no operation of the user's runs.
-  QString postepMonitora_;
   bool OdmowaZgloszona = false;
-  // The close questions were answered so that the window may go.
-  bool zamkniecieZatwierdzone_ = false;
 
   // ---- construction, start-up, closing (main_window.cpp) ----------------------
   void FormCreate();
@@ -347,20 +341,26 @@ class TMain : public QMainWindow, private TDaneOperacji {
   void ZapytajOZmienioneUstawienia(std::function<void(bool)> mozna);
 
   // ---- following the controller (operations.cpp) ---------------------------------
-  // Locks and unlocks, shows the hourglass and the progress text, from the
-  // controller's phase and the last tick's outcome alone.
-  void PokazFaze();
-  void OdczytKoniec(const TWynikOdczytu& w);
-  void ZapisKoniec(const TWynikZapisuStacji& w, const TKonfiguracja& zapisana);
-  void PrzechwycenieKoniec(int k, const TWynikPrzechwycenia& w);
-  void ZapisHaslaKoniec(const QString& haslo, const TWynikZmianyHasla& w);
-  void PamiecKoniec(const TOdczytPamieci& p);
-  // The password dialog for entry (true) or change (false), non-blocking;
-  // its end ends the operation.
-  void PokazDialogHasla(bool bezZapisu);
-  void HasloZatwierdzone(const QString& haslo);
-  // The progress label's normal face: button colour, no text.
-  void WyczyscPostep();
+  // Draws the window from the controller's snapshot, in the current
+  // language: locks, menus, the station's controls, the status line, the
+  // progress text and the hourglass. Each time the snapshot changes, and
+  // after a change of language or of the settings file.
+  void PokazStan();
+  // The status line's part of it (monitor.cpp).
+  void PokazStanMonitora();
+  // The caption names a settings file opened or saved: Save is usable (with
+  // Plik_Zapisu empty, for a station copy opened, it asks for a name).
+  bool PlikWTytule() const;
+  // Each operation's outcome; the answer ends operation `id` (or goes on with it).
+  void OdczytKoniec(int id, const TWynikOdczytu& w);
+  void ZapisKoniec(int id, const TWynikZapisuStacji& w, const TKonfiguracja& zapisana);
+  void PrzechwycenieKoniec(int id, int k, const TWynikPrzechwycenia& w);
+  void ZapisHaslaKoniec(int id, const QString& haslo, const TWynikZmianyHasla& w);
+  void PamiecKoniec(int id, const TOdczytPamieci& p);
+  // The password dialog of operation `id` for entry (true) or change
+  // (false), non-blocking; its end ends the operation.
+  void PokazDialogHasla(int id, bool bezZapisu);
+  void HasloZatwierdzone(int id, const QString& haslo);
 
   // ---- language (language.cpp) --------------------------------------------------
   void Odczytaj_Nr_Jezyka_z_INI();
@@ -369,7 +369,7 @@ class TMain : public QMainWindow, private TDaneOperacji {
   void Wczytaj_WJ_do_tablicy();
 
   // ---- connection monitor (monitor.cpp) -------------------------------------------
-  void TimerCheckKoniec(const TProba& proba);  // the tick's outcome shown
+  void TimerCheckKoniec(const TProba& proba);  // what a tick's outcome sets off (not its drawing)
 
   // ---- a cable the system will not open (cable_rights.cpp) -----------------------
   // Called with the link's account of a failed open: when the device is there
@@ -437,8 +437,9 @@ class TMain : public QMainWindow, private TDaneOperacji {
   TZrodloLacza zrodlo_;
 };
 
-// The windows of the program: the main window, and its three dialogs, each
-// built when first used.
+// The windows of the program: the main window, and its dialogs, each built
+// when first used: About, the USB instructions, the edit-panel dialog for the
+// installer password and another of its kind for the update page.
 class TAbout;
 class TO_USB;
 class TForm_Panel_Edycji;
@@ -446,8 +447,9 @@ extern TMain* Main;
 extern TNaZadanie<TAbout> About;
 extern TNaZadanie<TO_USB> O_USB;
 extern TNaZadanie<TForm_Panel_Edycji> Form_Panel_Edycji;
+extern TNaZadanie<TForm_Panel_Edycji> Form_Wersji;
 
-// Creates Main, and prepares About, O_USB and Form_Panel_Edycji to be built on
-// first use as its children; releases them again.
+// Creates Main, and prepares About, O_USB, Form_Panel_Edycji and Form_Wersji
+// to be built on first use as its children; releases them again.
 void UtworzOkna(TZrodloLacza zrodlo = {});
 void ZwolnijOkna();

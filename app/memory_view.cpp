@@ -61,14 +61,19 @@ QTableWidget* TMain::ZbudujSiatke() {
 void TMain::PageControl2Change() {
   // The monitor runs only while the settings page is shown.
   sterownik_->WstrzymajMonitor(TWstrzymanie::StronaPamieci, PageControl2->currentWidget() != TabSheet10);
-  if (PageControl2->currentWidget() != TabSheet11) return;
+  if (PageControl2->currentWidget() != TabSheet11) {
+    // A read of the page left behind that has not started is not wanted any more.
+    sterownik_->PorzucPamiec();
+    return;
+  }
   // The sixteen reads are one operation of the controller, after a tick
-  // still in progress; the page locks nothing and shows the hourglass meanwhile.
+  // still in progress (one that waits already serves); the page locks
+  // nothing and shows the hourglass meanwhile.
   StringGrid1.get();
   sterownik_->Pamiec();
 }
 
-void TMain::PamiecKoniec(const TOdczytPamieci& pamiec) {
+void TMain::PamiecKoniec(int, const TOdczytPamieci& pamiec) {
   // A link that did not open leaves the grid as it was.
   if (!pamiec.Otwarto) return;
   // The 256 cells are painted once, when all hold their bytes.

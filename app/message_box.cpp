@@ -148,11 +148,12 @@ void TMain::PokazWynik(const QString& messText, const QString& messCaption, int 
     messButtons = PrzyciskiOk;
   const TBudowaOkna b = ZbudujPudelko(this, messText, messCaption, messButtons, messtype);
   b.dlg->setAttribute(Qt::WA_DeleteOnClose);
-  // The answer is taken once the box has closed, from the event loop.
-  connect(b.dlg, &QDialog::finished, this, [b, poOdpowiedzi = std::move(poOdpowiedzi)] {
+  // The answer is taken once the box has closed, from the event loop; it
+  // lives no longer than the window.
+  connect(b.dlg, &QDialog::finished, this, [this, b, poOdpowiedzi = std::move(poOdpowiedzi)] {
     const int odpowiedz = b.Odpowiedz();
     QMetaObject::invokeMethod(
-        qApp, [poOdpowiedzi, odpowiedz] { poOdpowiedzi(odpowiedz); }, Qt::QueuedConnection);
+        this, [poOdpowiedzi, odpowiedz] { poOdpowiedzi(odpowiedz); }, Qt::QueuedConnection);
   });
   b.dlg->open();
 }
@@ -171,8 +172,13 @@ void TMain::PokazProstyWynik(QWidget* parent, const QString& text, std::function
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setObjectName(QStringLiteral("OK"));
-  QObject::connect(box, &QDialog::finished, qApp,
-                   [poOk = std::move(poOk)] { QMetaObject::invokeMethod(qApp, poOk, Qt::QueuedConnection); });
+  // What follows the answer lives no longer than the window (or the dialog)
+  // the box stands over.
+  QObject* kontekst = parent ? static_cast<QObject*>(parent) : static_cast<QObject*>(Main);
+  if (!kontekst) kontekst = box;
+  QObject::connect(box, &QDialog::finished, kontekst, [kontekst, poOk = std::move(poOk)] {
+    if (poOk) QMetaObject::invokeMethod(kontekst, poOk, Qt::QueuedConnection);
+  });
   box->open();
 }
 
@@ -187,9 +193,9 @@ void TMain::OtworzDialog(QDialog* dialog, bool pytanieUzytkownika, std::function
   // The dialog lives on between showings: this showing's end is taken once.
   connect(
       dialog, &QDialog::finished, this,
-      [dalej = PoZwolnieniu(std::move(pytanie), std::move(poZamknieciu))](int wynik) {
+      [this, dalej = PoZwolnieniu(std::move(pytanie), std::move(poZamknieciu))](int wynik) {
         QMetaObject::invokeMethod(
-            qApp, [dalej, wynik] { dalej(wynik); }, Qt::QueuedConnection);
+            this, [dalej, wynik] { dalej(wynik); }, Qt::QueuedConnection);
       },
       Qt::SingleShotConnection);
   dialog->open();

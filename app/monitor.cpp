@@ -1,8 +1,8 @@
 // What the one-second connection monitor shows: each tick (a job of the
 // station controller) opens the link, identifies the station, tests the
-// installer password in use and closes the link again; its outcome sets the
-// status indicator and labels here, and decides with the controller's phase
-// whether the station's controls are usable (PokazFaze).
+// installer password in use and closes the link again. What the last ticks
+// found is the controller's (TStanMonitora); the status indicator and labels
+// are drawn from it here, as part of PokazStan, in the current language.
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,63 +18,70 @@
 void TMain::TimerCheckTimer() { sterownik_->Tyk(); }
 
 void TMain::TimerCheckKoniec(const TProba& proba) {
-  // After the first tick the settings files are usable (outside operations).
-  plikiDostepne_ = true;
-  if (!menuZablokowane_) {
-    Otwrz1->setEnabled(true);
-    Zapiszjako1->setEnabled(true);
-    KopieStacji1->setEnabled(true);
-  }
-  udalosie = proba.Wynik != TWynikProby::BrakPolaczenia;
-  if (udalosie) {
-    // A status-green label means the previous tick ended connected: the
-    // indicator keeps its lime background for this tick.
-    if (KolorCzcionki(LabelPolacz) != kolory::ZielonyStatusu) UstawTlo(Pokaz_poloczenie, kolory::Zolty);
-    Pokaz_poloczenie->setText(Komunikat(kom::PodlaczonoKabelUsb));
-  } else {
-    UstawTlo(Pokaz_poloczenie, kolory::Czerwony);
-    Pokaz_poloczenie->setText(Komunikat(kom::BrakKablaUsb));
-    ZglosOdmoweOtwarcia(proba.Otwarcie);
-  }
-  if (proba.Wynik == TWynikProby::NieobslugiwanaWersja || proba.Wynik == TWynikProby::Polaczono)
-    Co_polaczono = protokol::TekstWersji(proba.B3, proba.B4, Komunikat(kom::Wersja));
+  // A cable the system would not open is told once (the drawing follows the snapshot).
+  if (proba.Wynik == TWynikProby::BrakPolaczenia) ZglosOdmoweOtwarcia(proba.Otwarcie);
+}
 
-  const bool polaczono = proba.Wynik == TWynikProby::Polaczono;
-  Button1->setEnabled(polaczono);
-  Button2->setEnabled(polaczono);
+QString TMain::TekstPolaczenia() const {
+  if (!sterownik_) return QString();
+  const TStanMonitora& m = sterownik_->StanMonitora();
+  if (!m.MaWersje) return QString();
+  return protokol::TekstWersji(m.B3, m.B4, Komunikat(kom::Wersja));
+}
 
-  // The tick's own captions. A change of language words the same outcome
-  // differently on purpose (Ustaw_WJ_na_komponentach in language.cpp says why).
-  QColor czcionka = kolory::Czerwony;
+void TMain::PokazStanMonitora() {
+  const TStanMonitora& m = sterownik_->StanMonitora();
+  // The language was applied since the last tick ended (or before the first).
+  const bool jakJezyk = jezykPoTyku_ == m.Tyki;
+
+  // The indicator: nothing before the first tick; a station that was
+  // connected at the tick before keeps its lime background for one tick. Its
+  // text is the tick's: a change of language leaves it until the next tick.
+  QColor wskaznik = kolory::Czerwony;
+  QString tekstWskaznika;
+  if (m.Tyki > 0) {
+    switch (m.Wynik) {
+      case TWynikProby::BrakPolaczenia: tekstWskaznika = Komunikat(kom::BrakKablaUsb); break;
+      case TWynikProby::Polaczono:
+        wskaznik = kolory::Limonkowy;
+        tekstWskaznika = Komunikat(kom::PolaczonoZPanelem);
+        break;
+      default:
+        wskaznik = m.Poprzedni == TWynikProby::Polaczono ? kolory::Limonkowy : kolory::Zolty;
+        tekstWskaznika = Komunikat(kom::PodlaczonoKabelUsb);
+        break;
+    }
+  }
+  if (Pokaz_poloczenie->palette().color(QPalette::Base) != wskaznik) UstawTlo(Pokaz_poloczenie, wskaznik);
+  if (!(jakJezyk && m.Tyki > 0) && Pokaz_poloczenie->text() != tekstWskaznika)
+    Pokaz_poloczenie->setText(tekstWskaznika);
+
+  // The status label. As the tick words it: a station's version, a foreign
+  // device, or nothing. Until the next tick after a change of language (and
+  // before the first tick) it reads as the language puts the same outcome,
+  // on purpose differently: a connected station reads "Connected with panel"
+  // before its version, and no station "No connection with panel!".
+  QColor czcionka = m.Tyki > 0 ? kolory::Czerwony : palette().color(QPalette::WindowText);
   QString podpis;
-  QString postep;
-  switch (proba.Wynik) {
+  switch (m.Wynik) {
     case TWynikProby::BrakPolaczenia:
-    case TWynikProby::BrakPanelu: break;
+    case TWynikProby::BrakPanelu:
+      if (jakJezyk) podpis = Komunikat(kom::BrakPolaczenia);
+      break;
     case TWynikProby::ObceUrzadzenie:
       czcionka = kolory::Zolty;
       podpis = Komunikat(kom::ToNieJestPanel);
       break;
     case TWynikProby::NieobslugiwanaWersja:
-      czcionka = kolory::Zolty;
-      podpis = Co_polaczono;
-      postep = Komunikat(kom::NieobslugiwanaWersja);
-      break;
     case TWynikProby::Polaczono:
-      czcionka = kolory::ZielonyStatusu;
-      podpis = Co_polaczono;
+      czcionka = m.Wynik == TWynikProby::Polaczono ? kolory::ZielonyStatusu : kolory::Zolty;
+      podpis = (jakJezyk ? Komunikat(kom::PolaczonoZPanelem) : QString()) + TekstPolaczenia();
       break;
   }
-  UstawKolorCzcionki(LabelPolacz, czcionka);
-  LabelPolacz->setText(podpis);
-  postepMonitora_ = postep;
-  W_LabelPolacz = proba.Wynik;
-  if (polaczono) {
-    UstawTlo(Pokaz_poloczenie, kolory::Limonkowy);
-    Pokaz_poloczenie->setText(Komunikat(kom::PolaczonoZPanelem));
+  if (KolorCzcionki(LabelPolacz) != czcionka) UstawKolorCzcionki(LabelPolacz, czcionka);
+  if (LabelPolacz->text() != podpis) {
+    LabelPolacz->setText(podpis);
     LabelPolacz->repaint();
   }
-  // Locks, the station's controls and the progress text follow.
-  PokazFaze();
   ZglosStanPolaczenia(*this);
 }

@@ -1,7 +1,10 @@
 // How the window follows the station controller. The controller holds the
-// life of every operation; the window derives from its phase alone what is
-// locked, whether the hourglass shows and which progress text stands, and it
-// shows each operation's outcome, whose answer ends the operation.
+// life of every operation and what the monitor found; the window keeps no
+// copy of it. One function, PokazStan, draws from the controller's snapshot
+// what is locked, the menus, the status line, whether the hourglass shows and
+// which progress text stands, each time the snapshot changes and after a
+// change of language. The window shows each operation's outcome, and the
+// user's answer names the operation it ends.
 //
 //   phase         user operation       the window
 //   Spoczynek     none (a tick may     controls as the last tick left them,
@@ -56,13 +59,7 @@ int TekstOperacji(TRodzajOperacji r) {
 
 }  // namespace
 
-void TMain::WyczyscPostep() {
-  UstawTlo(LabelProgres, palette().color(QPalette::Button));
-  LabelProgres->setText(QString());
-  LabelProgres->repaint();
-}
-
-void TMain::PokazFaze() {
+void TMain::PokazStan() {
   if (!sterownik_) return;
   const TSterownikStacji& s = *sterownik_;
 
@@ -76,25 +73,29 @@ void TMain::PokazFaze() {
   }
 
   // Opening or saving a file and changing the language wait for the end of a
-  // user operation: the entries show that they cannot be used now.
-  // (Only when the lock comes or goes: otherwise the entries stay as the
-  // monitor and the settings files left them.)
+  // user operation: the entries show that they cannot be used now. Open,
+  // Save as and the backups come with the first tick; Save once a settings
+  // file names the window.
   const bool blokada = s.Blokada();
-  if (blokada != menuZablokowane_) {
-    menuZablokowane_ = blokada;
-    Otwrz1->setEnabled(plikiDostepne_ && !blokada);
-    Zapiszjako1->setEnabled(plikiDostepne_ && !blokada);
-    KopieStacji1->setEnabled(plikiDostepne_ && !blokada);
-    Zapisz1->setEnabled(!Plik_Zapisu.isEmpty() && !blokada);
-    Jezyk->menuAction()->setEnabled(!blokada);
-    for (QAction* a : JezykN) a->setEnabled(!blokada);
-  }
+  const bool pliki = s.StanMonitora().PlikiDostepne() && !blokada;
+  Otwrz1->setEnabled(pliki);
+  Zapiszjako1->setEnabled(pliki);
+  KopieStacji1->setEnabled(pliki);
+  Zapisz1->setEnabled(PlikWTytule() && !blokada);
+  Jezyk->menuAction()->setEnabled(!blokada);
+  for (QAction* a : JezykN) a->setEnabled(!blokada);
 
   // The station's controls: only with a supported station that takes the
-  // password, and never while a user operation runs or waits.
-  const bool stacja = s.WynikProby() == TWynikProby::Polaczono && s.HasloPrzyjete();
+  // password, and never while a user operation runs or waits. Before the
+  // first tick they stand as the form has them: the group off, the card
+  // buttons shown.
+  const bool przedTykiem = s.StanMonitora().Tyki == 0;
+  const bool polaczono = s.WynikProby() == TWynikProby::Polaczono;
+  Button1->setEnabled(przedTykiem || polaczono);
+  Button2->setEnabled(przedTykiem || polaczono);
+  const bool stacja = polaczono && s.HasloPrzyjete();
   Modul_KRD->setEnabled(stacja && !blokada);
-  PanelButtons->setVisible(stacja && !blokada);
+  PanelButtons->setVisible((przedTykiem || stacja) && !blokada);
 
   // The page the station's answer fills takes no input meanwhile.
   const bool strona = !s.BlokadaStrony();
@@ -108,21 +109,31 @@ void TMain::PokazFaze() {
   ustaw(GroupBox1, strona);
   for (QGroupBox* g : GroupBox_Ustawienia) ustaw(g, strona);
 
-  // A card box whose capture runs is red and off; one whose capture waits is off.
+  // A card box whose capture runs is red and off; one whose capture waits is
+  // off. A capture leaves its box white (an owner's first box too, which the
+  // form makes pale yellow); the others keep the form's colours.
   const TOperacja& op = s.Biezaca();
   for (int k = 0; k < LiczbaKart; ++k) {
     QLineEdit* box = EditKarty[static_cast<size_t>(k)];
-    const bool czeka = s.KartaCzeka(k);
-    const bool czerwona =
-        op.Rodzaj == TRodzajOperacji::Przechwycenie && op.Cel == k && s.Faza() == TFaza::Praca;
-    const QColor tlo = czerwona ? kolory::Czerwony : kolory::Bialy;
-    if (box->palette().color(QPalette::Base) != tlo) UstawTlo(box, tlo);
-    ustaw(box, !czeka);
+    const bool czerwona = op.Jak(TRodzajOperacji::Przechwycenie, k) && s.Faza() == TFaza::Praca;
+    const QColor teraz = box->palette().color(QPalette::Base);
+    const QColor tlo = czerwona ? kolory::Czerwony : teraz == kolory::Czerwony ? kolory::Bialy : teraz;
+    if (teraz != tlo) UstawTlo(box, tlo);
+    ustaw(box, !s.KartaCzeka(k));
   }
+
+  // The password dialog takes no input while its new password is with the station.
+  if (Form_Panel_Edycji.Zbudowany())
+    ustaw(Form_Panel_Edycji->GroupBox3,
+          !(op.Rodzaj == TRodzajOperacji::ZmianaHasla && s.Faza() == TFaza::Praca));
+
+  // The status line: what the last tick found.
+  PokazStanMonitora();
 
   // The progress text of the operation that runs, or of the first that waits
   // for the link; a capture's prompt only while the station waits for the
-  // card (a card held to the reader earlier would be missed).
+  // card (a card held to the reader earlier would be missed). Nothing of the
+  // user's: the monitor's own text (an unsupported firmware).
   int tekst = -1;
   if (s.Faza() != TFaza::Spoczynek) {
     tekst = TekstOperacji(op.Rodzaj);
@@ -134,50 +145,49 @@ void TMain::PokazFaze() {
       break;
     }
   }
+  QString postep;
+  QColor tloPostepu = palette().color(QPalette::Button);
   if (tekst >= 0) {
-    const QString t = Komunikat(tekst);
-    if (LabelProgres->text() != t || LabelProgres->palette().color(QPalette::Window) != kolory::Akwamaryna) {
-      UstawTlo(LabelProgres, kolory::Akwamaryna);
-      LabelProgres->setText(t);
-      LabelProgres->repaint();
-    }
-  } else if (blokada) {
-    if (!LabelProgres->text().isEmpty() ||
-        LabelProgres->palette().color(QPalette::Window) != palette().color(QPalette::Button))
-      WyczyscPostep();
-  } else if (LabelProgres->palette().color(QPalette::Window) == kolory::Akwamaryna ||
-             LabelProgres->text() != postepMonitora_) {
-    // Nothing of the user's runs: the monitor's own text (an unsupported firmware) stands.
-    UstawTlo(LabelProgres, palette().color(QPalette::Button));
-    LabelProgres->setText(postepMonitora_);
+    postep = Komunikat(tekst);
+    tloPostepu = kolory::Akwamaryna;
+  } else if (!blokada && s.WynikProby() == TWynikProby::NieobslugiwanaWersja) {
+    postep = Komunikat(kom::NieobslugiwanaWersja);
+  }
+  if (LabelProgres->text() != postep || LabelProgres->palette().color(QPalette::Window) != tloPostepu) {
+    UstawTlo(LabelProgres, tloPostepu);
+    LabelProgres->setText(postep);
     LabelProgres->repaint();
   }
 }
 
-void TMain::PokazDialogHasla(bool bezZapisu) {
+void TMain::PokazDialogHasla(int id, bool bezZapisu) {
   TForm_Panel_Edycji* d = Form_Panel_Edycji;
   Ustaw_Formatke_Panelow_Edycji(3);
-  d->BezZapisu = bezZapisu;
-  // This showing's confirm step, and its end, which ends the operation.
-  auto zatwierdzono = connect(d, &TForm_Panel_Edycji::Zatwierdzono, this, &TMain::HasloZatwierdzone);
-  auto koniec = std::make_shared<QMetaObject::Connection>();
-  *koniec = connect(d, &QDialog::finished, this, [this, zatwierdzono, koniec] {
-    disconnect(zatwierdzono);
-    disconnect(*koniec);
-    sterownik_->Zakoncz();
-  });
+  d->UstawTryb(bezZapisu);
+  PokazStan();  // the dialog's controls as the snapshot has them
+  // This showing's confirm step, and its end, which ends operation `id`.
+  auto zatwierdzono = connect(d, &TForm_Panel_Edycji::Zatwierdzono, this,
+                              [this, id](const QString& haslo) { HasloZatwierdzone(id, haslo); });
+  connect(
+      d, &QDialog::finished, this,
+      [this, id, zatwierdzono] {
+        disconnect(zatwierdzono);
+        sterownik_->Zakoncz(id);
+      },
+      Qt::SingleShotConnection);
   d->open();
 }
 
-void TMain::HasloZatwierdzone(const QString& haslo) {
+void TMain::HasloZatwierdzone(int id, const QString& haslo) {
   TForm_Panel_Edycji* d = Form_Panel_Edycji;
-  if (sterownik_->Biezaca().Rodzaj != TRodzajOperacji::ZmianaHasla) {
+  const TOperacja& op = sterownik_->Biezaca();
+  if (op.Id != id) return;  // a confirmation for an operation that has ended
+  if (op.Rodzaj != TRodzajOperacji::ZmianaHasla) {
     // Entry mode: the password is only taken into use.
     Edit_haslo->setText(haslo);
     d->Zakoncz();
     return;
   }
-  // The dialog waits, its buttons off, until the station has been asked.
-  d->Czekaj(true);
-  sterownik_->HasloZatwierdzone(haslo);
+  // The dialog waits, its controls off (PokazStan), until the station has been asked.
+  sterownik_->HasloZatwierdzone(id, haslo);
 }

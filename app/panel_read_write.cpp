@@ -14,7 +14,7 @@
 
 void TMain::Button1Click() { sterownik_->Odczyt(); }
 
-void TMain::OdczytKoniec(const TWynikOdczytu& w) {
+void TMain::OdczytKoniec(int id, const TWynikOdczytu& w) {
   // Only what the station gave goes into the controls; the parts after a
   // failure keep what the boxes hold (the page was locked meanwhile).
   TKonfiguracja k = Konfiguracja();
@@ -30,7 +30,7 @@ void TMain::OdczytKoniec(const TWynikOdczytu& w) {
   std::copy_n(w.K.Karty.begin(), karty, k.Karty.begin());
   UstawKonfiguracje(k);
 
-  const auto koniec = [this](int) { sterownik_->Zakoncz(); };
+  const auto koniec = [this, id](int) { sterownik_->Zakoncz(id); };
   if (w.Calosc())
     PokazWynik(Komunikat(kom::OdczytPoprawny), Komunikat(kom::OdczytZPanelu), PrzyciskiOk, mtInformation,
                koniec);
@@ -51,7 +51,7 @@ void TMain::Button2Click(std::function<void(bool)> poOdpowiedzi) {
              });
 }
 
-void TMain::ZapisKoniec(const TWynikZapisuStacji& w, const TKonfiguracja&) {
+void TMain::ZapisKoniec(int id, const TWynikZapisuStacji& w, const TKonfiguracja&) {
   if (w.Kopia == TWynikZapisuStacji::TKopia::NieOdczytana ||
       w.Kopia == TWynikZapisuStacji::TKopia::NieZapisana) {
     // Nothing was written. The user says whether to go on without the copy.
@@ -61,21 +61,21 @@ void TMain::ZapisKoniec(const TWynikZapisuStacji& w, const TKonfiguracja&) {
     QString tekst = Komunikat(kom::KopiaNieZachowana);
     tekst.replace(QStringLiteral("%s"), powod);
     PokazWynik(tekst, Komunikat(kom::ZapisDoPanelu), PrzyciskiTakNie, mtWarning,
-               [this](int odpowiedz) { sterownik_->ZapisBezKopii(odpowiedz == OdpowiedzTak); });
+               [this, id](int odpowiedz) { sterownik_->ZapisBezKopii(id, odpowiedz == OdpowiedzTak); });
     return;
   }
   if (!w.Zapisano) {
     PokazWynik(Komunikat(kom::BladZapisu), Komunikat(kom::ZapisDoPanelu), PrzyciskiOk, mtError,
-               [this](int) { sterownik_->Zakoncz(); });
+               [this, id](int) { sterownik_->Zakoncz(id); });
     return;
   }
   PokazWynik(Komunikat(kom::ZapisPoprawnyZapiszKopie), Komunikat(kom::ZapisDoPanelu), PrzyciskiTakNie,
-             mtConfirmation, [this](int odpowiedz) {
+             mtConfirmation, [this, id](int odpowiedz) {
                // The operation ends with the answer (a close the close
                // question's write carried goes on once nothing else waits);
                // Save as runs straight away, not through its menu entry, and
                // what waits starts after its dialog.
-               sterownik_->Zakoncz();
+               sterownik_->Zakoncz(id);
                if (odpowiedz == OdpowiedzTak) ZapiszJako();
              });
 }

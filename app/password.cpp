@@ -14,7 +14,7 @@
 #include "lang/message_numbers.h"
 
 void TMain::Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu) {
-  TForm_Panel_Edycji* d = Form_Panel_Edycji;
+  TForm_Panel_Edycji* d = Nr_Panelu == 5 ? Form_Wersji.get() : Form_Panel_Edycji.get();
   if (!d) return;
   d->Tag = Nr_Panelu;
   auto* panel = d->findChild<QGroupBox*>(QStringLiteral("GroupBox%1").arg(Nr_Panelu));
@@ -40,9 +40,9 @@ void TMain::Button_zmien_hasloClick() { sterownik_->WpisHasla(); }
 
 void TMain::Button_zmien_i_zapisz_hasloClick() { sterownik_->ZmianaHasla(); }
 
-void TMain::ZapisHaslaKoniec(const QString& haslo, const TWynikZmianyHasla& w) {
+void TMain::ZapisHaslaKoniec(int, const QString& haslo, const TWynikZmianyHasla& w) {
+  // The dialog's end ends the operation (PokazDialogHasla); the boxes stand over it.
   TForm_Panel_Edycji* d = Form_Panel_Edycji;
-  d->Czekaj(false);
   if (w.Potwierdzono) {
     Edit_haslo->setText(haslo);
     // The platform's simple box, over the dialog, which stays open behind it.

@@ -68,9 +68,11 @@ void TMain::UstawFolderDialogow() {
 
 void TMain::UstawBiezacyPlik(const QString& path) {
   Plik_Zapisu = QFileInfo(path).absoluteFilePath();
-  Zapisz1->setEnabled(true);
   setWindowTitle(QStringLiteral("Vestino_PRO-VQ - ") + QDir::toNativeSeparators(Plik_Zapisu));
+  PokazStan();  // Save becomes usable
 }
+
+bool TMain::PlikWTytule() const { return !Plik_Zapisu.isEmpty() || windowTitle() != kTytulAplikacji; }
 
 void TMain::WybierzPlik(QFileDialog* dialog, std::function<void(const QString&)> poWyborze) {
   // The user's own question: what an operation brings meanwhile waits for the answer.

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "config/configuration.h"
-#include "config/panel_exchange.h"
 #include "config/station_backup.h"
+#include "config/station_jobs.h"
 #include "config/station_write.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
@@ -75,9 +75,9 @@ bool FullWrite(TQAVFTDI& link, const QString& pass) {
 // The copy kept before a write: the whole configuration read and saved as a
 // settings file, then the write.
 bool WriteWithBackup(TQAVFTDI& link, const QString& pass, const QString& folder) {
-  TKonfiguracja k = KonfiguracjaStartowa();
-  if (!OdczytajKonfiguracje(link, pass, k)) return false;
-  if (ZachowajKopieStacji(folder, k, QDateTime::currentDateTime()).isEmpty()) return false;
+  const TWynikOdczytu w = OdczytajWszystko(link, pass, KonfiguracjaStartowa());
+  if (!w.Calosc()) return false;
+  if (ZachowajKopieStacji(folder, w.K, QDateTime::currentDateTime()).isEmpty()) return false;
   return FullWrite(link, pass);
 }
 

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       // window has its outcome and the controller is idle (waited for without polling).
       QEventLoop petla;
       const auto polaczenie =
-          QObject::connect(&Main->Sterownik(), &TSterownikStacji::ZmianaFazy, &petla, [&petla] {
+          QObject::connect(&Main->Sterownik(), &TSterownikStacji::ZmianaStanu, &petla, [&petla] {
             if (!Main->Sterownik().Zajety()) petla.quit();
           });
       const auto tyk = QObject::connect(&Main->Sterownik(), &TSterownikStacji::WynikTyku, &petla, [&petla] {

@@ -13,6 +13,7 @@
 #include "config/panel_exchange.h"
 #include "config/settings_file.h"
 #include "config/station_backup.h"
+#include "config/station_jobs.h"
 #include "config/station_probe.h"
 #include "config/station_write.h"
 #include "ini/ini_file.h"
@@ -93,10 +94,11 @@ struct TPolaczenie {
 };
 
 // Opens the link, identifies the station and tests the password (the probe
-// the window's monitor runs too). Returns the exit code the finding calls for
-// (kSukces when the station answers and takes the password). The link stays
-// open for the caller's exchanges.
+// the window's monitor runs too, without its toggle of the RTS line). Returns
+// the exit code the finding calls for (kSukces when the station answers and
+// takes the password). The link stays open for the caller's exchanges.
 int PolaczZeStacja(TQAVFTDI& link, const TOpcje& o, TPolaczenie& p) {
+  link.Open();  // a link that would not open is the probe's BrakPolaczenia
   const TProba proba =
       ProbujStacje(link, o.Haslo, preferences::DefaultPasswordNew(), preferences::DefaultPasswordOld());
   p.Kabel = proba.Wynik != TWynikProby::BrakPolaczenia;
@@ -282,10 +284,11 @@ class TSesja {
     return rc;
   }
 
-  // The station's whole configuration; nothing, once the failed read is told.
+  // The station's whole configuration (the window's read); nothing, once the
+  // failed read is told.
   std::optional<TKonfiguracja> CzytajStacje() {
-    TKonfiguracja k = KonfiguracjaStartowa();
-    if (OdczytajKonfiguracje(*link_, p_.Haslo, k)) return k;
+    const TWynikOdczytu w = OdczytajWszystko(*link_, p_.Haslo, KonfiguracjaStartowa());
+    if (w.Calosc()) return w.K;
     err_ << T(kom::BladOdczytu) << '\n';
     return std::nullopt;
   }
@@ -407,12 +410,13 @@ class TSesja {
   }
 
   int Zrzut() {
-    TPamiec pamiec{};
-    if (!OdczytajPamiec(*link_, p_.Haslo, pamiec, false)) {
+    // The memory page's read, stopping at the first row that fails.
+    const TOdczytPamieci pamiec = OdczytajPamiec(*link_, p_.Haslo, false);
+    if (!pamiec.Wszystkie) {
       err_ << T(kom::BladOdczytu) << '\n';
       return kBladWymiany;
     }
-    out_ << TabelaPamieci(pamiec, o_.PokazHaslo);
+    out_ << TabelaPamieci(pamiec.Bajty, o_.PokazHaslo);
     return kSukces;
   }
 

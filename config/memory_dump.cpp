@@ -9,18 +9,21 @@
 
 using namespace protokol;
 
-bool OdczytajPamiec(TQAVFTDI& link, const QString& pass, TPamiec& pamiec, bool doKonca) {
-  bool wszystkie = true;
+TOdczytPamieci OdczytajPamiec(TQAVFTDI& link, const QString& haslo, bool doKonca) {
+  TOdczytPamieci p;
+  if (!link.Opened()) return p;
+  p.Otwarto = true;
+  p.Wszystkie = true;
   for (int r = 0; r < kWierszy; ++r) {
     link.ClearBufOut();
-    const bool ok = link.ReadRow(static_cast<quint8>(kBajtowWWierszu * r), pass);
+    const bool ok = link.ReadRow(static_cast<quint8>(kBajtowWWierszu * r), haslo);
     const std::array<quint8, kBajtowWWierszu> wiersz = link.DaneWiersza();
-    std::copy(wiersz.begin(), wiersz.end(), pamiec.begin() + kBajtowWWierszu * r);
+    std::copy(wiersz.begin(), wiersz.end(), p.Bajty.begin() + kBajtowWWierszu * r);
     if (ok) continue;
-    wszystkie = false;
-    if (!doKonca) return false;
+    p.Wszystkie = false;
+    if (!doKonca) break;
   }
-  return wszystkie;
+  return p;
 }
 
 QString NaglowekKolumny(int c) { return ByteToHex(static_cast<quint8>(c)).right(1); }

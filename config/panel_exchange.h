@@ -1,5 +1,5 @@
-// The configuration's exchanges with the station, without widgets: the window
-// and the command-line tool both run them on an open link.
+// The steps of reading the configuration from the station, without widgets,
+// each on an open link.
 #pragma once
 
 #include <QString>
@@ -13,8 +13,5 @@ bool OdczytajUstawienia(TQAVFTDI& link, const QString& pass, TKonfiguracja& k); 
 bool OdczytajKody(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);        // the codes' row
 // the ten rows of cards; `wiersze` (if given) gets how many of them were read
 bool OdczytajKarty(TQAVFTDI& link, const QString& pass, TKonfiguracja& k, int* wiersze = nullptr);
-// Settings, codes and cards, stopping at the first that fails.
-bool OdczytajKonfiguracje(TQAVFTDI& link, const QString& pass, TKonfiguracja& k);
-bool ZapiszUstawienia(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
-bool ZapiszKody(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
-bool ZapiszKarty(TQAVFTDI& link, const QString& pass, const TKonfiguracja& k);
+// The whole read built of these steps is OdczytajWszystko (config/station_jobs.h);
+// the write is ZapiszKonfiguracjeStacji (config/station_write.h).

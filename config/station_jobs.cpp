@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/panel_exchange.h"
-#include "link/clock.h"
 #include "link/ftdi.h"
 
 bool TWynikOdczytu::Calosc() const {
@@ -23,26 +22,4 @@ TWynikPrzechwycenia PrzechwycKarte(TQAVFTDI& link, const QString& haslo) {
   TWynikPrzechwycenia w;
   w.Numer = link.OdczytajKarte(haslo, &w.Poprawny);
   return w;
-}
-
-TOdczytPamieci OdczytajPamiecStacji(TQAVFTDI& link, const QString& haslo) {
-  TOdczytPamieci p;
-  if (!link.Open()) return p;
-  p.Otwarto = true;
-  OdczytajPamiec(link, haslo, p.Bajty, true);
-  return p;
-}
-
-TProba SprawdzStacje(TQAVFTDI& link, const std::optional<QString>& haslo, const QString& noweHaslo,
-                     const QString& stareHaslo) {
-  constexpr int kPrzerwaMs = 50;
-  TProba proba = ProbujStacje(link, haslo, noweHaslo, stareHaslo);
-  if (proba.Wynik == TWynikProby::BrakPanelu) {
-    link.Clock().SleepMs(kPrzerwaMs);
-    if (link.RTS())
-      link.ClrRTS();
-    else
-      link.SetRTS();
-  }
-  return proba;
 }

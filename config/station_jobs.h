@@ -1,8 +1,9 @@
 // The station's whole operations, each one function on an open link that
-// returns plain values: read everything, capture a card, read the memory, and
-// the monitor's probe. The write and the password change are in
-// config/station_write.h. The window's jobs and the command-line tool both run
-// them; the caller opens the link before and closes it after.
+// returns plain values: read everything and capture a card. The write and the
+// password change are in config/station_write.h, the memory read in
+// config/memory_dump.h, the probe in config/station_probe.h. The window's jobs
+// and the command-line tool both run them; the caller opens the link before
+// and closes it after.
 #pragma once
 
 #include <QString>
@@ -36,18 +37,5 @@ struct TWynikPrzechwycenia {
 };
 TWynikPrzechwycenia PrzechwycKarte(TQAVFTDI& link, const QString& haslo);
 
-// The memory page's read: every row asked for, one without a reply showing
-// the zeros of the cleared buffer. `Otwarto` is false when the link did not
-// open (the only one of these recipes that opens the link itself, since a
-// link that would not open leaves the page as it was).
-struct TOdczytPamieci {
-  bool Otwarto = false;
-  TPamiec Bajty{};
-};
-TOdczytPamieci OdczytajPamiecStacji(TQAVFTDI& link, const QString& haslo);
-
-// The monitor's probe (ProbujStacje), and when the cable answers but no
-// station does, a toggle of the cable's RTS line after a short pause. Opens
-// the link and leaves it open, as ProbujStacje does.
-TProba SprawdzStacje(TQAVFTDI& link, const std::optional<QString>& haslo, const QString& noweHaslo,
-                     const QString& stareHaslo);
+// The memory read is OdczytajPamiec (config/memory_dump.h) and the probe,
+// with the monitor's toggle of the RTS line, ProbujStacje (config/station_probe.h).

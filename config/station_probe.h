@@ -1,5 +1,5 @@
 // The station probe, one piece of code for the window's monitor and the
-// command-line tool: open the link, identify the device, tell its firmware
+// command-line tool: identify the device, tell its firmware
 // version, choose the default installer password of its generation and test
 // the password in use.
 #pragma once
@@ -35,10 +35,12 @@ struct TProba {
   TOpenReport Otwarcie;
 };
 
-// Opens the link and identifies the station (TQAVFTDI::Identyfikuj). For a
-// supported station it then tests
-// `haslo`, or the generation's default (from `noweHaslo` / `stareHaslo`,
-// protokol::DomyslneHaslo) when none is given, with a read of the settings row. The link is left open
-// whatever the outcome; the caller closes it.
+// The probe, on a link the caller has opened (or tried to: a link that is not
+// open is BrakPolaczenia, with the open's account): identifies the station
+// (TQAVFTDI::Identyfikuj) and, for a supported one, tests `haslo`, or the
+// generation's default (from `noweHaslo` / `stareHaslo`, protokol::DomyslneHaslo)
+// when none is given, with a read of the settings row. With `przelaczRts`
+// (the monitor's tick), a cable that answers without a station gets its RTS
+// line toggled after a short pause. The link is left open; the caller closes it.
 TProba ProbujStacje(TQAVFTDI& link, const std::optional<QString>& haslo, const QString& noweHaslo,
-                    const QString& stareHaslo);
+                    const QString& stareHaslo, bool przelaczRts = false);

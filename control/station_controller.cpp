@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "ini/preferences.h"
 #include "link/ftdi.h"
@@ -19,7 +20,7 @@ TSterownikStacji::TSterownikStacji(TWatekLacza::TFabryka fabryka, const TDaneOpe
 TSterownikStacji::~TSterownikStacji() { Zatrzymaj(); }
 
 // ---------------------------------------------------------------------------
-// what the window shows
+// the snapshot
 
 bool TSterownikStacji::Blokada() const {
   return biezaca_.Blokuje() ||
@@ -38,15 +39,17 @@ bool TSterownikStacji::Zajety() const {
 }
 
 bool TSterownikStacji::KartaCzeka(int k) const {
-  const TOperacja szukana{TRodzajOperacji::Przechwycenie, k};
-  return biezaca_ == szukana || std::find(kolejka_.begin(), kolejka_.end(), szukana) != kolejka_.end();
+  const auto jest = [k](const TOperacja& o) { return o.Jak(TRodzajOperacji::Przechwycenie, k); };
+  return jest(biezaca_) || std::any_of(kolejka_.begin(), kolejka_.end(), jest);
 }
 
 bool TSterownikStacji::Polaczony() const {
-  return wynikProby_ != TWynikProby::BrakPolaczenia && wynikProby_ != TWynikProby::BrakPanelu;
+  return monitor_.Wynik != TWynikProby::BrakPolaczenia && monitor_.Wynik != TWynikProby::BrakPanelu;
 }
 
 int TSterownikStacji::ZadaniaWToku() const { return lacze_ ? lacze_->Oczekujace() : 0; }
+
+void TSterownikStacji::Zglos() { emit ZmianaStanu(); }
 
 // ---------------------------------------------------------------------------
 // verbs
@@ -56,28 +59,42 @@ void TSterownikStacji::UruchomMonitor() {
   UstawTimer();
 }
 
-void TSterownikStacji::Odczyt() { Dodaj({TRodzajOperacji::Odczyt}); }
+int TSterownikStacji::Odczyt() { return Dodaj(TRodzajOperacji::Odczyt); }
 
-void TSterownikStacji::Zapis() { Dodaj({TRodzajOperacji::Zapis}); }
+int TSterownikStacji::Zapis() { return Dodaj(TRodzajOperacji::Zapis); }
 
-bool TSterownikStacji::Przechwycenie(int k) {
-  if (k < 0 || k >= LiczbaKart || KartaCzeka(k) || zatrzymany_) return false;
-  Dodaj({TRodzajOperacji::Przechwycenie, k});
-  return true;
+int TSterownikStacji::Przechwycenie(int k) {
+  if (k < 0 || k >= LiczbaKart || KartaCzeka(k)) return 0;
+  return Dodaj(TRodzajOperacji::Przechwycenie, k);
 }
 
-void TSterownikStacji::WpisHasla() { Dodaj({TRodzajOperacji::WpisHasla}); }
+int TSterownikStacji::WpisHasla() { return Dodaj(TRodzajOperacji::WpisHasla); }
 
-void TSterownikStacji::ZmianaHasla() { Dodaj({TRodzajOperacji::ZmianaHasla}); }
+int TSterownikStacji::ZmianaHasla() { return Dodaj(TRodzajOperacji::ZmianaHasla); }
 
-void TSterownikStacji::Pamiec() { Dodaj({TRodzajOperacji::Pamiec}); }
+int TSterownikStacji::Pamiec() {
+  // A memory read that waits reads when it starts: it serves this one too.
+  for (const TOperacja& o : kolejka_)
+    if (o.Rodzaj == TRodzajOperacji::Pamiec) return o.Id;
+  return Dodaj(TRodzajOperacji::Pamiec);
+}
 
-void TSterownikStacji::Dodaj(const TOperacja& op) {
-  if (zatrzymany_) return;
+void TSterownikStacji::PorzucPamiec() {
+  const auto przed = kolejka_.size();
+  std::erase_if(kolejka_, [](const TOperacja& o) { return o.Rodzaj == TRodzajOperacji::Pamiec; });
+  if (kolejka_.size() == przed) return;
+  Zglos();
+  Dalej();  // a close kept behind it may go on
+}
+
+int TSterownikStacji::Dodaj(TRodzajOperacji rodzaj, int cel) {
+  if (zatrzymany_) return 0;
+  const TOperacja op{nastepnyId_++, rodzaj, cel};
   kolejka_.push_back(op);
-  emit ZmianaFazy();
+  Zglos();
   // Asked for by the user: starts at once when nothing holds the link or the user.
   DalejZPetli();
+  return op.Id;
 }
 
 void TSterownikStacji::Dalej() {
@@ -99,8 +116,22 @@ void TSterownikStacji::DalejZPetli() {
   }
   if (zamkniecie_ == TZamkniecie::PoOperacji) {
     zamkniecie_ = TZamkniecie::Brak;
+    Zglos();
     emit Zamknij();
   }
+}
+
+void TSterownikStacji::NaLaczu(int id, std::function<TWynik(TQAVFTDI&)> przepis) {
+  lacze_->Zlec<TWynik>(
+      [przepis = std::move(przepis)](TQAVFTDI& link) -> TWynik {
+        // A recipe on a link that would not open says so in its outcome.
+        link.Open();
+        TWynik w = przepis(link);
+        // The link is never kept open between jobs.
+        link.Close();
+        return w;
+      },
+      [this, id](TWynik w) { Przyjmij(id, std::move(w)); });
 }
 
 void TSterownikStacji::Rozpocznij(const TOperacja& op) {
@@ -109,57 +140,34 @@ void TSterownikStacji::Rozpocznij(const TOperacja& op) {
   switch (op.Rodzaj) {
     case TRodzajOperacji::Odczyt: {
       const TKonfiguracja k = dane_.Konfiguracja();
-      pracaTrwa_ = true;
       UstawFaze(TFaza::Praca);
-      lacze_->Zlec<TWynik>(
-          [haslo, k](TQAVFTDI& link) -> TWynik {
-            link.Open();
-            TWynikOdczytu w = OdczytajWszystko(link, haslo, k);
-            link.Close();
-            return w;
-          },
-          [this](TWynik w) { Przyjmij(std::move(w)); });
+      NaLaczu(op.Id, [haslo, k](TQAVFTDI& link) -> TWynik { return OdczytajWszystko(link, haslo, k); });
       break;
     }
     case TRodzajOperacji::Zapis:
       // What the station gets is what the boxes hold when the write begins.
       zapisywana_ = dane_.Konfiguracja();
       zapisUdany_ = false;
-      ZlecZapis(op.ZKopia);
+      ZlecZapis(true);
       break;
     case TRodzajOperacji::Przechwycenie:
-      pracaTrwa_ = true;
       UstawFaze(TFaza::Praca);
-      lacze_->Zlec<TWynik>(
-          [haslo](TQAVFTDI& link) -> TWynik {
-            link.Open();
-            TWynikPrzechwycenia w = PrzechwycKarte(link, haslo);
-            link.Close();
-            return w;
-          },
-          [this](TWynik w) { Przyjmij(std::move(w)); });
+      NaLaczu(op.Id, [haslo](TQAVFTDI& link) -> TWynik { return PrzechwycKarte(link, haslo); });
       break;
     case TRodzajOperacji::WpisHasla:
       UstawFaze(TFaza::UUzytkownika);
       UstawTimer();
-      emit PokazWpisHasla();
+      emit PokazWpisHasla(op.Id);
       break;
     case TRodzajOperacji::ZmianaHasla:
       // The dialog first; the link is not held while the user types.
       UstawFaze(TFaza::UUzytkownika);
       UstawTimer();
-      emit PokazZmianeHasla();
+      emit PokazZmianeHasla(op.Id);
       break;
     case TRodzajOperacji::Pamiec:
-      pracaTrwa_ = true;
       UstawFaze(TFaza::Praca);
-      lacze_->Zlec<TWynik>(
-          [haslo](TQAVFTDI& link) -> TWynik {
-            TOdczytPamieci p = OdczytajPamiecStacji(link, haslo);
-            link.Close();
-            return p;
-          },
-          [this](TWynik w) { Przyjmij(std::move(w)); });
+      NaLaczu(op.Id, [haslo](TQAVFTDI& link) -> TWynik { return OdczytajPamiec(link, haslo, true); });
       break;
     case TRodzajOperacji::Brak: KoniecOperacji(); break;
   }
@@ -174,67 +182,76 @@ void TSterownikStacji::ZlecZapis(bool zKopia) {
     z.FolderKopii = preferences::StationBackupFolder();
     z.Kiedy = QDateTime::currentDateTime();
   }
-  pracaTrwa_ = true;
   UstawFaze(TFaza::Praca);
-  lacze_->Zlec<TWynik>(
-      [z](TQAVFTDI& link) -> TWynik {
-        link.Open();
-        TWynikZapisu w{ZapiszKonfiguracjeStacji(link, z), z.K};
-        link.Close();
-        return w;
-      },
-      [this](TWynik w) { Przyjmij(std::move(w)); });
+  NaLaczu(biezaca_.Id, [z](TQAVFTDI& link) -> TWynik {
+    return TWynikZapisu{ZapiszKonfiguracjeStacji(link, z), z.K};
+  });
 }
 
-void TSterownikStacji::ZapisBezKopii(bool dalej) {
-  if (biezaca_.Rodzaj != TRodzajOperacji::Zapis || faza_ != TFaza::UUzytkownika) return;
+void TSterownikStacji::ZapisBezKopii(int id, bool dalej) {
+  if (id != biezaca_.Id || biezaca_.Rodzaj != TRodzajOperacji::Zapis || faza_ != TFaza::UUzytkownika) return;
   if (dalej && !zatrzymany_) {
     ZlecZapis(false);  // the same operation goes on
     return;
   }
-  Zakoncz();  // nothing was sent
+  Zakoncz(id);  // nothing was sent
 }
 
-void TSterownikStacji::HasloZatwierdzone(const QString& nowe) {
-  if (biezaca_.Rodzaj != TRodzajOperacji::ZmianaHasla || faza_ != TFaza::UUzytkownika || zatrzymany_) return;
+void TSterownikStacji::HasloZatwierdzone(int id, const QString& nowe) {
+  if (id != biezaca_.Id || biezaca_.Rodzaj != TRodzajOperacji::ZmianaHasla || faza_ != TFaza::UUzytkownika ||
+      zatrzymany_)
+    return;
   noweHaslo_ = nowe;
-  pracaTrwa_ = true;
   UstawFaze(TFaza::Praca);
-  lacze_->Zlec<TWynik>(
-      [stare = dane_.Haslo(), nowe](TQAVFTDI& link) -> TWynik {
-        link.Open();
-        TWynikZmianyHasla w = ZmienHasloStacji(link, stare, nowe);
-        link.Close();
-        return w;
-      },
-      [this](TWynik w) { Przyjmij(std::move(w)); });
+  NaLaczu(id, [stare = dane_.Haslo(), nowe](TQAVFTDI& link) -> TWynik {
+    return ZmienHasloStacji(link, stare, nowe);
+  });
 }
 
 void TSterownikStacji::Tyk() {
-  if (zatrzymany_ || tykTrwa_ || pracaTrwa_ || faza_ != TFaza::Spoczynek || wstrzymany_) return;
+  if (zatrzymany_ || tykTrwa_ || faza_ != TFaza::Spoczynek || wstrzymany_) return;
   tykTrwa_ = true;
+  tykId_ = nastepnyId_++;
   timer_->stop();
   // A newly connected station is tested with the factory password of its generation.
   std::optional<QString> haslo;
   if (!setdefpas_) haslo = dane_.Haslo();
-  lacze_->Zlec<TWynik>(
-      [haslo, nowe = preferences::DefaultPasswordNew(),
-       stare = preferences::DefaultPasswordOld()](TQAVFTDI& link) -> TWynik {
-        TWynikTyku t{SprawdzStacje(link, haslo, nowe, stare)};
-        // The link is never kept open between ticks.
-        link.Close();
-        return t;
-      },
-      [this](TWynik w) { Przyjmij(std::move(w)); });
+  NaLaczu(tykId_,
+          [haslo, nowe = preferences::DefaultPasswordNew(), stare = preferences::DefaultPasswordOld()](
+              TQAVFTDI& link) -> TWynik { return TWynikTyku{ProbujStacje(link, haslo, nowe, stare, true)}; });
+  Zglos();
 }
 
 bool TSterownikStacji::ZadajZamkniecia() {
-  if (!Zajety()) return true;
-  if (zamkniecie_ == TZamkniecie::Brak) zamkniecie_ = TZamkniecie::PoOperacji;
-  return false;
+  if (zatrzymany_) return false;
+  // The close the questions are being asked for, or already let go.
+  if (zamkniecie_ == TZamkniecie::Pytania || zamkniecie_ == TZamkniecie::Zatwierdzone) return false;
+  if (Zajety() || pytania_ > 0) {
+    if (zamkniecie_ == TZamkniecie::Brak) {
+      zamkniecie_ = TZamkniecie::PoOperacji;
+      Zglos();
+    }
+    return false;
+  }
+  zamkniecie_ = TZamkniecie::Pytania;
+  Zglos();
+  return true;
 }
 
-void TSterownikStacji::ZamknijPoZapisie() { zamkniecie_ = TZamkniecie::PoZapisie; }
+void TSterownikStacji::PytaniaZamknieciaOdpowiedziane(bool mozna) {
+  if (zamkniecie_ == TZamkniecie::Pytania)
+    zamkniecie_ = mozna ? TZamkniecie::Zatwierdzone : TZamkniecie::Brak;
+  else if (zamkniecie_ == TZamkniecie::Zatwierdzone && !mozna)
+    zamkniecie_ = TZamkniecie::Brak;
+  else
+    return;  // a write carries the close (PoZapisie), or none is asked for
+  Zglos();
+}
+
+void TSterownikStacji::ZamknijPoZapisie() {
+  zamkniecie_ = TZamkniecie::PoZapisie;
+  Zglos();
+}
 
 void TSterownikStacji::Zatrzymaj() {
   if (zatrzymany_) return;
@@ -245,8 +262,8 @@ void TSterownikStacji::Zatrzymaj() {
   lacze_.reset();  // waits for a job still on the line; drops those that wait
 }
 
-void TSterownikStacji::Zakoncz() {
-  if (faza_ != TFaza::UUzytkownika) return;
+void TSterownikStacji::Zakoncz(int id) {
+  if (id == 0 || id != biezaca_.Id || faza_ != TFaza::UUzytkownika) return;
   if (biezaca_.Rodzaj == TRodzajOperacji::Zapis && zamkniecie_ == TZamkniecie::PoZapisie)
     zamkniecie_ = zapisUdany_ ? TZamkniecie::PoOperacji : TZamkniecie::Brak;
   KoniecOperacji();
@@ -254,7 +271,6 @@ void TSterownikStacji::Zakoncz() {
 
 void TSterownikStacji::KoniecOperacji() {
   biezaca_ = {};
-  pracaTrwa_ = false;
   UstawFaze(TFaza::Spoczynek);
   UstawTimer();
   Dalej();
@@ -269,14 +285,15 @@ void TSterownikStacji::PytanieUzytkownika(bool otwarte) {
         this,
         [this] {
           if (pytania_ > 0 || !wstrzymany_ || zatrzymany_) return;
-          TWynik w = std::move(*wstrzymany_);
+          TWstrzymany w = std::move(*wstrzymany_);
           wstrzymany_.reset();
-          Zastosuj(std::move(w), true);
+          Zastosuj(w.Id, std::move(w.W), true);
         },
         Qt::QueuedConnection);
+    // What waits, and a close kept meanwhile, go on after it.
     Dalej();
   }
-  emit ZmianaFazy();
+  Zglos();
 }
 
 void TSterownikStacji::WstrzymajMonitor(TWstrzymanie powod, bool wstrzymaj) {
@@ -288,65 +305,101 @@ void TSterownikStacji::WstrzymajMonitor(TWstrzymanie powod, bool wstrzymaj) {
 // ---------------------------------------------------------------------------
 // completions
 
-void TSterownikStacji::Przyjmij(TWynik w) {
+void TSterownikStacji::Przyjmij(int id, TWynik w) {
   if (zatrzymany_) return;
+  // Only the tick on the line and the current operation's job come back here.
+  const bool tyk = tykTrwa_ && id == tykId_;
+  if (!tyk && (id != biezaca_.Id || faza_ != TFaza::Praca)) return;
   if (pytania_ > 0) {
     // The user has a question open: the outcome waits for the answer.
-    wstrzymany_ = std::move(w);
-    emit ZmianaFazy();
+    wstrzymany_ = TWstrzymany{id, std::move(w)};
+    Zglos();
     return;
   }
-  Zastosuj(std::move(w));
+  Zastosuj(id, std::move(w));
 }
 
-void TSterownikStacji::Zastosuj(TWynik w, bool poPytaniu) {
-  if (auto* t = std::get_if<TWynikTyku>(&w)) {
-    tykTrwa_ = false;
-    const TProba& p = t->P;
-    wynikProby_ = p.Wynik;
-    const bool polaczono = p.Wynik == TWynikProby::Polaczono;
-    if (!polaczono) setdefpas_ = true;
-    hasloPrzyjete_ = polaczono && p.HasloPrzyjete;
-    if (polaczono && p.HasloDomyslne && setdefpas_) {
-      setdefpas_ = false;
-      emit HasloDomyslne(p.Haslo);
-    }
-    emit WynikTyku(p);
-    // The password the station expects is asked for when nothing else runs
-    // or waits and nothing holds the monitor; otherwise (a tick that ended
-    // under the user's own question among them) the next tick asks.
-    if (polaczono && !hasloPrzyjete_ && !poPytaniu && faza_ == TFaza::Spoczynek && kolejka_.empty() &&
-        wstrzymania_ == 0 && pytania_ == 0 && !zatrzymany_) {
-      Rozpocznij({TRodzajOperacji::WpisHasla});
-      return;
-    }
-    UstawTimer();
-    Dalej();
+void TSterownikStacji::Zastosuj(int id, TWynik w, bool poPytaniu) {
+  if (id == tykId_ && tykTrwa_) {
+    const auto* t = std::get_if<TWynikTyku>(&w);
+    ZastosujTyk(t ? t->P : TProba{}, poPytaniu);
     return;
   }
-
-  pracaTrwa_ = false;
+  // An outcome of an operation that is no longer current changes nothing.
+  if (id != biezaca_.Id || faza_ != TFaza::Praca) return;
   UstawFaze(TFaza::UUzytkownika);
-  if (auto* o = std::get_if<TWynikOdczytu>(&w)) {
-    if (o->Calosc()) stanStacji_ = o->K;
-    emit WynikOdczytu(*o);
-  } else if (auto* z = std::get_if<TWynikZapisu>(&w)) {
-    zapisUdany_ = z->W.Zapisano;
-    if (z->W.Zapisano) stanStacji_ = z->K;
-    emit WynikZapisu(z->W, z->K);
-  } else if (auto* c = std::get_if<TWynikPrzechwycenia>(&w)) {
-    emit WynikPrzechwycenia(biezaca_.Cel, *c);
-  } else if (auto* h = std::get_if<TWynikZmianyHasla>(&w)) {
-    emit WynikZmianyHasla(noweHaslo_, *h);
-  } else if (auto* p = std::get_if<TOdczytPamieci>(&w)) {
-    emit WynikPamieci(*p);
-    KoniecOperacji();  // the page tells no outcome
+  switch (biezaca_.Rodzaj) {
+    case TRodzajOperacji::Odczyt: {
+      const auto* o = std::get_if<TWynikOdczytu>(&w);
+      const TWynikOdczytu odczyt = o ? *o : TWynikOdczytu{};
+      if (odczyt.Calosc()) stanStacji_ = odczyt.K;
+      emit WynikOdczytu(id, odczyt);
+      break;
+    }
+    case TRodzajOperacji::Zapis: {
+      const auto* z = std::get_if<TWynikZapisu>(&w);
+      const TWynikZapisu zapis = z ? *z : TWynikZapisu{{}, zapisywana_};
+      zapisUdany_ = zapis.W.Zapisano;
+      if (zapis.W.Zapisano) stanStacji_ = zapis.K;
+      emit WynikZapisu(id, zapis.W, zapis.K);
+      break;
+    }
+    case TRodzajOperacji::Przechwycenie: {
+      const auto* c = std::get_if<TWynikPrzechwycenia>(&w);
+      emit WynikPrzechwycenia(id, biezaca_.Cel, c ? *c : TWynikPrzechwycenia{});
+      break;
+    }
+    case TRodzajOperacji::ZmianaHasla: {
+      const auto* h = std::get_if<TWynikZmianyHasla>(&w);
+      emit WynikZmianyHasla(id, noweHaslo_, h ? *h : TWynikZmianyHasla{});
+      break;
+    }
+    case TRodzajOperacji::Pamiec: {
+      const auto* p = std::get_if<TOdczytPamieci>(&w);
+      emit WynikPamieci(id, p ? *p : TOdczytPamieci{});
+      KoniecOperacji();  // the page tells no outcome
+      break;
+    }
+    case TRodzajOperacji::WpisHasla:
+    case TRodzajOperacji::Brak: KoniecOperacji(); break;
   }
+}
+
+void TSterownikStacji::ZastosujTyk(const TProba& p, bool poPytaniu) {
+  tykTrwa_ = false;
+  tykId_ = 0;
+  const bool polaczono = p.Wynik == TWynikProby::Polaczono;
+  monitor_.Poprzedni = monitor_.Wynik;
+  monitor_.Wynik = p.Wynik;
+  ++monitor_.Tyki;
+  if (p.Wynik == TWynikProby::Polaczono || p.Wynik == TWynikProby::NieobslugiwanaWersja) {
+    monitor_.MaWersje = true;
+    monitor_.B3 = p.B3;
+    monitor_.B4 = p.B4;
+  }
+  if (!polaczono) setdefpas_ = true;
+  monitor_.HasloPrzyjete = polaczono && p.HasloPrzyjete;
+  if (polaczono && p.HasloDomyslne && setdefpas_) {
+    setdefpas_ = false;
+    emit HasloDomyslne(p.Haslo);
+  }
+  emit WynikTyku(p);
+  // The password the station expects is asked for when nothing else runs
+  // or waits and nothing holds the monitor; otherwise (a tick that ended
+  // under the user's own question among them) the next tick asks.
+  if (polaczono && !monitor_.HasloPrzyjete && !poPytaniu && faza_ == TFaza::Spoczynek && kolejka_.empty() &&
+      wstrzymania_ == 0 && pytania_ == 0 && zamkniecie_ == TZamkniecie::Brak && !zatrzymany_) {
+    Rozpocznij({nastepnyId_++, TRodzajOperacji::WpisHasla});
+    return;
+  }
+  Zglos();
+  UstawTimer();
+  Dalej();
 }
 
 void TSterownikStacji::UstawFaze(TFaza f) {
   faza_ = f;
-  emit ZmianaFazy();
+  Zglos();
 }
 
 void TSterownikStacji::UstawTimer() {

@@ -1,19 +1,32 @@
 // The station controller: the life of every operation with the station, and
 // no widgets. It owns the link's thread and the monitor's timer, keeps the
-// operations asked for in a queue of plain values, and holds one value for the
-// phase the current operation is in and one for a close that was asked for.
-// The window calls its verbs, answers through it, and shows what its signals
-// say; tests drive it without any window.
+// operations asked for in a queue of plain values, and holds everything the
+// window shows about the station and its operations: the phase the current
+// operation is in, what waits, what the last tick found, and a close that was
+// asked for. The window calls its verbs, answers through it, and draws itself
+// from that snapshot each time ZmianaStanu says it changed; tests drive it
+// without any window.
 //
 // The life of a user operation (read, write, capture, password entry and
 // change, memory read):
 //   asked for  -> waits in the queue while the link or the user is busy
 //   Praca      -> its job is on the link's thread; the station works
 //   UUzytkownika -> its outcome (or its dialog) waits for the user's answer
-//   the answer -> Zakoncz(), or a verb that goes on with the same operation
+//   the answer -> Zakoncz(id), or a verb that goes on with the same operation
+// Every operation has an identity: a verb returns it, the outcome signals
+// carry it, and an answer names it. An answer for an operation that has
+// already ended does nothing.
+//
 // A job's completion that arrives while the user has a question of their own
 // open (PytanieUzytkownika) is held and applied once the question is answered.
 // A tick of the monitor runs only when no user operation is current.
+//
+// The queue's policy: a memory read that waits serves a second one asked for
+// meanwhile (it reads when it starts); leaving the memory page drops a memory
+// read that has not started (PorzucPamiec). A close asked for while anything
+// runs or waits, or while a question of the user's is up, is kept and comes
+// (Zamknij) once all of it has ended; a close asked for while the close
+// questions are being asked is that same close.
 #pragma once
 
 #include <QObject>
@@ -24,6 +37,7 @@
 #include <variant>
 
 #include "config/configuration.h"
+#include "config/memory_dump.h"
 #include "config/station_jobs.h"
 #include "config/station_probe.h"
 #include "config/station_write.h"
@@ -50,12 +64,13 @@ enum class TRodzajOperacji {
   Pamiec          // the memory page's read
 };
 
-// An operation as the queue holds it: its kind and its target.
+// An operation as the queue holds it: its identity, its kind and its target.
 struct TOperacja {
+  int Id = 0;  // 0: none
   TRodzajOperacji Rodzaj = TRodzajOperacji::Brak;
-  int Cel = -1;        // Przechwycenie: the card box
-  bool ZKopia = true;  // Zapis: keep a copy first
-  bool operator==(const TOperacja&) const = default;
+  int Cel = -1;  // Przechwycenie: the card box
+  // The same kind with the same target (whichever operation it is).
+  bool Jak(TRodzajOperacji r, int cel = -1) const { return Rodzaj == r && Cel == cel; }
   // Operations that lock the station's controls while they run or wait.
   bool Blokuje() const { return Rodzaj != TRodzajOperacji::Brak && Rodzaj != TRodzajOperacji::Pamiec; }
   // Operations whose answer fills the whole settings page: it is locked
@@ -70,9 +85,25 @@ enum class TFaza {
 };
 
 enum class TZamkniecie {
-  Brak,        // no close asked for
-  PoOperacji,  // the window closes once nothing runs or waits
-  PoZapisie,   // the close question sent changes: the close follows a successful write
+  Brak,          // no close asked for
+  PoOperacji,    // kept: the window closes once nothing runs, waits or asks
+  PoZapisie,     // the close questions sent changes: the close follows a successful write
+  Pytania,       // the close questions are being asked
+  Zatwierdzone,  // the close questions let the window go
+};
+
+// What the monitor's ticks found, as the window shows it.
+struct TStanMonitora {
+  int Tyki = 0;                                         // ticks ended so far; none: nothing found yet
+  TWynikProby Wynik = TWynikProby::BrakPolaczenia;      // the last tick's outcome
+  TWynikProby Poprzedni = TWynikProby::BrakPolaczenia;  // the outcome of the tick before it
+  bool HasloPrzyjete = false;                           // the last tick's station took the password
+  // The firmware of the last station that told it (a foreign device leaves it).
+  bool MaWersje = false;
+  quint8 B3 = 0;
+  quint8 B4 = 0;
+  // The settings files may be used (apart from an operation) once a tick has ended.
+  bool PlikiDostepne() const { return Tyki > 0; }
 };
 
 // Why the monitor holds still (several may hold at once).
@@ -88,47 +119,57 @@ class TSterownikStacji : public QObject {
   static constexpr int kOkresMonitoraMs = 1000;
 
   // ---- verbs ----------------------------------------------------------------
+  // Each verb that asks for an operation returns its identity (0: none was
+  // asked for, the controller has stopped).
   // Starts the monitor: its first tick comes after one period.
   void UruchomMonitor();
-  void Odczyt();
+  int Odczyt();
   // The write, once the user has confirmed it; with the copy kept first.
-  void Zapis();
-  // The current write's copy could not be kept: the user goes on without it
-  // (the same operation goes on) or not (it ends, nothing was sent).
-  void ZapisBezKopii(bool dalej);
-  // A capture into card box k; false when one for that box runs or waits.
-  bool Przechwycenie(int k);
+  int Zapis();
+  // Write `id`'s copy could not be kept: the user goes on without it (the
+  // same operation goes on) or not (it ends, nothing was sent).
+  void ZapisBezKopii(int id, bool dalej);
+  // A capture into card box k; 0 when one for that box runs or waits.
+  int Przechwycenie(int k);
   // Opens the password-entry dialog (PokazWpisHasla) when nothing else runs.
-  void WpisHasla();
-  void ZmianaHasla();
-  // The change dialog's confirm step: the new password goes to the station.
-  void HasloZatwierdzone(const QString& nowe);
-  void Pamiec();
+  int WpisHasla();
+  int ZmianaHasla();
+  // Password change `id`'s confirm step: the new password goes to the station.
+  void HasloZatwierdzone(int id, const QString& nowe);
+  // The memory page's read; one that waits already serves and is returned.
+  int Pamiec();
+  // The memory page was left: a memory read that has not started is dropped.
+  void PorzucPamiec();
   // One tick of the monitor: does nothing while a job holds the link, an
   // operation is current or a completion waits.
   void Tyk();
-  // The window is asked to close: true when nothing runs or waits and it may
-  // go now; otherwise the close is kept and Zamknij() is signalled once the
-  // operations and their outcomes have ended.
+  // The window is asked to close. True when the close questions may be asked
+  // now (nothing runs, waits or asks); otherwise the close is kept and
+  // Zamknij() is signalled once all of that has ended, or, while the close
+  // questions are up, it is the close they are asked for.
   bool ZadajZamkniecia();
-  // The close question sent changes: the write that follows carries the close.
+  // The close questions are answered: the window may go (`mozna`) or stays.
+  void PytaniaZamknieciaOdpowiedziane(bool mozna);
+  // The close questions sent changes: the write that follows carries the close.
   void ZamknijPoZapisie();
   // The window has closed: nothing more starts, no completion is applied,
   // and the link's thread ends (the job on the line first).
   void Zatrzymaj();
-  // The current operation's outcome has been answered: it ends.
-  void Zakoncz();
+  // Operation `id`'s outcome has been answered: it ends. Nothing happens for
+  // an operation that is not the current one (it has ended already).
+  void Zakoncz(int id);
 
   // The user opens (true) or answers (false) a question of their own; while
   // any is open, completions wait.
   void PytanieUzytkownika(bool otwarte);
   void WstrzymajMonitor(TWstrzymanie powod, bool wstrzymaj);
 
-  // ---- what the window shows ------------------------------------------------
+  // ---- the snapshot the window draws ----------------------------------------
   TFaza Faza() const { return faza_; }
   const TOperacja& Biezaca() const { return biezaca_; }
   const std::deque<TOperacja>& Kolejka() const { return kolejka_; }
   TZamkniecie Zamkniecie() const { return zamkniecie_; }
+  const TStanMonitora& StanMonitora() const { return monitor_; }
   // A user operation is current or waits: the controls stay locked.
   bool Blokada() const;
   // The page the station's answer fills is locked (a read current or waiting).
@@ -143,9 +184,9 @@ class TSterownikStacji : public QObject {
   // A capture into box k runs or waits.
   bool KartaCzeka(int k) const;
   // What the last tick found.
-  TWynikProby WynikProby() const { return wynikProby_; }
+  TWynikProby WynikProby() const { return monitor_.Wynik; }
   bool Polaczony() const;
-  bool HasloPrzyjete() const { return hasloPrzyjete_; }
+  bool HasloPrzyjete() const { return monitor_.HasloPrzyjete; }
   bool HasloDomyslneWymagane() const { return setdefpas_; }
   // The configuration as the station held it after the last complete read or
   // successful write; nothing before the first.
@@ -159,18 +200,21 @@ class TSterownikStacji : public QObject {
   int ZadaniaWToku() const;
 
  signals:
-  void ZmianaFazy();
-  // A tick's probe; `domyslne` is the generation's default password when the
-  // window should take it into use.
+  // The snapshot changed (an operation asked for, started, waiting for the
+  // user or ended; a tick started or ended; a question opened or answered; a
+  // close asked for or settled).
+  void ZmianaStanu();
+  // A tick's probe.
   void WynikTyku(const TProba& proba);
+  // The generation's default password, for the window to take into use.
   void HasloDomyslne(const QString& haslo);
-  void WynikOdczytu(const TWynikOdczytu& w);
-  void WynikZapisu(const TWynikZapisuStacji& w, const TKonfiguracja& zapisana);
-  void WynikPrzechwycenia(int k, const TWynikPrzechwycenia& w);
-  void WynikZmianyHasla(const QString& nowe, const TWynikZmianyHasla& w);
-  void WynikPamieci(const TOdczytPamieci& p);
-  void PokazWpisHasla();
-  void PokazZmianeHasla();
+  void WynikOdczytu(int id, const TWynikOdczytu& w);
+  void WynikZapisu(int id, const TWynikZapisuStacji& w, const TKonfiguracja& zapisana);
+  void WynikPrzechwycenia(int id, int k, const TWynikPrzechwycenia& w);
+  void WynikZmianyHasla(int id, const QString& nowe, const TWynikZmianyHasla& w);
+  void WynikPamieci(int id, const TOdczytPamieci& p);
+  void PokazWpisHasla(int id);
+  void PokazZmianeHasla(int id);
   // A close asked for may go on now.
   void Zamknij();
 
@@ -182,21 +226,32 @@ class TSterownikStacji : public QObject {
     TWynikZapisuStacji W;
     TKonfiguracja K;
   };
-  using TWynik = std::variant<TWynikTyku, TWynikOdczytu, TWynikZapisu, TWynikPrzechwycenia, TWynikZmianyHasla,
-                              TOdczytPamieci>;
+  // std::monostate: the job did not run (the link could not be made).
+  using TWynik = std::variant<std::monostate, TWynikTyku, TWynikOdczytu, TWynikZapisu, TWynikPrzechwycenia,
+                              TWynikZmianyHasla, TOdczytPamieci>;
+  struct TWstrzymany {
+    int Id = 0;
+    TWynik W;
+  };
 
-  void Dodaj(const TOperacja& op);
+  int Dodaj(TRodzajOperacji rodzaj, int cel = -1);
   // Starts what waits, from the event loop, once nothing holds the link or the user.
   void Dalej();
   void DalejZPetli();
   void Rozpocznij(const TOperacja& op);
+  // The one place a job meets the link: opened, the recipe, closed; its end
+  // comes back to Przyjmij with the identity `id`.
+  void NaLaczu(int id, std::function<TWynik(TQAVFTDI&)> przepis);
   void ZlecZapis(bool zKopia);
-  void Przyjmij(TWynik w);
+  void Przyjmij(int id, TWynik w);
   // `poPytaniu`: the outcome waited for the user's question to be answered.
-  void Zastosuj(TWynik w, bool poPytaniu = false);
+  void Zastosuj(int id, TWynik w, bool poPytaniu = false);
+  void ZastosujTyk(const TProba& p, bool poPytaniu);
   void UstawFaze(TFaza f);
   void KoniecOperacji();
   void UstawTimer();
+  // Tells the window the snapshot changed.
+  void Zglos();
 
   std::unique_ptr<TWatekLacza> lacze_;
   const TDaneOperacji& dane_;
@@ -205,15 +260,15 @@ class TSterownikStacji : public QObject {
   TOperacja biezaca_;
   std::deque<TOperacja> kolejka_;
   TZamkniecie zamkniecie_ = TZamkniecie::Brak;
+  TStanMonitora monitor_;
+  int nastepnyId_ = 1;
+  int tykId_ = 0;  // the tick on the line (0: none)
   bool tykTrwa_ = false;
-  bool pracaTrwa_ = false;  // the current operation's job is on the line
   int pytania_ = 0;
   int wstrzymania_ = 0;
   bool zatrzymany_ = false;
   bool dalejZaplanowane_ = false;
-  std::optional<TWynik> wstrzymany_;
-  TWynikProby wynikProby_ = TWynikProby::BrakPolaczenia;
-  bool hasloPrzyjete_ = false;
+  std::optional<TWstrzymany> wstrzymany_;
   bool setdefpas_ = true;
   bool zapisUdany_ = false;
   bool monitorUruchomiony_ = false;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -57,20 +58,28 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name, const QString& text) {
   return m;
 }
 
-bool ZwyklyDialogDrukowania(QPrinter* printer, QWidget* parent) {
-  QPrintDialog dlg(printer, parent);
-  dlg.setObjectName(QStringLiteral("PrintDialog1"));
-  dlg.setMinMax(1, 1);
-  dlg.setFromTo(1, 1);
+void ZwyklyDialogDrukowania(QPrinter* printer, QWidget* parent, TO_USB::TWyborDrukarki wybrano) {
+  auto* dlg = new QPrintDialog(printer, parent);
+  dlg->setObjectName(QStringLiteral("PrintDialog1"));
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  dlg->setMinMax(1, 1);
+  dlg->setFromTo(1, 1);
   // One page range only; printing to a PDF file stays on offer (the only
   // choice where no printer is set up).
-  dlg.setOptions(QAbstractPrintDialog::PrintToFile);
-  return dlg.exec() == QDialog::Accepted;
+  dlg->setOptions(QAbstractPrintDialog::PrintToFile);
+  // The choice is acted on from the event loop, once the dialog is gone; it
+  // lives no longer than the window the dialog stands over.
+  QObject::connect(dlg, &QDialog::finished, parent, [parent, wybrano = std::move(wybrano)](int wynik) {
+    QMetaObject::invokeMethod(
+        parent, [wybrano, wynik] { wybrano(wynik == QDialog::Accepted); }, Qt::QueuedConnection);
+  });
+  dlg->open();
 }
 
 }  // namespace
 
-std::function<bool(QPrinter*, QWidget*)> TO_USB::DialogDrukowania = ZwyklyDialogDrukowania;
+std::function<void(QPrinter*, QWidget*, TO_USB::TWyborDrukarki)> TO_USB::DialogDrukowania =
+    ZwyklyDialogDrukowania;
 std::function<bool()> TO_USB::JestDrukarka = TO_USB::DomyslnieJestDrukarka;
 
 TO_USB::TO_USB(QWidget* parent) : QDialog(parent) {
@@ -149,22 +158,41 @@ QPlainTextEdit* TO_USB::TekstJezyka() const {
 }
 
 void TO_USB::Button_drukujClick() {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(windowTitle());
+  // The printer lives until the print has ended, whenever the dialog answers.
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  printer->setDocName(windowTitle());
   if (!JestDrukarka || !JestDrukarka()) {
     // Nowhere to print: the dialog comes up set to a PDF file, named after
     // the window, in the user's documents folder.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QDir(folder).filePath(windowTitle() + QStringLiteral(".pdf")));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QDir(folder).filePath(windowTitle() + QStringLiteral(".pdf")));
   }
-  if (!DialogDrukowania || !DialogDrukowania(&printer, this)) return;  // cancelled: nothing printed
+  if (!DialogDrukowania) {
+    emit DrukZakonczony();
+    return;
+  }
+  QPointer<TO_USB> self(this);
+  DialogDrukowania(printer.get(), this, [self, printer](bool drukuj) {
+    if (!self) return;
+    if (!drukuj) {
+      emit self->DrukZakonczony();  // cancelled: nothing printed
+      return;
+    }
+    self->Wydrukuj(printer);
+  });
+}
 
+void TO_USB::Wydrukuj(const std::shared_ptr<QPrinter>& printer) {
   RichEdit1->setPlainText(TekstJezyka()->toPlainText());
-  const int pages = Drukuj(&printer);
+  const int pages = Drukuj(printer.get());
   RichEdit1->clear();
-  if (pages == 0) PokazBladDruku(printer);
+  if (pages == 0) {
+    PokazBladDruku(*printer);
+    return;
+  }
+  emit DrukZakonczony();
 }
 
 bool TO_USB::DomyslnieJestDrukarka() { return !QPrinterInfo::availablePrinters().isEmpty(); }
@@ -178,9 +206,11 @@ void TO_USB::PokazBladDruku(const QPrinter& printer) {
     dokad = printer.printerName();
   QString text = Komunikat(kom::BladDruku);
   if (!dokad.isEmpty()) text += QStringLiteral("\n") + dokad;
-  QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-  box.setObjectName(QStringLiteral("BladDruku"));
-  box.exec();
+  auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("BladDruku"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QDialog::finished, this, &TO_USB::DrukZakonczony, Qt::QueuedConnection);
+  box->open();
 }
 
 void TO_USB::UlozDoDruku(QTextDocument& doc, const QString& text, QPaintDevice* device, const QSizeF& page) {

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPaintDevice;
@@ -36,7 +37,9 @@ class TO_USB : public QDialog {
 
   void FormShow();
   // Print: the print dialog (set to a PDF file when no printer is set up),
-  // then the text of the language; a print that fails is reported.
+  // then the text of the language; a print that fails is reported. Nothing
+  // waits in a loop of its own: the dialog and the error box answer later,
+  // and DrukZakonczony comes when the print has ended either way.
   void Button_drukujClick();
   // Prints RichEdit1's text on `printer` (the part after the print dialog) as
   // a job named after the window's title (unless the job has a name), with
@@ -52,14 +55,23 @@ class TO_USB : public QDialog {
   // `device`): lines wrap at the page width and a line never straddles two pages.
   static void UlozDoDruku(QTextDocument& doc, const QString& text, QPaintDevice* device, const QSizeF& page);
 
-  // The print dialog step: true when the user chose to print on `printer`.
-  // Replaceable, so that tests choose a printer without a dialog on screen.
-  static std::function<bool(QPrinter*, QWidget*)> DialogDrukowania;
+  // The print dialog step, shown over `parent` without waiting for it:
+  // `wybrano` gets true (from the event loop) when the user chose to print
+  // on `printer`, false when they cancelled. Replaceable, so that tests
+  // choose a printer without a dialog on screen.
+  using TWyborDrukarki = std::function<void(bool)>;
+  static std::function<void(QPrinter*, QWidget*, TWyborDrukarki)> DialogDrukowania;
   // Whether a printer is set up; replaceable likewise. The default asks the system.
   static std::function<bool()> JestDrukarka;
   static bool DomyslnieJestDrukarka();
 
+ signals:
+  // A print asked for with Button_drukuj has ended: cancelled, printed, or
+  // failed and its error box answered.
+  void DrukZakonczony();
+
  private:
+  void Wydrukuj(const std::shared_ptr<QPrinter>& printer);
   void PokazBladDruku(const QPrinter& printer);
 
  protected:

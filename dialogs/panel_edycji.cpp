@@ -109,23 +109,26 @@ void TForm_Panel_Edycji::FormShow() {
     D1_Edit_Parametry_Haslo_Instalatora->setFocus();
     D1_Edit_Parametry_Haslo_Instalatora->selectAll();
     D1_Button_Anuluj_zmiane_Parametrow->setText(Komunikat(kom::Anuluj));
-    if (BezZapisu) {
-      setWindowTitle(Komunikat(kom::HasloInstalatora));
-      Label239->setText(Komunikat(kom::HasloInstalatora));
-      D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::Ok));
-    } else {
-      setWindowTitle(Komunikat(kom::ZmianaHasla));
-      Label239->setText(Komunikat(kom::NoweHasloInstalatora));
-      D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::ZapiszDoPanelu));
-    }
-    // A caption longer than its place (German) grows up to the password box.
-    const int najdalej = D1_Edit_Parametry_Haslo_Instalatora->x() - 4 - Label239->x();
-    Label239->resize(std::clamp(Label239->sizeHint().width(), 136, najdalej), Label239->height());
   } else if (Tag == 5) {
     GroupBox3->hide();
     GroupBox5->show();
     WebBrowser1->Navigate(AdresSprawdzeniaWersji());
   }
+}
+
+void TForm_Panel_Edycji::UstawTryb(bool bezZapisu) {
+  if (bezZapisu) {
+    setWindowTitle(Komunikat(kom::HasloInstalatora));
+    Label239->setText(Komunikat(kom::HasloInstalatora));
+    D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::Ok));
+  } else {
+    setWindowTitle(Komunikat(kom::ZmianaHasla));
+    Label239->setText(Komunikat(kom::NoweHasloInstalatora));
+    D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::ZapiszDoPanelu));
+  }
+  // A caption longer than its place (German) grows up to the password box.
+  const int najdalej = D1_Edit_Parametry_Haslo_Instalatora->x() - 4 - Label239->x();
+  Label239->resize(std::clamp(Label239->sizeHint().width(), 136, najdalej), Label239->height());
 }
 
 bool TForm_Panel_Edycji::D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* e) {
@@ -147,7 +150,7 @@ bool TForm_Panel_Edycji::D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* 
 void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {
   const QString P = UzupelnijZerami(D1_Edit_Parametry_Haslo_Instalatora->text());
   D1_Edit_Parametry_Haslo_Instalatora->setText(P);
-  if (czeka_) return;  // the previous confirmation is still with the station
+  if (Czeka()) return;  // the previous confirmation is still with the station
   // The window does the rest while this dialog is still open behind any box
   // it shows, and closes the dialog when it is done.
   if (isSignalConnected(QMetaMethod::fromSignal(&TForm_Panel_Edycji::Zatwierdzono)))
@@ -156,24 +159,19 @@ void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {
     Zakoncz();
 }
 
-void TForm_Panel_Edycji::Czekaj(bool czeka) {
-  czeka_ = czeka;
-  GroupBox3->setEnabled(!czeka);
-}
+bool TForm_Panel_Edycji::Czeka() const { return !GroupBox3->isEnabled(); }
 
 void TForm_Panel_Edycji::Zakoncz() {
-  czeka_ = false;
-  GroupBox3->setEnabled(true);
   if (isVisible()) done(QDialog::Accepted);
 }
 
 void TForm_Panel_Edycji::reject() {
-  if (czeka_) return;  // the station is being asked: the outcome comes first
+  if (Czeka()) return;  // the station is being asked: the outcome comes first
   QDialog::reject();
 }
 
 void TForm_Panel_Edycji::closeEvent(QCloseEvent* e) {
-  if (czeka_) {
+  if (Czeka()) {
     e->ignore();
     return;
   }

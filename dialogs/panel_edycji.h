@@ -1,5 +1,9 @@
 // The edit-panel dialog: a stack of panels of which one is shown at a time.
-// Panel 3 takes or changes the installer password, panel 5 shows the update page.
+// Panel 3 takes or changes the installer password, panel 5 shows the update
+// page. The window keeps one of these for the password and another for the
+// update page. The dialog keeps no copy of the operation it serves: the
+// window sets the password panel's captions for the mode (UstawTryb) and
+// switches its controls off while the station is being asked.
 #pragma once
 
 #include <QDialog>
@@ -17,9 +21,6 @@ class TForm_Panel_Edycji : public QDialog {
   explicit TForm_Panel_Edycji(QWidget* parent = nullptr);
 
   int Tag = 0;  // the panel shown
-  // Mode of the password panel, set by the window before it shows the dialog:
-  // true = only take a password into use, false = write a new one.
-  bool BezZapisu = false;
 
   QGroupBox* GroupBox3 = nullptr;
   QLabel* Label239 = nullptr;
@@ -32,6 +33,10 @@ class TForm_Panel_Edycji : public QDialog {
   TWebView* WebBrowser1 = nullptr;
 
   void FormShow();
+  // The password panel's captions for its mode, set by the window before it
+  // shows the dialog: `bezZapisu` only takes a password into use, otherwise
+  // a new one is written into the station.
+  void UstawTryb(bool bezZapisu);
   // Key filter of the password box: true when the key is dropped (only the
   // digits 0..9 and Backspace may be typed).
   bool D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* e);
@@ -41,10 +46,10 @@ class TForm_Panel_Edycji : public QDialog {
   // The address of the update page for the current language.
   static QString AdresSprawdzeniaWersji();
 
-  // While the window has the confirmed password written to the station: the
-  // panel's controls are off and the dialog cannot be closed.
-  void Czekaj(bool czeka);
-  bool Czeka() const { return czeka_; }
+  // While the window has the confirmed password written to the station it
+  // switches the password panel's controls off; meanwhile the dialog cannot
+  // be closed (a view of those controls, not a state of its own).
+  bool Czeka() const;
   // Closes the dialog after its confirm step (the window calls it when it has
   // done what the confirmation asked for).
   void Zakoncz();
@@ -67,7 +72,4 @@ class TForm_Panel_Edycji : public QDialog {
 
  public:
   void reject() override;
-
- private:
-  bool czeka_ = false;
 };

@@ -1,7 +1,7 @@
-// The configuration's exchanges with the station and the read of its whole
+// The steps of reading the configuration and the read of the station's whole
 // memory, run on a link to a virtual station: what lands in the configuration
 // or the memory table, what the station receives, and where a failure stops
-// the sequence.
+// the sequence; and what the one write makes of what they read.
 #include "config/panel_exchange.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "config/configuration.h"
 #include "config/memory_dump.h"
 #include "config/settings_file.h"
+#include "config/station_write.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
 #include "link/ftdi_driver.h"
@@ -73,6 +74,15 @@ class WymianaTest : public ::testing::Test {
     Ustaw(m, 0x03, {0x7F, 5});
     Ustaw(m, 0x20, {0x21, 0x43, 0x65, 0x87, 0xFF, 0xFF, 0x5A, 0x0B});
     for (int k = 0; k < LiczbaKart; ++k) Ustaw(m, 0x30 + 4 * k, {0, 0, (1000 + k) >> 8, (1000 + k) & 0xFF});
+  }
+
+  // The one write, without a copy kept first.
+  bool Zapisz(const TKonfiguracja& k) {
+    TZlecenieZapisu z;
+    z.K = k;
+    z.Haslo = kHaslo;
+    z.ZKopia = false;
+    return ZapiszKonfiguracjeStacji(*link_, z).Zapisano;
   }
 
   TManualClock clock_;
@@ -183,57 +193,19 @@ TEST_F(WymianaTest, AFailedReadStopsAndKeepsWhatWasReadBefore) {
 }
 
 // ---------------------------------------------------------------------------
-// writing
-
-TEST_F(WymianaTest, WritingSendsOneReadAndTwentyTwoWritesWithTheExpectedBytes) {
-  auto& m = panel_->Station.Memory;
-  Ustaw(m, 0x00, {0x5C});
-  TKonfiguracja k;
-  k.Wyjscie = 1;     // reverse
-  k.Sterowanie = 0;  // relay
-  k.Otwieranie = 7;
-  k.Opoznienie = 3;
-  k.Blokada = true;
-  k.Kody = {QStringLiteral("1234"), QStringLiteral("5678"), QStringLiteral("9012"), QStringLiteral("FFFF")};
-  k.Karty[0] = QStringLiteral("1");
-  k.Karty[39] = QStringLiteral("-2");
-
-  ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, k));
-  ASSERT_TRUE(ZapiszKody(*link_, kHaslo, k));
-  ASSERT_TRUE(ZapiszKarty(*link_, kHaslo, k));
-
-  std::vector<QByteArray> expected{
-      Ramka(0x35, 0x00),
-      Ramka(0x36, 0x00, {0x5C, kHaslo1, kHaslo2, 0xE7, 0x03, 0xFF, 0xFF, 0xFF}),
-      Ramka(0x36, 0x20, {0x21, 0x43, 0x65, 0x87, 0x09, 0x21, 0xFF, 0xFF}),
-  };
-  const std::array<quint8, 8> wolne{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  expected.push_back(Ramka(0x36, 0x30, {0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}));
-  for (int j = 1; j < 19; ++j) expected.push_back(Ramka(0x36, static_cast<quint8>(0x30 + 8 * j), wolne));
-  expected.push_back(Ramka(0x36, 0xC8, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
-  EXPECT_EQ(panel_->Frames, expected);
-  EXPECT_EQ(panel_->Station.Password(), kHaslo);
-}
+// what the one write (ZapiszKonfiguracjeStacji, tests/config/station_write_test.cpp)
+// makes of what the steps read
 
 TEST_F(WymianaTest, NoDelayClearsBitSixAndWritesZeroDelay) {
-  TKonfiguracja k;
+  TKonfiguracja k = KonfiguracjaStartowa();
   k.Wyjscie = 1;
   k.Sterowanie = 1;
   k.Otwieranie = 15;
   k.Opoznienie = 0;
   k.Blokada = false;
-  ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, k));
+  ASSERT_TRUE(Zapisz(k));
   EXPECT_EQ(panel_->Station.Memory[0x03], 0x3F);
   EXPECT_EQ(panel_->Station.Memory[0x04], 0x00);
-}
-
-TEST_F(WymianaTest, ARefusedPasswordSendsNoWriteFrame) {
-  TKonfiguracja k = KonfiguracjaStartowa();
-  const auto before = panel_->Station.Memory;
-  EXPECT_FALSE(ZapiszUstawienia(*link_, QStringLiteral("9999"), k));
-  ASSERT_EQ(panel_->Frames.size(), 1u);
-  EXPECT_EQ(quint8(panel_->Frames[0][1]), 0x35);
-  EXPECT_EQ(panel_->Station.Memory, before);
 }
 
 TEST_F(WymianaTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
@@ -257,12 +229,7 @@ TEST_F(WymianaTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     if (c.karta >= 0) k.Karty[static_cast<size_t>(c.karta)] = c.tekst;
     if (c.kod >= 0) k.Kody[static_cast<size_t>(c.kod)] = c.tekstKodu;
     EXPECT_FALSE(MoznaZapisac(k));
-    if (c.karta >= 0) {
-      EXPECT_FALSE(ZapiszKarty(*link_, kHaslo, k));
-    }
-    if (c.kod >= 0) {
-      EXPECT_FALSE(ZapiszKody(*link_, kHaslo, k));
-    }
+    EXPECT_FALSE(Zapisz(k));
     EXPECT_TRUE(panel_->Frames.empty());
   }
 }
@@ -282,9 +249,7 @@ TEST_F(WymianaTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   ASSERT_TRUE(OdczytajKody(*link_, kHaslo, k));
   ASSERT_TRUE(OdczytajKarty(*link_, kHaslo, k));
   ASSERT_TRUE(MoznaZapisac(k));
-  ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, k));
-  ASSERT_TRUE(ZapiszKody(*link_, kHaslo, k));
-  ASSERT_TRUE(ZapiszKarty(*link_, kHaslo, k));
+  ASSERT_TRUE(Zapisz(k));
   for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(int(m[i]), int(before[i])) << "address " << i;
 }
 
@@ -329,8 +294,7 @@ TEST_F(WymianaTest, ReadSaveLoadWriteGivesTheStationItsOwnBytes) {
   for (int a : {0x03, 0x04}) m[static_cast<size_t>(a)] = 0;
   for (int a = 0x20; a < 0x28; ++a) m[static_cast<size_t>(a)] = 0;
   for (int a = 0x30; a < 0xD0; ++a) m[static_cast<size_t>(a)] = 0;
-  ASSERT_TRUE(ZapiszUstawienia(*link_, kHaslo, z) && ZapiszKody(*link_, kHaslo, z) &&
-              ZapiszKarty(*link_, kHaslo, z));
+  ASSERT_TRUE(Zapisz(z));
   EXPECT_EQ(m, przed);
 }
 
@@ -349,10 +313,10 @@ void WypelnijWzorem(TVirtualStation& stacja) {
 
 TEST_F(WymianaTest, TheMemoryReadFillsTheSixteenRowsInAddressOrder) {
   WypelnijWzorem(panel_->Station);
-  TPamiec pamiec;
-  pamiec.fill(0xEE);
-  ASSERT_TRUE(OdczytajPamiec(*link_, kHaslo, pamiec, false));
-  EXPECT_EQ(pamiec, panel_->Station.Memory);
+  const TOdczytPamieci pamiec = OdczytajPamiec(*link_, kHaslo, false);
+  ASSERT_TRUE(pamiec.Otwarto);
+  ASSERT_TRUE(pamiec.Wszystkie);
+  EXPECT_EQ(pamiec.Bajty, panel_->Station.Memory);
   std::vector<QByteArray> expected;
   for (int r = 0; r < 16; ++r) expected.push_back(Ramka(0x35, static_cast<quint8>(16 * r)));
   EXPECT_EQ(panel_->Frames, expected);
@@ -366,16 +330,16 @@ TEST_F(WymianaTest, AFailedRowEndsTheMemoryReadUnlessTheCallerGoesOnToTheLastRow
   for (const bool doKonca : {false, true}) {
     SCOPED_TRACE(doKonca ? "to the last row" : "stopping at the first failure");
     panel_->Frames.clear();
-    TPamiec pamiec;
-    pamiec.fill(0xEE);
-    EXPECT_FALSE(OdczytajPamiec(*link_, kHaslo, pamiec, doKonca));
+    const TOdczytPamieci pamiec = OdczytajPamiec(*link_, kHaslo, doKonca);
+    EXPECT_TRUE(pamiec.Otwarto);
+    EXPECT_FALSE(pamiec.Wszystkie);
     const int wiersze = doKonca ? 16 : 1;
     EXPECT_EQ(panel_->Frames.size(), static_cast<size_t>(wiersze));
     // A row asked for holds what part of its reply came and zeros after it;
-    // a row never asked for keeps what the caller had.
+    // a row never asked for holds zeros.
     for (int a = 0; a < 256; ++a) {
-      const quint8 oczekiwany = a / 16 >= wiersze ? 0xEE : a % 16 < 8 ? m[static_cast<size_t>(a)] : 0;
-      ASSERT_EQ(pamiec[static_cast<size_t>(a)], oczekiwany) << "address " << a;
+      const quint8 oczekiwany = a / 16 >= wiersze ? 0 : a % 16 < 8 ? m[static_cast<size_t>(a)] : 0;
+      ASSERT_EQ(pamiec.Bajty[static_cast<size_t>(a)], oczekiwany) << "address " << a;
     }
   }
 }
@@ -385,11 +349,19 @@ TEST_F(WymianaTest, AMemoryRowWithoutAReplyHoldsZerosNotTheRowBeforeIt) {
   const std::array<quint8, 256> m = panel_->Station.Memory;
   // The fifth frame reaches the station, its reply is lost, then the cable goes.
   panel_->PullCableAfterFrames = 5;
-  TPamiec pamiec;
-  pamiec.fill(0xEE);
-  EXPECT_FALSE(OdczytajPamiec(*link_, kHaslo, pamiec, true));
+  const TOdczytPamieci pamiec = OdczytajPamiec(*link_, kHaslo, true);
+  EXPECT_FALSE(pamiec.Wszystkie);
   for (int a = 0; a < 256; ++a)
-    ASSERT_EQ(pamiec[static_cast<size_t>(a)], a < 4 * 16 ? m[static_cast<size_t>(a)] : 0) << "address " << a;
+    ASSERT_EQ(pamiec.Bajty[static_cast<size_t>(a)], a < 4 * 16 ? m[static_cast<size_t>(a)] : 0)
+        << "address " << a;
+}
+
+TEST_F(WymianaTest, AMemoryReadOnALinkThatIsNotOpenSendsNothing) {
+  link_->Close();
+  const TOdczytPamieci pamiec = OdczytajPamiec(*link_, kHaslo, true);
+  EXPECT_FALSE(pamiec.Otwarto);
+  EXPECT_FALSE(pamiec.Wszystkie);
+  EXPECT_TRUE(panel_->Frames.empty());
 }
 
 TEST(NaglowkiPamieci, AcrossTheHexDigitsDownTheAddressEachRowStartsAt) {

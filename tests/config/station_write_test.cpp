@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "config/configuration.h"
-#include "config/panel_exchange.h"
 #include "config/settings_file.h"
 #include "config/station_backup.h"
+#include "config/station_jobs.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
 #include "link/virtual_panel.h"
@@ -64,9 +64,9 @@ class ZapisStacjiTest : public ::testing::Test {
 
   // What the station holds now, read the way the window reads it.
   TKonfiguracja NaStacji() {
-    TKonfiguracja k = KonfiguracjaStartowa();
-    EXPECT_TRUE(OdczytajKonfiguracje(*link_, kHaslo, k));
-    return k;
+    const TWynikOdczytu w = OdczytajWszystko(*link_, kHaslo, KonfiguracjaStartowa());
+    EXPECT_TRUE(w.Calosc());
+    return w.K;
   }
 
   TZlecenieZapisu Zlecenie(const TKonfiguracja& k, bool zKopia = true) {

@@ -92,10 +92,11 @@ TEST_F(SterownikTest, AReadRunsThenWaitsForTheUserAndEndsWithTheAnswer) {
   panel_->Station.Memory[0x20] = 0x21;  // the first code reads "1234"
   panel_->Station.Memory[0x21] = 0x43;
   Wstrzymaj();
-  s_->Odczyt();
+  const int id = s_->Odczyt();
   ASSERT_TRUE(Zatrzymane());
   EXPECT_TRUE(Faza(TFaza::Praca));
   EXPECT_EQ(s_->Biezaca().Rodzaj, TRodzajOperacji::Odczyt);
+  EXPECT_EQ(s_->Biezaca().Id, id);
   EXPECT_TRUE(s_->Blokada());
   EXPECT_TRUE(s_->BlokadaStrony());
   EXPECT_TRUE(s_->Klepsydra());
@@ -105,12 +106,13 @@ TEST_F(SterownikTest, AReadRunsThenWaitsForTheUserAndEndsWithTheAnswer) {
   EXPECT_TRUE(Faza(TFaza::UUzytkownika));
   EXPECT_FALSE(s_->Klepsydra());
   EXPECT_TRUE(s_->Blokada());
-  const auto w = wyniki.at(0).at(0).value<TWynikOdczytu>();
+  EXPECT_EQ(wyniki.at(0).at(0).toInt(), id);
+  const auto w = wyniki.at(0).at(1).value<TWynikOdczytu>();
   EXPECT_TRUE(w.Calosc());
   EXPECT_EQ(w.K.Kody[0], QStringLiteral("1234"));
   ASSERT_TRUE(s_->StanStacji().has_value());
   EXPECT_EQ(*s_->StanStacji(), w.K);
-  s_->Zakoncz();
+  s_->Zakoncz(id);
   EXPECT_TRUE(Faza(TFaza::Spoczynek));
   EXPECT_FALSE(s_->Blokada());
   EXPECT_FALSE(s_->Zajety());
@@ -119,13 +121,16 @@ TEST_F(SterownikTest, AReadRunsThenWaitsForTheUserAndEndsWithTheAnswer) {
 TEST_F(SterownikTest, OperationsWaitInTheOrderAskedAsPlainValues) {
   panel_->Station.CardAtReader = 4242u;
   Wstrzymaj();
-  s_->Odczyt();
+  const int odczytId = s_->Odczyt();
   ASSERT_TRUE(Zatrzymane());
-  EXPECT_TRUE(s_->Przechwycenie(7));
-  EXPECT_FALSE(s_->Przechwycenie(7));  // one capture per box
+  const int kartaId = s_->Przechwycenie(7);
+  EXPECT_NE(kartaId, 0);
+  EXPECT_NE(kartaId, odczytId);
+  EXPECT_EQ(s_->Przechwycenie(7), 0);  // one capture per box
   s_->Zapis();
   ASSERT_EQ(s_->Kolejka().size(), 2u);
-  EXPECT_EQ(s_->Kolejka()[0], (TOperacja{TRodzajOperacji::Przechwycenie, 7}));
+  EXPECT_TRUE(s_->Kolejka()[0].Jak(TRodzajOperacji::Przechwycenie, 7));
+  EXPECT_EQ(s_->Kolejka()[0].Id, kartaId);
   EXPECT_EQ(s_->Kolejka()[1].Rodzaj, TRodzajOperacji::Zapis);
   EXPECT_TRUE(s_->KartaCzeka(7));
   EXPECT_FALSE(s_->KartaCzeka(8));
@@ -139,10 +144,11 @@ TEST_F(SterownikTest, OperationsWaitInTheOrderAskedAsPlainValues) {
   QCoreApplication::processEvents();
   EXPECT_EQ(karta.count(), 0);
   EXPECT_EQ(s_->Kolejka().size(), 2u);
-  s_->Zakoncz();
+  s_->Zakoncz(odczytId);
   ASSERT_TRUE(Czekaj([&] { return karta.count() == 1; }));
-  EXPECT_EQ(karta.at(0).at(0).toInt(), 7);
-  EXPECT_EQ(karta.at(0).at(1).value<TWynikPrzechwycenia>().Numer, QStringLiteral("4242"));
+  EXPECT_EQ(karta.at(0).at(0).toInt(), kartaId);
+  EXPECT_EQ(karta.at(0).at(1).toInt(), 7);
+  EXPECT_EQ(karta.at(0).at(2).value<TWynikPrzechwycenia>().Numer, QStringLiteral("4242"));
   EXPECT_EQ(s_->Kolejka().size(), 1u);
 }
 
@@ -174,16 +180,17 @@ TEST_F(SterownikTest, AWriteWhoseCopyCannotBeKeptAsksThenGoesOnOrStops) {
     panel_->Frames.clear();
     QSignalSpy wyniki(s_.get(), &TSterownikStacji::WynikZapisu);
     panel_->Station.Answers = false;  // the copy cannot be read
-    s_->Zapis();
+    const int id = s_->Zapis();
     ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
-    EXPECT_EQ(wyniki.at(0).at(0).value<TWynikZapisuStacji>().Kopia, TWynikZapisuStacji::TKopia::NieOdczytana);
+    EXPECT_EQ(wyniki.at(0).at(1).value<TWynikZapisuStacji>().Kopia, TWynikZapisuStacji::TKopia::NieOdczytana);
     EXPECT_TRUE(Faza(TFaza::UUzytkownika));
     panel_->Station.Answers = true;
-    s_->ZapisBezKopii(c.dalej);
+    s_->ZapisBezKopii(id, c.dalej);
     if (c.dalej) {
       ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 2; }));
-      EXPECT_TRUE(wyniki.at(1).at(0).value<TWynikZapisuStacji>().Zapisano);
-      s_->Zakoncz();
+      EXPECT_EQ(wyniki.at(1).at(0).toInt(), id);  // the same operation goes on
+      EXPECT_TRUE(wyniki.at(1).at(1).value<TWynikZapisuStacji>().Zapisano);
+      s_->Zakoncz(id);
     }
     EXPECT_TRUE(Faza(TFaza::Spoczynek));
     int zapisy = 0;
@@ -199,7 +206,7 @@ TEST_F(SterownikTest, ACloseAskedForMeanwhileComesAfterTheOutcomeIsAnswered) {
   QSignalSpy zamknij(s_.get(), &TSterownikStacji::Zamknij);
   QSignalSpy wyniki(s_.get(), &TSterownikStacji::WynikOdczytu);
   Wstrzymaj();
-  s_->Odczyt();
+  const int id = s_->Odczyt();
   ASSERT_TRUE(Zatrzymane());
   EXPECT_FALSE(s_->ZadajZamkniecia());
   EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::PoOperacji);
@@ -207,10 +214,12 @@ TEST_F(SterownikTest, ACloseAskedForMeanwhileComesAfterTheOutcomeIsAnswered) {
   ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
   QTest::qWait(10);
   EXPECT_EQ(zamknij.count(), 0);  // the outcome first
-  s_->Zakoncz();
+  s_->Zakoncz(id);
   ASSERT_TRUE(Czekaj([&] { return zamknij.count() == 1; }));
   EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Brak);
+  // The window asks its close questions now.
   EXPECT_TRUE(s_->ZadajZamkniecia());
+  EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Pytania);
 }
 
 TEST_F(SterownikTest, TheCloseQuestionsWriteCarriesTheCloseOnlyWhenItSucceeds) {
@@ -220,11 +229,11 @@ TEST_F(SterownikTest, TheCloseQuestionsWriteCarriesTheCloseOnlyWhenItSucceeds) {
     QSignalSpy wyniki(s_.get(), &TSterownikStacji::WynikZapisu);
     dane_.K.Kody[0] =
         udany ? QStringLiteral("4321") : QStringLiteral("43");  // a code of two digits cannot be written
-    s_->Zapis();
+    const int id = s_->Zapis();
     s_->ZamknijPoZapisie();
     ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
-    EXPECT_EQ(wyniki.at(0).at(0).value<TWynikZapisuStacji>().Zapisano, udany);
-    s_->Zakoncz();
+    EXPECT_EQ(wyniki.at(0).at(1).value<TWynikZapisuStacji>().Zapisano, udany);
+    s_->Zakoncz(id);
     QTest::qWait(20);
     EXPECT_EQ(zamknij.count(), udany ? 1 : 0);
     EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Brak);
@@ -252,11 +261,12 @@ TEST_F(SterownikTest, ATickFindsTheStationAndARefusedPasswordRaisesTheEntry) {
   EXPECT_FALSE(s_->HasloPrzyjete());
   EXPECT_EQ(wpis.count(), 1);
   EXPECT_EQ(s_->Biezaca().Rodzaj, TRodzajOperacji::WpisHasla);
+  EXPECT_EQ(s_->Biezaca().Id, wpis.at(0).at(0).toInt());
   EXPECT_TRUE(Faza(TFaza::UUzytkownika));
   EXPECT_FALSE(s_->Monitor()->isActive());  // no tick while the dialog asks
   s_->Tyk();
   EXPECT_FALSE(s_->TykTrwa());
-  s_->Zakoncz();  // the dialog cancelled
+  s_->Zakoncz(wpis.at(0).at(0).toInt());  // the dialog cancelled
   EXPECT_TRUE(Faza(TFaza::Spoczynek));
   EXPECT_FALSE(s_->HasloPrzyjete());  // the last tick's finding stands
 }
@@ -264,20 +274,21 @@ TEST_F(SterownikTest, ATickFindsTheStationAndARefusedPasswordRaisesTheEntry) {
 TEST_F(SterownikTest, APasswordChangeHoldsNoLinkWhileTheUserTypesAndIsConfirmed) {
   QSignalSpy dialog(s_.get(), &TSterownikStacji::PokazZmianeHasla);
   QSignalSpy wyniki(s_.get(), &TSterownikStacji::WynikZmianyHasla);
-  s_->ZmianaHasla();
-  EXPECT_EQ(dialog.count(), 1);
+  const int id = s_->ZmianaHasla();
+  ASSERT_EQ(dialog.count(), 1);
+  EXPECT_EQ(dialog.at(0).at(0).toInt(), id);
   EXPECT_TRUE(Faza(TFaza::UUzytkownika));
   EXPECT_EQ(s_->ZadaniaWToku(), 0);
   EXPECT_TRUE(panel_->Frames.empty());
-  s_->HasloZatwierdzone(QStringLiteral("1357"));
+  s_->HasloZatwierdzone(id, QStringLiteral("1357"));
   EXPECT_TRUE(Faza(TFaza::Praca));
   ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
-  EXPECT_EQ(wyniki.at(0).at(0).toString(), QStringLiteral("1357"));
-  const auto w = wyniki.at(0).at(1).value<TWynikZmianyHasla>();
+  EXPECT_EQ(wyniki.at(0).at(1).toString(), QStringLiteral("1357"));
+  const auto w = wyniki.at(0).at(2).value<TWynikZmianyHasla>();
   EXPECT_TRUE(w.Wyslano);
   EXPECT_TRUE(w.Potwierdzono);
   EXPECT_EQ(panel_->Station.Password(), QStringLiteral("1357"));
-  s_->Zakoncz();
+  s_->Zakoncz(id);
   EXPECT_FALSE(s_->Zajety());
 }
 
@@ -287,7 +298,8 @@ TEST_F(SterownikTest, TheMemoryReadEndsByItselfAndLocksNothing) {
   EXPECT_TRUE(s_->Klepsydra());
   EXPECT_FALSE(s_->Blokada());
   ASSERT_TRUE(Czekaj([&] { return pamiec.count() == 1; }));
-  EXPECT_TRUE(pamiec.at(0).at(0).value<TOdczytPamieci>().Otwarto);
+  EXPECT_TRUE(pamiec.at(0).at(1).value<TOdczytPamieci>().Otwarto);
+  EXPECT_TRUE(pamiec.at(0).at(1).value<TOdczytPamieci>().Wszystkie);
   EXPECT_TRUE(Faza(TFaza::Spoczynek));
 }
 
@@ -322,6 +334,180 @@ TEST_F(SterownikTest, StoppingDropsWhatWaitsAndAppliesNothingMore) {
   EXPECT_TRUE(s_->Kolejka().empty());
   s_->Odczyt();
   EXPECT_TRUE(s_->Kolejka().empty());
+}
+
+// ---------------------------------------------------------------------------
+// operations with an identity
+
+TEST_F(SterownikTest, AnAnswerForAnOperationThatHasEndedChangesNothing) {
+  QSignalSpy odczyt(s_.get(), &TSterownikStacji::WynikOdczytu);
+  QSignalSpy karta(s_.get(), &TSterownikStacji::WynikPrzechwycenia);
+  QSignalSpy zapis(s_.get(), &TSterownikStacji::WynikZapisu);
+  panel_->Station.CardAtReader = 77u;
+  const int pierwszy = s_->Odczyt();
+  ASSERT_TRUE(Czekaj([&] { return odczyt.count() == 1; }));
+  s_->Zakoncz(pierwszy);
+  EXPECT_TRUE(Faza(TFaza::Spoczynek));
+  // The same answer again, as a second click on the outcome box would give it.
+  s_->Zakoncz(pierwszy);
+  EXPECT_TRUE(Faza(TFaza::Spoczynek));
+
+  const int drugi = s_->Przechwycenie(3);
+  ASSERT_TRUE(Czekaj([&] { return karta.count() == 1; }));
+  ASSERT_TRUE(Faza(TFaza::UUzytkownika));
+  // Answers that name the read, or no operation, leave the capture's outcome waiting.
+  for (int stary : {pierwszy, 0, drugi + 100}) {
+    SCOPED_TRACE(stary);
+    s_->Zakoncz(stary);
+    s_->ZapisBezKopii(stary, true);
+    s_->HasloZatwierdzone(stary, QStringLiteral("1357"));
+    EXPECT_TRUE(Faza(TFaza::UUzytkownika));
+    EXPECT_EQ(s_->Biezaca().Id, drugi);
+  }
+  // An answer of the right kind for the wrong write goes nowhere either.
+  s_->Zakoncz(drugi);
+  panel_->Station.Answers = false;  // the copy cannot be read
+  const int trzeci = s_->Zapis();
+  ASSERT_TRUE(Czekaj([&] { return zapis.count() == 1; }));
+  s_->ZapisBezKopii(drugi, true);
+  QTest::qWait(20);
+  EXPECT_EQ(zapis.count(), 1);
+  EXPECT_TRUE(Faza(TFaza::UUzytkownika));
+  EXPECT_EQ(s_->ZadaniaWToku(), 0);
+  s_->ZapisBezKopii(trzeci, false);
+  EXPECT_TRUE(Faza(TFaza::Spoczynek));
+  EXPECT_EQ(panel_->Station.Password(), dane_.H);
+}
+
+TEST_F(SterownikTest, EveryChangeOfTheSnapshotIsSignalledATicksStartAndEndAmongThem) {
+  QSignalSpy zmiany(s_.get(), &TSterownikStacji::ZmianaStanu);
+  QSignalSpy tyk(s_.get(), &TSterownikStacji::WynikTyku);
+  Wstrzymaj();
+  s_->Tyk();
+  EXPECT_EQ(zmiany.count(), 1);  // the tick started
+  EXPECT_TRUE(s_->TykTrwa());
+  ASSERT_TRUE(Zatrzymane());
+  Pusc();
+  ASSERT_TRUE(Czekaj([&] { return tyk.count() == 1; }));
+  EXPECT_EQ(zmiany.count(), 2);  // and ended, with what it found
+  EXPECT_FALSE(s_->TykTrwa());
+  EXPECT_EQ(s_->StanMonitora().Tyki, 1);
+  EXPECT_EQ(s_->StanMonitora().Wynik, TWynikProby::Polaczono);
+  EXPECT_TRUE(s_->StanMonitora().PlikiDostepne());
+  EXPECT_TRUE(s_->StanMonitora().MaWersje);
+  // A foreign device keeps the version of the station before it.
+  panel_->Station.Identity[0] = 0x01;
+  s_->Tyk();
+  ASSERT_TRUE(Czekaj([&] { return tyk.count() == 2; }));
+  EXPECT_EQ(s_->StanMonitora().Wynik, TWynikProby::ObceUrzadzenie);
+  EXPECT_EQ(s_->StanMonitora().Poprzedni, TWynikProby::Polaczono);
+  EXPECT_TRUE(s_->StanMonitora().MaWersje);
+  EXPECT_EQ(s_->StanMonitora().B3, panel_->Station.Firmware[0]);
+}
+
+// ---------------------------------------------------------------------------
+// the queue's policy
+
+TEST_F(SterownikTest, AMemoryReadThatWaitsServesTheNextAndLeavingThePageDropsIt) {
+  QSignalSpy pamiec(s_.get(), &TSterownikStacji::WynikPamieci);
+  Wstrzymaj();
+  const int biegnaca = s_->Pamiec();
+  ASSERT_TRUE(Zatrzymane());
+  // Asked for again while the first runs: one waits, and serves every later one.
+  const int czeka = s_->Pamiec();
+  EXPECT_NE(czeka, biegnaca);
+  EXPECT_EQ(s_->Pamiec(), czeka);
+  EXPECT_EQ(s_->Pamiec(), czeka);
+  ASSERT_EQ(s_->Kolejka().size(), 1u);
+  EXPECT_EQ(s_->Kolejka()[0].Id, czeka);
+  // The page is left: the waiting read goes, the running one reads to its end.
+  s_->PorzucPamiec();
+  EXPECT_TRUE(s_->Kolejka().empty());
+  EXPECT_EQ(s_->Biezaca().Id, biegnaca);
+  // What else waits stays.
+  const int karta = s_->Przechwycenie(2);
+  s_->Pamiec();
+  s_->PorzucPamiec();
+  ASSERT_EQ(s_->Kolejka().size(), 1u);
+  EXPECT_EQ(s_->Kolejka()[0].Id, karta);
+  Pusc();
+  ASSERT_TRUE(Czekaj([&] { return pamiec.count() == 1; }));
+  EXPECT_EQ(pamiec.at(0).at(0).toInt(), biegnaca);
+}
+
+// Ten changes of page with the memory page shown and a station that answers
+// late, ending on the settings page, then Read settings: at most the memory
+// read that runs comes before the read, never ten more.
+TEST_F(SterownikTest, AReadWaitsBehindTheRunningMemoryReadOnly) {
+  QSignalSpy pamiec(s_.get(), &TSterownikStacji::WynikPamieci);
+  QSignalSpy odczyt(s_.get(), &TSterownikStacji::WynikOdczytu);
+  Wstrzymaj();
+  for (int zmiana = 0; zmiana < 10; ++zmiana) {
+    if (zmiana % 2 == 0)
+      s_->Pamiec();  // to the memory page
+    else
+      s_->PorzucPamiec();  // back to the settings page
+    if (zmiana == 0) {
+      ASSERT_TRUE(Zatrzymane());
+    }
+  }
+  s_->PorzucPamiec();  // the last change ends on the settings page
+  const int id = s_->Odczyt();
+  ASSERT_EQ(s_->Kolejka().size(), 1u);
+  EXPECT_EQ(s_->Kolejka()[0].Id, id);
+  Pusc();
+  ASSERT_TRUE(Czekaj([&] { return odczyt.count() == 1; }));
+  EXPECT_EQ(pamiec.count(), 1);
+  // Sixteen rows of the one memory read, then the read's twelve.
+  int odczytyWierszy = 0;
+  for (const auto& f : panel_->Frames) odczytyWierszy += f.size() > 1 && quint8(f[1]) == 0x35 ? 1 : 0;
+  EXPECT_EQ(odczytyWierszy, 16 + 12);
+}
+
+TEST_F(SterownikTest, ACloseAskedForWhileAQuestionIsUpComesOnceItIsAnswered) {
+  QSignalSpy zamknij(s_.get(), &TSterownikStacji::Zamknij);
+  // Nothing runs: the close questions may be asked at once.
+  s_->PytanieUzytkownika(true);
+  EXPECT_FALSE(s_->ZadajZamkniecia());
+  EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::PoOperacji);
+  EXPECT_FALSE(s_->ZadajZamkniecia());  // asked again: the same close
+  QTest::qWait(20);
+  EXPECT_EQ(zamknij.count(), 0);
+  s_->PytanieUzytkownika(false);
+  EXPECT_EQ(zamknij.count(), 0);  // from the event loop, after the answer
+  ASSERT_TRUE(Czekaj([&] { return zamknij.count() == 1; }));
+  EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Brak);
+
+  // The close questions asked: a close meanwhile is the same close, not another.
+  ASSERT_TRUE(s_->ZadajZamkniecia());
+  EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Pytania);
+  s_->PytanieUzytkownika(true);
+  EXPECT_FALSE(s_->ZadajZamkniecia());
+  s_->PytanieUzytkownika(false);
+  s_->PytaniaZamknieciaOdpowiedziane(false);  // Cancel
+  EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Brak);
+  QTest::qWait(20);
+  EXPECT_EQ(zamknij.count(), 1);
+  // Answered so that the window may go.
+  ASSERT_TRUE(s_->ZadajZamkniecia());
+  s_->PytaniaZamknieciaOdpowiedziane(true);
+  EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Zatwierdzone);
+
+  // With a tick in flight and a question up, the close waits for both.
+  s_->PytaniaZamknieciaOdpowiedziane(false);
+  QSignalSpy tyk(s_.get(), &TSterownikStacji::WynikTyku);
+  Wstrzymaj();
+  s_->Tyk();
+  ASSERT_TRUE(Zatrzymane());
+  s_->PytanieUzytkownika(true);
+  EXPECT_FALSE(s_->ZadajZamkniecia());
+  Pusc();
+  ASSERT_TRUE(Czekaj([&] { return s_->WynikWstrzymany(); }));
+  QTest::qWait(20);
+  EXPECT_EQ(zamknij.count(), 1);
+  s_->PytanieUzytkownika(false);
+  ASSERT_TRUE(Czekaj([&] { return zamknij.count() == 2; }));
+  EXPECT_EQ(tyk.count(), 1);
 }
 
 }  // namespace

@@ -194,12 +194,13 @@ class UsbTest : public TOknoTest {
   }
   // The print dialog answered: printing to the PDF file, or cancelled.
   void DrukujDoPdf(bool accept) {
-    TO_USB::DialogDrukowania = [this, accept](QPrinter* printer, QWidget*) {
+    TO_USB::DialogDrukowania = [this, accept](QPrinter* printer, QWidget*,
+                                              const TO_USB::TWyborDrukarki& wybrano) {
       ++dialogi_;
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(pdf_);
       printer->setPageSize(QPageSize(QPageSize::A4));
-      return accept;
+      wybrano(accept);
     };
   }
   // Opens the window from the menu and runs `look` on it before OK.
@@ -219,7 +220,7 @@ class UsbTest : public TOknoTest {
 
   QString pdf_;
   int dialogi_ = 0;
-  std::function<bool(QPrinter*, QWidget*)> zapisanyDialog_;
+  std::function<void(QPrinter*, QWidget*, TO_USB::TWyborDrukarki)> zapisanyDialog_;
 };
 
 TEST_F(UsbTest, TextCaptionAndButtonFollowTheLanguage) {
@@ -504,7 +505,7 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
   TSerwerTestowy server("200 OK", "<html><body><p>Vestino PRO 1.0 is up to date.</p></body></html>");
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nupdate_server=%1\n").arg(server.Adres()));
   EXPECT_FALSE(Okno().SprWersj2->isVisible()) << "the entry stays hidden";
-  TWebView* view = Form_Panel_Edycji->WebBrowser1;
+  TWebView* view = Form_Wersji->WebBrowser1;
   ASSERT_NE(view, nullptr);
   QSignalSpy done(view, &TWebView::DocumentComplete);
 
@@ -514,11 +515,14 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
   bool seen = false;
   NaDialog([&](QWidget* d) {
     seen = true;
-    EXPECT_EQ(d, static_cast<QWidget*>(Form_Panel_Edycji));
+    EXPECT_EQ(d, static_cast<QWidget*>(Form_Wersji));
     EXPECT_EQ(d->windowTitle(), kTytulAplikacji);
     EXPECT_FALSE(Okno().TimerCheck->isActive()) << "the monitor runs while the page is shown";
-    EXPECT_TRUE(Form_Panel_Edycji->GroupBox5->isVisible());
-    EXPECT_FALSE(Form_Panel_Edycji->GroupBox3->isVisible());
+    EXPECT_TRUE(Form_Wersji->GroupBox5->isVisible());
+    EXPECT_FALSE(Form_Wersji->GroupBox3->isVisible());
+    // The update page has a dialog of its own, not the password's.
+    EXPECT_NE(d, static_cast<QWidget*>(Form_Panel_Edycji));
+    EXPECT_FALSE(Form_Panel_Edycji->isVisible());
     EXPECT_TRUE(done.wait(10000) || !done.isEmpty());
     EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Vestino PRO 1.0 is up to date."));
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
@@ -526,7 +530,7 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
   Okno().SprWersj2->trigger();
   Poczekaj();
   EXPECT_TRUE(seen);
-  EXPECT_FALSE(Form_Panel_Edycji->isVisible());
+  EXPECT_FALSE(Form_Wersji->isVisible());
   EXPECT_TRUE(Okno().TimerCheck->isActive());
   EXPECT_EQ(view->Address(), QStringLiteral("about:blank"));
   EXPECT_TRUE(view->toPlainText().isEmpty());

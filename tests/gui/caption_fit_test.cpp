@@ -124,9 +124,9 @@ TEST_F(TMieszczenie, PasswordDialogCaptionsFit) {
   for (int jezyk : kJezyki) {
     Nr_Jezyka = jezyk;
     for (bool tylkoHaslo : {true, false}) {
-      d->BezZapisu = tylkoHaslo;
       d->Tag = 3;
       d->FormShow();
+      d->UstawTryb(tylkoHaslo);
       SprawdzPodpisy(
           {{d->Label239, d->Label239->text()},
            {d->D1_Button_Zatwierdz_zmiane_Parametrow, d->D1_Button_Zatwierdz_zmiane_Parametrow->text()},
@@ -136,7 +136,6 @@ TEST_F(TMieszczenie, PasswordDialogCaptionsFit) {
       EXPECT_LE(d->Label239->geometry().right(), d->D1_Edit_Parametry_Haslo_Instalatora->x());
     }
   }
-  d->BezZapisu = false;
 }
 
 // The measure leaves a button's frame and a radio button's indicator out of

@@ -612,6 +612,101 @@ TEST_F(ZadaniaTest, AWriteAtCloseThatFailsKeepsTheWindowAndTheValues) {
 }
 
 // ---------------------------------------------------------------------------
+// the queue's policy, seen from the window
+
+// Ten changes of page with the memory page shown, against a station held at
+// the first memory read, ending on the settings page; then Read settings.
+// Only the memory read on the line comes before the read: the others never
+// start (a waiting one serves the next, leaving the page drops it).
+TEST_F(ZadaniaTest, AReadAfterTenPageChangesWaitsForTheRunningMemoryReadOnly) {
+  TOdpowiadacz odpowiedzi;
+  Wstrzymaj();
+  for (int zmiana = 0; zmiana < 10; ++zmiana)
+    Okno().PageControl2->setCurrentWidget(zmiana % 2 == 0 ? Okno().TabSheet11 : Okno().TabSheet10);
+  Okno().TimerCheck->stop();
+  ASSERT_EQ(Okno().PageControl2->currentWidget(), Okno().TabSheet10);
+  ASSERT_TRUE(Zatrzymane());
+  EXPECT_EQ(Main->Sterownik().Biezaca().Rodzaj, TRodzajOperacji::Pamiec);
+  EXPECT_TRUE(Main->Sterownik().Kolejka().empty());
+  Main->Button1Click();
+  ASSERT_EQ(Main->Sterownik().Kolejka().size(), 1u);
+  EXPECT_EQ(Main->Sterownik().Kolejka()[0].Rodzaj, TRodzajOperacji::Odczyt);
+  Pusc();
+  CzekajNaKoniec();
+  Okno().TimerCheck->stop();
+  EXPECT_EQ(odpowiedzi.Ile(192), 1);
+  EXPECT_EQ(Ramki(*panel_, 0x35), 16 + 12);  // one memory read, then the read
+}
+
+// A capture that waits behind a tick locks the file menu as every user
+// operation does: Save too, not only Open and Save as.
+TEST_F(ZadaniaTest, SaveIsOffWhileACaptureWaits) {
+  const QString plik = dir_.filePath(QStringLiteral("zapis.txt"));
+  NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
+  Main->Zapiszjako1Click();
+  Poczekaj();
+  ASSERT_TRUE(DialogiObsluzone());
+  ASSERT_TRUE(Okno().Zapisz1->isEnabled());
+  panel_->Station.CardAtReader = 4321u;
+  Wstrzymaj();
+  Main->TimerCheckTimer();
+  ASSERT_TRUE(Zatrzymane());
+  Main->Edit00DblClick(Okno().EditKarty[3]);
+  ASSERT_TRUE(Main->Sterownik().KartaCzeka(3));
+  EXPECT_FALSE(Okno().Zapisz1->isEnabled());
+  EXPECT_FALSE(Okno().Otwrz1->isEnabled());
+  EXPECT_FALSE(Okno().Zapiszjako1->isEnabled());
+  EXPECT_FALSE(Okno().KopieStacji1->isEnabled());
+  TOdpowiadacz odpowiedzi;
+  Pusc();
+  CzekajNaKoniec();
+  Okno().TimerCheck->stop();
+  EXPECT_EQ(Okno().EditKarty[3]->text(), QStringLiteral("4321"));
+  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().Otwrz1->isEnabled());
+}
+
+// A close that comes while a question of the user's is up (About here) waits
+// for the answer, whether or not anything runs, and then goes on.
+TEST_F(ZadaniaTest, ACloseWhileAQuestionIsUpComesOnceItIsAnswered) {
+  bool zostalo = false;
+  TZamkniecie zamkniecie = TZamkniecie::Brak;
+  NaDialog([&](QWidget* d) {
+    Main->close();
+    zostalo = Main->isVisible() && !Main->Sterownik().Zatrzymany();
+    zamkniecie = Main->Sterownik().Zamkniecie();
+    static_cast<QDialog*>(d)->reject();
+  });
+  Main->About1Click();
+  Poczekaj();
+  ASSERT_TRUE(DialogiObsluzone());
+  EXPECT_TRUE(zostalo);
+  EXPECT_EQ(zamkniecie, TZamkniecie::PoOperacji);
+  // Nothing changed since start: no close question, the window goes.
+  ASSERT_TRUE(QTest::qWaitFor([] { return Main->Sterownik().Zatrzymany(); }, 10000));
+}
+
+// The monitor's own progress text (an unsupported firmware) follows a change
+// of language at once, also while a tick is on the line.
+TEST_F(ZadaniaTest, AChangeOfLanguageDuringATickRedrawsTheMonitorsProgressText) {
+  panel_->Station.Firmware[0] = 0x21;
+  panel_->Station.Firmware[1] = 0x01;
+  Tyknij();
+  ASSERT_EQ(Okno().LabelProgres->text(), Komunikat(kom::NieobslugiwanaWersja, 1));
+  Wstrzymaj();
+  Main->TimerCheckTimer();
+  ASSERT_TRUE(Zatrzymane());
+  ASSERT_TRUE(Okno().JezykN[0]->isEnabled());  // a tick locks nothing
+  Okno().JezykN[0]->trigger();
+  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(kom::NieobslugiwanaWersja, 0));
+  Pusc();
+  CzekajNaWymiane();
+  Okno().TimerCheck->stop();
+  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(kom::NieobslugiwanaWersja, 0));
+  Okno().JezykN[1]->trigger();
+}
+
+// ---------------------------------------------------------------------------
 // the password dialog a tick raises
 
 TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
@@ -664,7 +759,7 @@ TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
     Pusc();
     EXPECT_TRUE(QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000));
     EXPECT_EQ(QApplication::activeModalWidget(), d);
-    EXPECT_TRUE(Form_Panel_Edycji->GroupBox5->isVisible());
+    EXPECT_TRUE(Form_Wersji->GroupBox5->isVisible());
     EXPECT_FALSE(Okno().TimerCheck->isActive());
     sprawdzone = true;
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));

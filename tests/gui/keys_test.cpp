@@ -146,6 +146,7 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedOkOfTheUpdatePageLeavesIt) {
   }
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nupdate_server=%1\n").arg(nikt));
   Main->show();
+  d_ = Form_Wersji;  // the update page's own dialog
   bool fokus = false;
   NaDialog([&](QWidget*) {
     d_->Button_sprawdz_wersje->setFocus(Qt::TabFocusReason);

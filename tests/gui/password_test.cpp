@@ -16,6 +16,7 @@
 #include "dialogs/panel_edycji.h"
 #include "dialogs/web_view.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
@@ -116,21 +117,25 @@ TEST_F(PasswordTest, PreparingAPanelSizesAndCentresTheDialog) {
   struct TPanel {
     int nr;
     QSize klient;
+    TForm_Panel_Edycji* dialog;  // the password's, or the update page's own
     QGroupBox* grupa;
   };
-  // 5 after 3 and back: each preparation sets the size anew.
+  TForm_Panel_Edycji* wersja = Form_Wersji;
+  ASSERT_NE(wersja, d_);
+  // 5 after 3 and back: each preparation sets the size anew, on its own dialog.
   for (const TPanel& p :
-       {TPanel{3, QSize(269, 141), d_->GroupBox3}, TPanel{5, QSize(327, 231), d_->GroupBox5},
-        TPanel{3, QSize(269, 141), d_->GroupBox3}}) {
+       {TPanel{3, QSize(269, 141), d_, d_->GroupBox3}, TPanel{5, QSize(327, 231), wersja, wersja->GroupBox5},
+        TPanel{3, QSize(269, 141), d_, d_->GroupBox3}}) {
     SCOPED_TRACE(p.nr);
     p.grupa->move(40, 40);
     Main->Ustaw_Formatke_Panelow_Edycji(p.nr);
-    EXPECT_EQ(d_->Tag, p.nr);
-    EXPECT_EQ(Klient(d_).size(), p.klient);
-    EXPECT_EQ(d_->minimumSize(), p.klient);
-    EXPECT_EQ(d_->maximumSize(), p.klient);
+    EXPECT_EQ(p.dialog->Tag, p.nr);
+    EXPECT_EQ(Klient(p.dialog).size(), p.klient);
+    EXPECT_EQ(p.dialog->minimumSize(), p.klient);
+    EXPECT_EQ(p.dialog->maximumSize(), p.klient);
     EXPECT_EQ(p.grupa->pos(), QPoint(8, 4));
-    const QPoint srodek = d_->frameGeometry().center();
+    EXPECT_EQ(d_->Tag, 3);  // the password's dialog stays the password's
+    const QPoint srodek = p.dialog->frameGeometry().center();
     const QPoint okno = Main->frameGeometry().center();
     EXPECT_LE(std::abs(srodek.x() - okno.x()), 2);
     EXPECT_LE(std::abs(srodek.y() - okno.y()), 2);
@@ -230,7 +235,8 @@ TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
   EXPECT_EQ(shownText, QStringLiteral("5917"));
   EXPECT_EQ(selected, QStringLiteral("5917"));
   EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("2580"));
-  EXPECT_TRUE(Form_Panel_Edycji->BezZapisu);
+  // Entry mode: the dialog's captions said so.
+  EXPECT_EQ(d_->windowTitle(), Komunikat(kom::HasloInstalatora));
   EXPECT_TRUE(panel_->Frames.empty());
   EXPECT_FALSE(d_->isVisible());
 

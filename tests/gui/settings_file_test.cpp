@@ -128,13 +128,17 @@ class SettingsFile : public TOknoTest {
     return closed;
   }
 
+  // The file menu comes with the first tick: one without a cable leaves the
+  // window otherwise as it started.
   void EnableFileMenu() {
-    Okno().Otwrz1->setEnabled(true);
-    Okno().Zapiszjako1->setEnabled(true);
+    panel_->Plugged = false;
+    Tyknij();
+    panel_->Plugged = true;
+    ASSERT_TRUE(Okno().Otwrz1->isEnabled());
   }
   void SetUp() override {
     TOknoTest::SetUp();
-    EnableFileMenu();  // the monitor does this on its first tick
+    EnableFileMenu();
   }
 };
 

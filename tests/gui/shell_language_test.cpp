@@ -358,18 +358,20 @@ TEST_F(TJezyk, StatusTextsFollowTheConnectionStateInTheNewLanguage) {
     QString polacz;
     QString progres;
   };
-  const QString keep = QStringLiteral("kept text");
+  // The progress text is the monitor's own (an unsupported firmware), drawn
+  // again in the new language; nothing otherwise.
+  const QString none;
   const Przypadek rows[] = {
-      {TWynikProby::BrakPolaczenia, 2, QStringLiteral("Keine Türsprechstelle angeschlossen"), keep},
-      {TWynikProby::Polaczono, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"), keep},
-      {TWynikProby::ObceUrzadzenie, 2, QStringLiteral("?49"), keep},
+      {TWynikProby::BrakPolaczenia, 2, QStringLiteral("Keine Türsprechstelle angeschlossen"), none},
+      {TWynikProby::Polaczono, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"), none},
+      {TWynikProby::ObceUrzadzenie, 2, QStringLiteral("?49"), none},
       {TWynikProby::NieobslugiwanaWersja, 2, QStringLiteral("Türstation verbunden") + QStringLiteral("v1.05"),
        QStringLiteral("?59")},
-      {TWynikProby::ObceUrzadzenie, 1, QStringLiteral("Device is not a Vestino-PRO panel!"), keep},
-      {TWynikProby::BrakPanelu, 1, QStringLiteral("No connection with panel!"), keep},
+      {TWynikProby::ObceUrzadzenie, 1, QStringLiteral("Device is not a Vestino-PRO panel!"), none},
+      {TWynikProby::BrakPanelu, 1, QStringLiteral("No connection with panel!"), none},
       {TWynikProby::NieobslugiwanaWersja, 1, QStringLiteral("Connected with panel") + QStringLiteral("v1.05"),
        QStringLiteral("This program is not suitable for this version of panel.")},
-      {TWynikProby::Polaczono, 0, QStringLiteral("Połączono z panelem") + QStringLiteral("v1.05"), keep},
+      {TWynikProby::Polaczono, 0, QStringLiteral("Połączono z panelem") + QStringLiteral("v1.05"), none},
   };
   const quint8 f0 = panel_->Station.Firmware[0], f1 = panel_->Station.Firmware[1];
   for (const Przypadek& r : rows) {
@@ -387,7 +389,6 @@ TEST_F(TJezyk, StatusTextsFollowTheConnectionStateInTheNewLanguage) {
     }
     Tyknij();
     ASSERT_EQ(Main->StanEtykiety(), r.state);
-    Okno().LabelProgres->setText(keep);
     Okno().JezykN[static_cast<size_t>(r.language)]->trigger();
     QString polacz = r.polacz;
     polacz.replace(QStringLiteral("v1.05"), Main->TekstPolaczenia());

@@ -162,9 +162,11 @@ TEST_F(TOknoGlowne, MainWindowIsAFixedCentredWindowWithTheTitleAndIcon) {
   // The default face at 11 pixels.
   EXPECT_EQ(Main->font().pixelSize(), 11);
   EXPECT_EQ(Main->font().family(), QStringLiteral("Liberation Sans"));
-  // The three dialogs, built when first reached, stay hidden until opened.
-  const std::pair<QDialog*, const char*> dialogi[] = {
-      {About, "About"}, {O_USB, "O_USB"}, {Form_Panel_Edycji, "Form_Panel_Edycji"}};
+  // The dialogs, built when first reached, stay hidden until opened.
+  const std::pair<QDialog*, const char*> dialogi[] = {{About, "About"},
+                                                      {O_USB, "O_USB"},
+                                                      {Form_Panel_Edycji, "Form_Panel_Edycji"},
+                                                      {Form_Wersji, "Form_Wersji"}};
   for (const auto& [d, name] : dialogi) {
     SCOPED_TRACE(name);
     ASSERT_NE(d, nullptr);

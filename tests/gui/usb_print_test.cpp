@@ -42,10 +42,7 @@ class UsbDruk : public TOknoTest {
     NaDialog([](QWidget* d) {
       // Pressed once this answer has returned, so that a dialog the print
       // opens is answered by the next one; OK when the print is over.
-      QTimer::singleShot(0, d, [d] {
-        static_cast<TO_USB*>(d)->Button_drukuj->click();
-        Nacisnij(d, QStringLiteral("Button1"));
-      });
+      QTimer::singleShot(0, d, [d] { DrukujIZamknij(static_cast<TO_USB*>(d)); });
     });
     if (answer) NaDialog(answer);
     Okno().OUSB1->trigger();
@@ -54,7 +51,15 @@ class UsbDruk : public TOknoTest {
     PorzucDialogi();
   }
 
-  std::function<bool(QPrinter*, QWidget*)> zapisanyDialog_;
+  // Print, then OK once the print has ended (its dialog and its error box answered).
+  static void DrukujIZamknij(TO_USB* w) {
+    QObject::connect(
+        w, &TO_USB::DrukZakonczony, w, [w] { Nacisnij(w, QStringLiteral("Button1")); },
+        Qt::SingleShotConnection);
+    w->Button_drukuj->click();
+  }
+
+  std::function<void(QPrinter*, QWidget*, TO_USB::TWyborDrukarki)> zapisanyDialog_;
   std::function<bool()> zapisanaDrukarka_;
 };
 
@@ -67,10 +72,10 @@ TEST_F(UsbDruk, APrintThatFailsIsReportedNamingWhereItWasGoing) {
   for (const Przypadek& c : {Przypadek{1, "Printing failed:"}, Przypadek{0, "Drukowanie nie powiodło się:"},
                              Przypadek{2, "Drucken fehlgeschlagen:"}}) {
     SCOPED_TRACE(c.jezyk);
-    TO_USB::DialogDrukowania = [&](QPrinter* printer, QWidget*) {
+    TO_USB::DialogDrukowania = [&](QPrinter* printer, QWidget*, const TO_USB::TWyborDrukarki& wybrano) {
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(nowhere);  // a file that cannot be made
-      return true;
+      wybrano(true);
     };
     QString text, title;
     Drukuj(c.jezyk, [&](QWidget* d) {
@@ -98,14 +103,14 @@ TEST_F(UsbDruk, WithoutAPrinterTheDialogOffersAPdfFileNamedAfterTheWindow) {
     QPrinter::OutputFormat format = QPrinter::NativeFormat;
     QString file, job;
     const QString pdf = dir_.filePath(QStringLiteral("wydruk.pdf"));
-    TO_USB::DialogDrukowania = [&](QPrinter* printer, QWidget*) {
+    TO_USB::DialogDrukowania = [&](QPrinter* printer, QWidget*, const TO_USB::TWyborDrukarki& wybrano) {
       format = printer->outputFormat();
       file = printer->outputFileName();
       job = printer->docName();
       // The user keeps the offered PDF, in a folder of the test.
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(pdf);
-      return true;
+      wybrano(true);
     };
     Drukuj(1);
     EXPECT_EQ(job, QStringLiteral("USB"));
@@ -129,12 +134,7 @@ TEST_F(UsbDruk, WithoutAPrinterThePlatformsDialogOffersThePdfFile) {
   Nr_Jezyka = 1;
   bool oferujePlik = false;
   QString plik;
-  NaDialog([](QWidget* d) {
-    QTimer::singleShot(0, d, [d] {
-      static_cast<TO_USB*>(d)->Button_drukuj->click();
-      Nacisnij(d, QStringLiteral("Button1"));
-    });
-  });
+  NaDialog([](QWidget* d) { QTimer::singleShot(0, d, [d] { DrukujIZamknij(static_cast<TO_USB*>(d)); }); });
   NaDialog([&](QWidget* d) {
     if (auto* dialog = qobject_cast<QPrintDialog*>(d)) {
       oferujePlik = dialog->testOption(QAbstractPrintDialog::PrintToFile) &&
