@@ -214,6 +214,10 @@ const std::vector<PlEn> PolskiAngielski = {
     {387, "odczyt z panelu nie powiódł się", "reading from the panel failed"},
     {390, "Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.",
      "The new password was sent, but the panel could not confirm it. The old password may still be in force."},
+    {391, "Panel nie przyjął nowego hasła. Nadal obowiązuje stare hasło.",
+     "The panel did not take the new password. The old password is still in force."},
+    {392, "Panel przyjmuje nowe hasło, ale jego wiersz ustawień nie odczytał się tak, jak go zapisano. Obowiązuje nowe hasło.",
+     "The panel takes the new password, but its settings row did not read back as written. The new password is in force."},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
     {396, "Tych wpisów pliku nie przyjęto; ich pola zachowały dotychczasowe wartości:",
      "These entries of the file were not taken; their fields keep their earlier values:"},
@@ -393,9 +397,9 @@ TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 184);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 184);
-  EXPECT_EQ(PolskiAngielski.size(), 184u);
+  EXPECT_EQ(niesione, 186);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 186);
+  EXPECT_EQ(PolskiAngielski.size(), 186u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());
