@@ -71,7 +71,13 @@ bool TQAVFTDI::Open() {
                           DLL->FT_Purge(FT_Uchwyt, FT_PURGE_RX | FT_PURGE_TX) == FT_OK &&
                           DLL->FT_SetBaudRate(FT_Uchwyt, 9600) == FT_OK &&
                           DLL->FT_SetTimeouts(FT_Uchwyt, kReadTimeoutMs, kReadTimeoutMs) == FT_OK;
-  if (configured) return true;
+  if (configured) {
+    // The last session's last request may still be answered: the new
+    // session starts once that answer's time has passed and the line is
+    // quiet, so that nothing of it stands in front of the first reply.
+    CzekajNaPozne(F_OdpowiedzDo);
+    return true;
+  }
   F_OpenError.Error = TOpenError::Other;
   F_OpenError.Reason = QStringLiteral("the serial line could not be configured");
   Close();
@@ -93,8 +99,18 @@ QString TQAVFTDI::OpenErrorString() const {
   return e.Device.isEmpty() ? powod : e.Device + QStringLiteral(": ") + powod;
 }
 
+void TQAVFTDI::CzekajNaPozne(qint64 doMs) {
+  const qint64 reszta = doMs - Zegar.NowMs();
+  if (reszta <= 0) return;
+  Zegar.SleepMs(int(reszta));
+  UciszLinie();
+}
+
 bool TQAVFTDI::Close() {
   if (!F_DriverPresent || !F_Opened) return false;
+  // A write may be answered late, after this session: the answer is let come
+  // and go now, not into whatever opens the cable next.
+  CzekajNaPozne(F_OdpowiedzNaZapisDo);
   if (DLL->FT_Close(FT_Uchwyt) != FT_OK) return false;
   F_Opened = false;
   return true;
@@ -159,6 +175,7 @@ bool TQAVFTDI::SendFrame() {
   // may send after a write, noise) is thrown away first, so the next read
   // starts at this request's reply. A purge that fails sends nothing.
   if (!PurgeIncoming()) return false;
+  F_OdpowiedzDo = Zegar.NowMs() + kPoznaOdpowiedzMs;
   quint32 written = 0;
   return Write(kDlugoscRamki, written) && written == kDlugoscRamki;
 }
@@ -261,6 +278,7 @@ void TQAVFTDI::PoZapisie() {
   // of the pause is spent letting the line go quiet, so that the next
   // request's reply is the first thing to come after it.
   const qint64 start = Zegar.NowMs();
+  F_OdpowiedzNaZapisDo = start + kPoznaOdpowiedzMs;
   Zegar.SleepMs(kPauseAfterWriteMs - kCiszaMs);
   if (UciszLinie()) return;
   const qint64 reszta = kPauseAfterWriteMs - (Zegar.NowMs() - start);

@@ -94,6 +94,12 @@ class TQAVFTDI {
   bool UciszLinie();
   static constexpr int kCiszaMs = 40;
   static constexpr int kNajdluzszaCiszaMs = 600;
+  // How long after its request a reply, or a write's answer, may still come:
+  // a session that wrote waits until then (and lets the line go quiet)
+  // before it closes, and a link opened again sooner after its last request
+  // waits the same way before its first, so that nothing late of one session
+  // stands in front of a reply of the next.
+  static constexpr int kPoznaOdpowiedzMs = 250;
 
  private:
   // Builds the 18-byte request in the request buffer (start byte, command,
@@ -122,6 +128,11 @@ class TQAVFTDI {
   bool F_Opened = false;
   bool F_RTS = false;
   TOpenReport F_OpenError;
+  // Until when an answer to the last request, and to the last write, may
+  // still come (link clock, ms).
+  qint64 F_OdpowiedzDo = 0;
+  qint64 F_OdpowiedzNaZapisDo = 0;
+  void CzekajNaPozne(qint64 doMs);
   FT_HANDLE FT_Uchwyt = 0;
   std::shared_ptr<TFtdiDriver> DLL;
   TLinkClock& Zegar;

@@ -177,17 +177,19 @@ TEST_F(LinkTest, BadInputIsRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(panel->Frames.empty());
 }
 
-TEST_F(LinkTest, BytesTheStationSendsAfterAWriteAreDroppedBeforeTheNextRequest) {
+TEST_F(LinkTest, BytesTheStationSendsAfterAWriteAreDroppedBeforeTheNextRequestAndTheClose) {
   panel->StrayAfterWrite = Bytes("AA 01 02");
   TQAVFTDI& link = Link();
   ASSERT_TRUE(link.Write8(0x40, "8396", "0102030405060708"));
   EXPECT_EQ(panel->QueuedBytes(), 0);  // the write's pause let the line go quiet
-  // When the quiet cannot be had, the next open throws them away.
+  // When the quiet cannot be had after the write:
   panel->FailingEntryPoints = {"FT_SetTimeouts"};
   ASSERT_TRUE(link.Write8(0x40, "8396", "0102030405060708"));
   panel->FailingEntryPoints.clear();
   EXPECT_EQ(panel->QueuedBytes(), 3);
+  // The session that wrote lets the line go quiet before it closes.
   ASSERT_TRUE(link.Close());
+  EXPECT_EQ(panel->QueuedBytes(), 0);
   ASSERT_TRUE(link.Open());
   EXPECT_EQ(panel->QueuedBytes(), 0);
   ASSERT_TRUE(link.ReadRow(0x40, "8396"));
