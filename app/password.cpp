@@ -50,9 +50,13 @@ void TMain::ZapisHaslaKoniec(int, const QString& haslo, const TWynikZmianyHasla&
     return;
   }
   if (w.Wyslano) {
-    // Sent, but the station did not take the new password when asked:
-    // which one is in force is not known.
-    PokazProstyWynik(d, Komunikat(kom::HasloNiePotwierdzone), [d] { d->Zakoncz(); });
+    // Sent, but not confirmed: the window goes on with the password the
+    // station was found to take, and says which one it is.
+    if (!w.WMocy.isEmpty()) Edit_haslo->setText(w.WMocy);
+    const int n = w.WMocy.isEmpty()  ? kom::HasloNiePotwierdzone
+                  : w.WMocy == haslo ? kom::HasloNoweWMocy
+                                     : kom::HasloStareWMocy;
+    PokazProstyWynik(d, Komunikat(n), [d] { d->Zakoncz(); });
     return;
   }
   // Refused or not sent: nothing is said.

@@ -5,10 +5,11 @@
 // copy kept first (12 + 1 reads, a file, 22 writes), and the verified write
 // the window and vestino-cli make now (ZapiszKonfiguracjeStacji): the copy,
 // only the rows that differ, and a read back of each. That one is measured
-// twice: for a one-card change (12 reads, a file, 1 write, 1 read) and for a
-// change of every row (12 reads, a file, 22 writes, 12 reads), each against
-// the minimum of the frames it really sends and against the plain write with
-// its copy.
+// for a one-card change and for a change of every row, on a station whose
+// replies end in the XOR of their payload and on one whose replies end in a
+// random byte (each read there is trusted only once a second read gives the
+// same bytes), each against the minimum of the frames it really sends
+// and against the plain write with its copy.
 //
 // The minimum: a row read cannot end before its 18 request bytes and its 18
 // reply bytes have crossed the wire, nor before the 20 ms pause before the
@@ -93,9 +94,16 @@ TKonfiguracja Inna(int n) {
   return k;
 }
 
-// The verified write of `k`, with its copy; it must succeed and send `rows` write frames.
+// The frames a run sent: row reads and writes.
+struct Frames {
+  int reads = 0, writes = 0;
+  double MinimumMs() const { return reads * ReadMinimumMs() + writes * WriteMinimumMs(); }
+};
+
+// The verified write of `k`, with its copy; it must succeed and send `rows`
+// write frames. `sent` gets the frames of the last run.
 bool VerifiedWrite(TQAVFTDI& link, TVirtualPanel& panel, const QString& pass, const QString& folder,
-                   const TKonfiguracja& k, int rows) {
+                   const TKonfiguracja& k, int rows, Frames* sent = nullptr) {
   TZlecenieZapisu z;
   z.K = k;
   z.Haslo = pass;
@@ -103,11 +111,14 @@ bool VerifiedWrite(TQAVFTDI& link, TVirtualPanel& panel, const QString& pass, co
   z.Kiedy = QDateTime::currentDateTime();
   const size_t before = panel.Frames.size();
   const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(link, z);
-  int writes = 0;
-  for (size_t i = before; i < panel.Frames.size(); ++i)
-    writes += quint8(panel.Frames[i][1]) == protokol::kZapis;
-  if (writes != rows) std::fprintf(stderr, "the verified write sent %d rows, not %d\n", writes, rows);
-  return w.Zapisano && writes == rows;
+  Frames f;
+  for (size_t i = before; i < panel.Frames.size(); ++i) {
+    f.writes += quint8(panel.Frames[i][1]) == protokol::kZapis;
+    f.reads += quint8(panel.Frames[i][1]) == protokol::kOdczytWiersza;
+  }
+  if (sent) *sent = f;
+  if (f.writes != rows) std::fprintf(stderr, "the verified write sent %d rows, not %d\n", f.writes, rows);
+  return w.Zapisano && f.writes == rows;
 }
 
 struct Result {
@@ -157,19 +168,45 @@ int main(int argc, char** argv) {
 
   // The station holds Inna(0); each round changes one card of it.
   int round = 0;
+  Frames sent;
   if (!VerifiedWrite(link, *panel, pass, folder.path(), Inna(0), 22)) return 1;
   const Result oneCard = Measure(
       [&] {
         TKonfiguracja k = Inna(0);
         k.Karty[17] = QString::number(++round);
-        return VerifiedWrite(link, *panel, pass, folder.path(), k, 1);
+        return VerifiedWrite(link, *panel, pass, folder.path(), k, 1, &sent);
       },
       rounds);
-  const double oneCardMin = 13 * ReadMinimumMs() + WriteMinimumMs();
+  const Frames oneCardFrames = sent;
   // Each round changes every row.
-  const Result full =
-      Measure([&] { return VerifiedWrite(link, *panel, pass, folder.path(), Inna(++round), 22); }, rounds);
-  const double fullMin = 24 * ReadMinimumMs() + 22 * WriteMinimumMs();
+  const Result full = Measure(
+      [&] { return VerifiedWrite(link, *panel, pass, folder.path(), Inna(++round), 22, &sent); }, rounds);
+  const Frames fullFrames = sent;
+
+  // The same on a station whose replies end in a random byte, not the XOR of
+  // their payload (a constant byte would often be the XOR of a row by
+  // chance): a read is trusted once a second read gives the same bytes.
+  panel->Station.ReplyLastByte = TVirtualStation::LastByte::Random;
+  {
+    TZlecenieZapisu z;
+    z.K = Inna(0);
+    z.Haslo = pass;
+    z.ZKopia = false;
+    if (!ZapiszKonfiguracjeStacji(link, z).Zapisano) return 1;
+  }
+  const Result oneCardNoXor = Measure(
+      [&] {
+        TKonfiguracja k = Inna(0);
+        k.Karty[17] = QString::number(++round);
+        return VerifiedWrite(link, *panel, pass, folder.path(), k, 1, &sent);
+      },
+      rounds);
+  const Frames oneCardNoXorFrames = sent;
+  round = 0;  // the station holds Inna(0) but for one card: Inna(1), Inna(2), ... differ in every row
+  const Result fullNoXor = Measure(
+      [&] { return VerifiedWrite(link, *panel, pass, folder.path(), Inna(++round), 22, &sent); }, rounds);
+  const Frames fullNoXorFrames = sent;
+  panel->Station.ReplyLastByte = TVirtualStation::LastByte::Xor;
   link.Close();
 
   std::printf("link at 9600 baud, %d rounds each (best / median)\n", rounds);
@@ -182,22 +219,24 @@ int main(int argc, char** argv) {
       "ratio %.3f / %.3f  (the copy adds %.1f ms)\n",
       backup.best, backup.median, backupMin, backup.best / backupMin, backup.median / backupMin,
       backup.median - write.median);
+  auto verified = [](const char* what, const Result& r, const Frames& f) {
+    std::printf(
+        "%s (%d reads, a file, %d writes): %7.1f / %7.1f ms  minimum for these frames %7.1f ms  "
+        "ratio %.3f / %.3f\n",
+        what, f.reads, f.writes, r.best, r.median, f.MinimumMs(), r.best / f.MinimumMs(),
+        r.median / f.MinimumMs());
+  };
+  verified("verified one-card change, XOR station", oneCard, oneCardFrames);
+  verified("verified full change, XOR station", full, fullFrames);
+  verified("verified one-card change, station without XOR", oneCardNoXor, oneCardNoXorFrames);
+  verified("verified full change, station without XOR", fullNoXor, fullNoXorFrames);
   std::printf(
-      "verified one-card change (12 reads, a file, 1 write, 1 read back): %7.1f / %7.1f ms  minimum %7.1f ms "
-      " "
-      "ratio %.3f / %.3f\n",
-      oneCard.best, oneCard.median, oneCardMin, oneCard.best / oneCardMin, oneCard.median / oneCardMin);
-  std::printf(
-      "verified full change (12 reads, a file, 22 writes, 12 reads back): %7.1f / %7.1f ms  minimum %7.1f ms "
-      " "
-      "ratio %.3f / %.3f\n",
-      full.best, full.median, fullMin, full.best / fullMin, full.median / fullMin);
-  std::printf(
-      "against the plain write with its copy (medians): one-card change %.3f (goal <= 0.45), "
-      "full change %.3f (goal <= 1.35)\n",
-      oneCard.median / backup.median, full.median / backup.median);
+      "against the plain write with its copy (medians): XOR station one-card change %.3f, full change %.3f; "
+      "station without XOR one-card change %.3f (goal <= 0.7), full change %.3f\n",
+      oneCard.median / backup.median, full.median / backup.median, oneCardNoXor.median / backup.median,
+      fullNoXor.median / backup.median);
   std::printf("against wire time and pauses added in series: read %.1f ms (%.3f), write %.1f ms (%.3f)\n",
               readSum, read.median / readSum, writeSum, write.median / writeSum);
-  std::printf("goal: ratio <= 1.05\n");
+  std::printf("goal: ratio to the minimum <= 1.05 on the XOR station\n");
   return 0;
 }

@@ -6,13 +6,19 @@
 // double-clicked during a capture.
 //
 // The station also fails silently: now and then it takes a write without
-// storing it, or stores it with one bit wrong.
+// storing it, or stores it with one bit wrong. And each operation meets a
+// station that makes its own choice where the protocol leaves one open: its
+// replies end in the XOR of their payload, a constant or a random byte; it
+// answers writes late (up to 150 ms) with 1 to 18 bytes, or never; its
+// replies come whole or in two pieces; it answers at once or up to 170 ms late.
 //
 // After every operation it checks: it came back (a watchdog ends a hang),
 // Busy is clear, the panel controls are released, the outcome was reported
 // as it happened (a read's success only when every exchange succeeded; a
 // write's success only when the station then holds exactly what the window
-// held), and the controls and the station hold nothing that was not really sent.
+// held), and the controls and the station hold nothing that was not really
+// sent. With no fault injected, every operation succeeds, whatever the
+// station chose, and a write the station stored is never reported as failed.
 //
 //   soak_faults [--exchanges N] [--seconds S] [--seed X] [--rate P]
 // Prints: exchanges, faults injected, failures reported, lost (must be 0).
@@ -61,11 +67,12 @@ class TKaprysnyPanel : public TVirtualPanel {
     int opens = 0;          // attempts to open the cable
     long faults = 0;        // faults injected
     bool allOk = true;      // every entry point that matters returned success
-    int validReplies6 = 0;  // complete replies of 6 / 18 bytes with the marker
+    int validReplies6 = 0;  // complete replies of 6 / 18 bytes with the marker, however many pieces
     int validReplies18 = 0;
     int writeFrames = 0;    // write frames (command 0x36) that reached the station
     long silentFaults = 0;  // writes the station dropped or stored with a bit flipped
-    QByteArray lastRead;    // the bytes the last read delivered
+    QByteArray lastRead;    // the bytes of the last reply, as far as it came
+    QString manner;         // what the station chose this time
   } run;
 
   // A second capture asked for during the first: what the first did, as it
@@ -85,6 +92,8 @@ class TKaprysnyPanel : public TVirtualPanel {
     DropWrites = 0;
     FlipWrites = 0;
     Frames.clear();
+    reply_.clear();
+    Manner();
   }
 
   FT_STATUS FT_OpenEx(const char* arg, quint32 flags, FT_HANDLE* handle) override {
@@ -131,6 +140,10 @@ class TKaprysnyPanel : public TVirtualPanel {
         }
       }
     }
+    if (n == protokol::kDlugoscRamki) {
+      command_ = frame[protokol::kPozycjaRozkazu];
+      reply_.clear();
+    }
     const size_t before = Frames.size();
     quint32 w = 0;
     const FT_STATUS s = Maybe("FT_Write", [&] { return TVirtualPanel::FT_Write(h, buffer, n, &w); });
@@ -144,12 +157,19 @@ class TKaprysnyPanel : public TVirtualPanel {
     quint32 g = 0;
     const FT_STATUS s = Maybe("FT_Read", [&] { return TVirtualPanel::FT_Read(h, buffer, n, &g); });
     if (got) *got = g;
-    run.lastRead = QByteArray(static_cast<const char*>(buffer), static_cast<qsizetype>(s == FT_OK ? g : 0));
-    const bool valid = s == FT_OK && g == n && g > 0 &&
-                       static_cast<const quint8*>(buffer)[0] == protokol::kZnacznikOdpowiedzi;
-    if (valid && n == 6) ++run.validReplies6;
-    if (valid && n == 18) ++run.validReplies18;
-    if (!valid && n != 6) run.allOk = false;  // the card wait may read in vain; other reads may not
+    // The reply to the last request, gathered from however many reads it takes.
+    const int expected = command_ == protokol::kOdczytWiersza                                         ? 18
+                         : command_ == protokol::kIdentyfikacja || command_ == protokol::kOdczytKarty ? 6
+                                                                                                      : 0;
+    if (expected > 0 && reply_.size() >= expected) reply_.clear();  // the next reply (the capture's wait)
+    if (s == FT_OK) reply_.append(static_cast<const char*>(buffer), static_cast<qsizetype>(g));
+    if (expected > 0 && n <= static_cast<quint32>(expected)) {
+      run.lastRead = reply_;
+      if (reply_.size() == expected && quint8(reply_[0]) == protokol::kZnacznikOdpowiedzi) {
+        if (expected == 6) ++run.validReplies6;
+        if (expected == 18) ++run.validReplies18;
+      }
+    }
     return Track(s);
   }
 
@@ -173,11 +193,58 @@ class TKaprysnyPanel : public TVirtualPanel {
     return s;
   }
   FT_STATUS Track(FT_STATUS s) {
-    if (s != FT_OK) run.allOk = false;
+    if (s != FT_OK) {
+      run.allOk = false;
+      reply_.clear();  // the link lets go of a reply it was gathering
+    }
     return s;
   }
+  // What the station chooses this time where the protocol leaves it free.
+  void Manner() {
+    auto pick = [this](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); };
+    TVirtualStation& st = Station;
+    st.ReplyLastByte = TVirtualStation::LastByte::Xor;
+    st.WriteAnswerBytes = 0;
+    st.WriteAnswerDelayMs = 0;
+    st.ReplyDelayMs = 0;
+    st.ReplyGapMs = 0;
+    HandsOverPieces = false;
+    run.manner.clear();
+    if (pick(0, 1) == 0) return;  // half the time the plain station
+    switch (pick(0, 2)) {
+      case 0: break;
+      case 1:
+        st.ReplyLastByte = TVirtualStation::LastByte::Constant;
+        st.LastByteValue = static_cast<quint8>(pick(0, 1) == 0 ? 0 : pick(0, 255));
+        run.manner += QStringLiteral(" last byte constant");
+        break;
+      default:
+        st.ReplyLastByte = TVirtualStation::LastByte::Random;
+        run.manner += QStringLiteral(" last byte random");
+        break;
+    }
+    if (pick(0, 1) == 0) {
+      st.WriteAnswerBytes = pick(1, 18);
+      st.WriteAnswerDelayMs = pick(0, 150);
+      run.manner += QStringLiteral(" writes answered %1 ms late with %2 bytes")
+                        .arg(st.WriteAnswerDelayMs)
+                        .arg(st.WriteAnswerBytes);
+    }
+    if (pick(0, 2) == 0) {
+      st.ReplyGapMs = pick(1, 60);
+      HandsOverPieces = pick(0, 1) == 0;
+      run.manner += QStringLiteral(" replies in two pieces %1 ms apart").arg(st.ReplyGapMs);
+    }
+    if (pick(0, 2) == 0) {
+      st.ReplyDelayMs = pick(0, 170 - st.ReplyGapMs);
+      run.manner += QStringLiteral(" replies %1 ms late").arg(st.ReplyDelayMs);
+    }
+  }
+
   std::mt19937_64& rng_;
   double rate_;
+  quint8 command_ = 0;  // the command of the last request
+  QByteArray reply_;    // what came since it
 };
 
 // ---- the station's memory as configuration, worked out independently ---------
@@ -473,7 +540,9 @@ class TSoak {
   }
   void Lost(TWyniki& r, const char* what) {
     ++r.lost;
-    if (r.lost <= 20) std::fprintf(stderr, "soak: operation %ld: LOST: %s\n", r.operations, what);
+    if (r.lost <= 20)
+      std::fprintf(stderr, "soak: operation %ld: LOST: %s (station:%s; faults %ld)\n", r.operations, what,
+                   qPrintable(panel_->run.manner), panel_->run.faults);
   }
 
   bool Reported(int n) const { return texts_.contains(Komunikat(n)); }
@@ -514,11 +583,16 @@ class TSoak {
     if (failed) ++r.failuresReported;
     if (ok) ++r.successes;
     const auto& run = panel_->run;
-    const bool clean = run.allOk && run.validReplies18 == 12;
-    if (ok && !clean) Lost(r, "a read reported success although an exchange failed");
+    // A reply that did not fit is asked for once more, so a read may succeed
+    // although a fault was injected; what it shows must be the station's.
+    const bool clean = run.faults == 0;
+    if (ok && run.validReplies18 < 12) Lost(r, "a read reported success without twelve whole replies");
     if (ok && !(now == station)) Lost(r, "a read reported success but the controls differ from the station");
     if (failed && clean && Okno().Edit_haslo->text() == panel_->Station.Password())
-      Broken(r, "a read where every exchange succeeded reported failure");
+      Broken(
+          r,
+          qPrintable(
+              QStringLiteral("a read with no fault injected reported failure (station:%1)").arg(run.manner)));
     if (!UstawieniaRowne(now, before) && !UstawieniaRowne(now, station))
       Lost(r, "settings hold values nobody sent");
     if (now.Kody != before.Kody && now.Kody != station.Kody) Lost(r, "codes hold values nobody sent");
@@ -545,7 +619,17 @@ class TSoak {
     const auto& run = panel_->run;
     const bool clean = run.allOk && run.faults == 0;
     if (failed && clean && Okno().Edit_haslo->text() == panel_->Station.Password())
-      Broken(r, "a write where every exchange succeeded reported failure");
+      Broken(r, qPrintable(QStringLiteral("a write with no fault injected reported failure (station:%1)")
+                               .arg(run.manner)));
+    // However the station answered: a write it holds whole is not reported as failed.
+    if (failed && clean) {
+      const TKonfiguracja st = ZPamieci(m);
+      bool stored = UstawieniaRowne(st, written) && st.Kody == written.Kody;
+      for (int c = 0; c < 40; ++c) stored &= CardValue(st.Karty[c]) == CardValue(written.Karty[c]);
+      if (stored)
+        Broken(r, qPrintable(QStringLiteral("a write the station stored was reported as failed (station:%1)")
+                                 .arg(run.manner)));
+    }
     // What the write does not own stays as it was, whatever happened: the
     // byte at 0x00 and the installer password included.
     for (int a = 0; a < 256; ++a) {
@@ -566,9 +650,11 @@ class TSoak {
         differing += !std::equal(m.begin() + row, m.begin() + row + 8, memBefore.begin() + row);
       const int expected = kopiaOdrzucona_ ? 22 : differing;
       if (run.writeFrames != expected)
-        Broken(r, qPrintable(QStringLiteral("a clean write sent %1 write frames for %2 rows that differ")
+        Broken(r, qPrintable(QStringLiteral(
+                                 "a clean write sent %1 write frames for %2 rows that differ (station:%3)")
                                  .arg(run.writeFrames)
-                                 .arg(expected)));
+                                 .arg(expected)
+                                 .arg(run.manner)));
     }
     if (ok) {
       const TKonfiguracja st = ZPamieci(m);

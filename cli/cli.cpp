@@ -471,15 +471,19 @@ class TSesja {
   }
 
   int Haslo() {
-    // The station never answers a write: the change counts once a read under
-    // the new password gives the row back as written.
+    // Whatever the station sends after a write says nothing: the change
+    // counts once a read under the new password gives the row back as written.
     const TWynikZmianyHasla w = ZmienHasloStacji(*link_, p_.Haslo, o_.Argument);
     if (!w.Wyslano) {
       err_ << T(kom::BladZapisu) << '\n';
       return kBladWymiany;
     }
     if (!w.Potwierdzono) {
-      err_ << T(kom::HasloNiePotwierdzone) << '\n';
+      // Which password the station takes now, as far as a read could tell.
+      const int n = w.WMocy.isEmpty()        ? kom::HasloNiePotwierdzone
+                    : w.WMocy == o_.Argument ? kom::HasloNoweWMocy
+                                             : kom::HasloStareWMocy;
+      err_ << T(n) << '\n';
       return kBladWymiany;
     }
     err_ << T(kom::HasloZapisane) << '\n';

@@ -1,6 +1,7 @@
 #include "cli/logging_driver.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 #include "cli/cli.h"
@@ -39,13 +40,6 @@ bool Tajny(int adres, bool pokazTajne) {
   return kod || karta;
 }
 
-// Whether any of the `n` bytes from `adres` on is secret.
-bool ZTajnymi(int adres, int n, bool pokazTajne) {
-  for (int i = 0; i < n; ++i)
-    if (Tajny(adres + i, pokazTajne)) return true;
-  return false;
-}
-
 }  // namespace
 
 QString ZapytanieDoDziennika(const quint8* bytes, quint32 count, bool pokazTajne) {
@@ -63,22 +57,37 @@ QString ZapytanieDoDziennika(const quint8* bytes, quint32 count, bool pokazTajne
 }
 
 QString OdpowiedzDoDziennika(const quint8* request, const quint8* bytes, quint32 count, quint32 offset,
-                             bool pokazTajne) {
+                             bool pokazTajne, std::span<const quint8> hasla) {
   const bool ramka = request && request[0] == kPoczatekRamki;
-  const bool odczyt = ramka && request[kPozycjaRozkazu] == kOdczytWiersza;
-  const bool karta = ramka && request[kPozycjaRozkazu] == kOdczytKarty;
-  const int adres = odczyt ? request[kPozycjaAdresu] : 0;
+  const quint8 rozkaz = ramka ? request[kPozycjaRozkazu] : 0;
+  const int adres = rozkaz == kOdczytWiersza ? request[kPozycjaAdresu] : 0;
   constexpr int kPierwszy = kPozycjaDanychOdpowiedzi;
-  // A row that holds a secret: its secret bytes go, and so does the check
-  // byte, which is their exclusive-or with the rest.
-  const bool zTajnymi = odczyt && ZTajnymi(adres, kBajtowWWierszu, pokazTajne);
   return Zlacz(bytes, count, [&](quint32 i) {
     const int pos = static_cast<int>(offset + i);
-    if (karta) return !pokazTajne && pos >= kPierwszy;  // the card held to the reader, and the check byte
-    if (!zTajnymi) return false;
-    if (pos >= kPierwszy && pos < kPierwszy + kBajtowWWierszu)
-      return Tajny(adres + pos - kPierwszy, pokazTajne);
-    return pos >= kPierwszy + kBajtowWWierszu;
+    const quint8 bajt = bytes[i];
+    // A password byte the session has sent may come back anywhere: a station
+    // may answer a write with what it received, and such an answer may stand
+    // where a reply is expected.
+    if (std::find(hasla.begin(), hasla.end(), bajt) != hasla.end() && pos >= kPierwszy) return true;
+    switch (rozkaz) {
+      case kIdentyfikacja: return pos >= static_cast<int>(kDlugoscIdentyfikacji);  // no secret in it
+      case kOdczytKarty:
+        // The card held to the reader, and the check byte.
+        if (pos == 0) return bajt != kZnacznikOdpowiedzi;
+        return !pokazTajne || pos >= static_cast<int>(kDlugoscKarty);
+      case kOdczytWiersza:
+        // The reply's payload is the station's memory: unless asked, only its
+        // marker shows, since bytes of something else (a late answer to a
+        // write) may stand in its place. Asked, the memory shows but for the
+        // stored password and the check byte, which would give it away.
+        if (pos == 0) return bajt != kZnacznikOdpowiedzi;
+        if (!pokazTajne || pos >= kPierwszy + kBajtowWWierszu) return true;
+        return AdresHasla((adres + pos - kPierwszy) & 0xFF);
+      default:
+        // After a write, or with no request: whatever the station sends may
+        // echo what the write carried.
+        return true;
+    }
   });
 }
 
@@ -119,7 +128,7 @@ FT_STATUS TDriverZDziennikiem::FT_Read(FT_HANDLE handle, void* buffer, quint32 b
   } else {
     wpis_(QStringLiteral("<- ") + OdpowiedzDoDziennika(haveRequest_ ? request_ : nullptr,
                                                        static_cast<const quint8*>(buffer), n, replyOffset_,
-                                                       pokazTajne_));
+                                                       pokazTajne_, hasla_));
     replyOffset_ += n;
   }
   return st;
@@ -133,9 +142,23 @@ FT_STATUS TDriverZDziennikiem::FT_Write(FT_HANDLE handle, const void* buffer, qu
     std::memcpy(request_, b, qMin<quint32>(bytesToWrite, sizeof request_));
     haveRequest_ = true;
     replyOffset_ = 0;
+    ZapamietajHasla(b, bytesToWrite);
     wpis_(QStringLiteral("-> ") + ZapytanieDoDziennika(b, bytesToWrite, pokazTajne_));
   }
   return inner_->FT_Write(handle, buffer, bytesToWrite, bytesWritten);
+}
+
+void TDriverZDziennikiem::ZapamietajHasla(const quint8* b, quint32 n) {
+  if (n < kDlugoscRamki || b[0] != kPoczatekRamki || b[kPozycjaRozkazu] == kIdentyfikacja) return;
+  auto dodaj = [this](quint8 v) {
+    if (std::find(hasla_.begin(), hasla_.end(), v) == hasla_.end()) hasla_.push_back(v);
+  };
+  dodaj(b[kPozycjaHasla]);
+  dodaj(b[kPozycjaHasla + 1]);
+  // A password change carries the new password among its data bytes.
+  if (b[kPozycjaRozkazu] == kZapis)
+    for (int i = 0; i < kDanychWZapisie; ++i)
+      if (AdresHasla((b[kPozycjaAdresu] + i) & 0xFF)) dodaj(b[kPozycjaDanych + i]);
 }
 
 FT_STATUS TDriverZDziennikiem::FT_SetBaudRate(FT_HANDLE handle, quint32 baudRate) {

@@ -14,16 +14,60 @@ namespace {
 
 using TBajtyWiersza = std::array<quint8, kBajtowWWierszu>;
 
-// One read of sixteen bytes from `adres`. The reply counts only when its
-// check byte (the XOR of its payload) fits: a byte changed on the way would
-// otherwise stand for what the station holds.
+// How many times a deciding read asks at most before it gives up on a row.
+constexpr int kProbyOdczytu = 4;
+
+// A read of sixteen bytes from `adres` that something is decided on. The
+// station's replies may or may not end in the XOR of their payload: a reply
+// is trusted when its last byte is that XOR, otherwise when two replies to
+// the same request, read one after the other, carry the same bytes (a byte
+// changed on the way, or bytes of something else in the reply's place, do
+// not come twice alike). A few tries at most; a request that gets no
+// fitting reply at all ends it.
 bool CzytajWiersz(TQAVFTDI& link, quint8 adres, const QString& haslo, TBajtyWiersza& bajty) {
-  link.ClearBufOut();
-  if (!link.ReadRow(adres, haslo)) return false;
-  const auto odp = link.Odpowiedz();
-  if (Suma(odp.data(), kPozycjaDanychOdpowiedzi, kBajtowWWierszu) != odp[kDlugoscWiersza - 1]) return false;
-  bajty = link.DaneWiersza();
-  return true;
+  std::optional<TBajtyWiersza> poprzedni;
+  for (int proba = 0; proba < kProbyOdczytu; ++proba) {
+    link.ClearBufOut();
+    if (!link.ReadRow(adres, haslo)) return false;
+    const auto odp = link.Odpowiedz();
+    const TBajtyWiersza w = link.DaneWiersza();
+    if (Suma(odp.data(), kPozycjaDanychOdpowiedzi, kBajtowWWierszu) == odp[kDlugoscWiersza - 1] ||
+        (poprzedni && *poprzedni == w)) {
+      bajty = w;
+      return true;
+    }
+    poprzedni = w;
+  }
+  return false;
+}
+
+// What the station should hold in the sixteen bytes from `adres`, where it is known.
+struct TOczekiwane {
+  TBajtyWiersza Bajty{};
+  std::array<bool, kBajtowWWierszu> Znane{};
+};
+
+// Whether the station holds `o` at `adres`: every known byte of a trusted
+// read must be as expected. A read that does not show it may have caught
+// something else in the reply's place (a late answer to a write); the line is
+// let go quiet and the row read again, a few times at most, before the row
+// counts as not holding it. `ostatni` gets the last trusted read (nothing
+// when none came at all).
+bool Zgodny(TQAVFTDI& link, quint8 adres, const QString& haslo, const TOczekiwane& o,
+            std::optional<TBajtyWiersza>* ostatni = nullptr) {
+  for (int proba = 0; proba < kProbyOdczytu - 1; ++proba) {
+    if (proba > 0) link.UciszLinie();
+    TBajtyWiersza odczyt;
+    if (!CzytajWiersz(link, adres, haslo, odczyt)) continue;
+    if (ostatni) *ostatni = odczyt;
+    bool rowne = true;
+    for (int i = 0; i < kBajtowWWierszu; ++i)
+      if (o.Znane[static_cast<size_t>(i)] &&
+          o.Bajty[static_cast<size_t>(i)] != odczyt[static_cast<size_t>(i)])
+        rowne = false;
+    if (rowne) return true;
+  }
+  return false;
 }
 
 QString JakoTekst(const std::array<quint8, kDanychWZapisie>& bajty) {
@@ -36,29 +80,49 @@ bool Wyslij(TQAVFTDI& link, const QString& haslo, const TWierszZapisu& w) {
   return link.Write8(w.Adres, haslo, JakoTekst(w.Bajty));
 }
 
-// The rows the station holds at the addresses of `wiersze`, as a read gives them.
-bool Zgodny(const TWierszZapisu& w, quint8 adresOdczytu, const TBajtyWiersza& odczyt) {
-  const int od = w.Adres - adresOdczytu;
-  return std::equal(w.Bajty.begin(), w.Bajty.end(), odczyt.begin() + od);
-}
-
-// Reads back `wiersze` (sorted by address), one read for each row that the
-// read before did not cover (a read gives sixteen bytes, two rows). Rows that
-// do not read back as written go into `zle`. When a read gets no valid reply
-// the station is not heard from any more: the rest go into `zle` unread and
-// the check ends.
+// Reads back `wiersze` (sorted by address), one read for each sixteen bytes
+// (two rows). Each read is compared byte for byte with what the station
+// should now hold there: the rows written as written (`pamiec` holds them),
+// the rest as the copy read it (`znane` tells which bytes are known). Rows of
+// a read that does not show them go into `zle`. When no trusted read comes at
+// all the station is not heard from any more: the rest go into `zle` unread
+// and the check ends.
 void Sprawdz(TQAVFTDI& link, const QString& haslo, const std::vector<TWierszZapisu>& wiersze,
-             std::vector<TWierszZapisu>& zle) {
+             const std::array<quint8, kRozmiarPamieci>& pamiec,
+             const std::array<bool, kRozmiarPamieci>& znane, std::vector<TWierszZapisu>& zle) {
   size_t i = 0;
   while (i < wiersze.size()) {
     const quint8 adres = wiersze[i].Adres;
-    TBajtyWiersza odczyt;
-    if (!CzytajWiersz(link, adres, haslo, odczyt)) {
+    TOczekiwane o;
+    for (int b = 0; b < kBajtowWWierszu; ++b) {
+      const size_t a = static_cast<size_t>((adres + b) & 0xFF);
+      o.Bajty[static_cast<size_t>(b)] = pamiec[a];
+      o.Znane[static_cast<size_t>(b)] = znane[a];
+    }
+    size_t koniec = i;
+    while (koniec < wiersze.size() && wiersze[koniec].Adres + kDanychWZapisie <= adres + kBajtowWWierszu)
+      ++koniec;
+    std::optional<TBajtyWiersza> odczyt;
+    if (Zgodny(link, adres, haslo, o, &odczyt)) {
+      i = koniec;
+      continue;
+    }
+    if (!odczyt) {
       zle.insert(zle.end(), wiersze.begin() + static_cast<std::ptrdiff_t>(i), wiersze.end());
       return;
     }
-    for (; i < wiersze.size() && wiersze[i].Adres + kDanychWZapisie <= adres + kBajtowWWierszu; ++i)
-      if (!Zgodny(wiersze[i], adres, odczyt)) zle.push_back(wiersze[i]);
+    // The rows whose own bytes the last trusted read does not show; when
+    // only bytes beside them differ, every row of the read stays in doubt.
+    const size_t przed = zle.size();
+    for (size_t j = i; j < koniec; ++j) {
+      const int od = wiersze[j].Adres - adres;
+      if (!std::equal(wiersze[j].Bajty.begin(), wiersze[j].Bajty.end(), odczyt->begin() + od))
+        zle.push_back(wiersze[j]);
+    }
+    if (zle.size() == przed)
+      zle.insert(zle.end(), wiersze.begin() + static_cast<std::ptrdiff_t>(i),
+                 wiersze.begin() + static_cast<std::ptrdiff_t>(koniec));
+    i = koniec;
   }
 }
 
@@ -166,6 +230,15 @@ TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapis
     w.Kopia = TWynikZapisuStacji::TKopia::Zachowana;
   }
 
+  // What the station should hold once the write is done, where it is known:
+  // what the read of the station found, then every row of the configuration.
+  std::array<quint8, kRozmiarPamieci> oczekiwane{};
+  std::array<bool, kRozmiarPamieci> znane{};
+  if (stacja) {
+    oczekiwane = stacja->Pamiec;
+    for (int a = 0; a < kRozmiarPamieci; ++a)
+      znane[static_cast<size_t>(a)] = stacja->Odczytane[static_cast<size_t>(a / kBajtowWWierszu)];
+  }
   // The byte at 0x00 goes back as the station holds it. Without a read of the
   // station, the settings row is read for it; that read also proves the
   // password before anything is written.
@@ -176,6 +249,8 @@ TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapis
     TBajtyWiersza wiersz0;
     if (!CzytajWiersz(link, kWierszUstawien, z.Haslo, wiersz0)) return w;
     bajt0 = wiersz0[0];
+    std::copy(wiersz0.begin(), wiersz0.end(), oczekiwane.begin() + kWierszUstawien);
+    std::fill_n(znane.begin() + kWierszUstawien, kBajtowWWierszu, true);
   }
   w.Rozpoczeto = true;
 
@@ -183,6 +258,8 @@ TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapis
   // read of the station, every row.
   std::vector<TWierszZapisu> doWyslania;
   for (const TWierszZapisu& r : WierszeKonfiguracji(z.K, z.Haslo, bajt0)) {
+    std::copy(r.Bajty.begin(), r.Bajty.end(), oczekiwane.begin() + r.Adres);
+    std::fill_n(znane.begin() + r.Adres, kDanychWZapisie, true);
     const bool znany = stacja && stacja->Odczytane[r.Adres / kBajtowWWierszu];
     if (znany && std::equal(r.Bajty.begin(), r.Bajty.end(), stacja->Pamiec.begin() + r.Adres)) continue;
     doWyslania.push_back(r);
@@ -203,13 +280,13 @@ TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapis
 
   if (!wyslij(doWyslania)) return w;
   std::vector<TWierszZapisu> zle;
-  Sprawdz(link, z.Haslo, doWyslania, zle);
+  Sprawdz(link, z.Haslo, doWyslania, oczekiwane, znane, zle);
   if (!zle.empty()) {
     // Each row that does not read back as written goes out once more.
     w.Ponowione = static_cast<int>(zle.size());
     if (!wyslij(zle)) return w;
     std::vector<TWierszZapisu> nadal;
-    Sprawdz(link, z.Haslo, zle, nadal);
+    Sprawdz(link, z.Haslo, zle, oczekiwane, znane, nadal);
     for (const TWierszZapisu& r : nadal) w.Niezgodne.push_back(r.Adres);
   }
   w.Zapisano = w.Niezgodne.empty();
@@ -230,27 +307,40 @@ TWynikZmianyHasla ZmienHasloStacji(TQAVFTDI& link, const QString& stare, const Q
   if (!Wyslij(link, stare, wiersz)) return w;
   w.Wyslano = true;
 
-  auto potwierdzone = [&] {
-    TBajtyWiersza r;
-    return CzytajWiersz(link, kWierszUstawien, nowe, r) &&
-           std::equal(wiersz.Bajty.begin(), wiersz.Bajty.end(), r.begin());
-  };
-  if (potwierdzone()) {
+  // The row as the station should hold it now: the eight bytes written, the
+  // rest as the read before found them.
+  TOczekiwane o;
+  o.Bajty = byly;
+  std::copy(wiersz.Bajty.begin(), wiersz.Bajty.end(), o.Bajty.begin());
+  o.Znane.fill(true);
+  if (Zgodny(link, kWierszUstawien, nowe, o)) {
     w.Potwierdzono = true;
+    w.WMocy = nowe;
     return w;
   }
   // Not confirmed. The row goes out once more under the password the station
-  // takes now: the old one (the write was not stored) or the new one (it was
-  // stored with a byte wrong). A station that takes neither is left alone.
+  // takes now: the new one (it was stored with a byte wrong, or the reads
+  // were spoilt) or the old one (the write was not stored). A station that
+  // takes neither is left alone.
   TBajtyWiersza r;
-  QString wMocy;
   if (CzytajWiersz(link, kWierszUstawien, nowe, r))
-    wMocy = nowe;
+    w.WMocy = nowe;
   else if (CzytajWiersz(link, kWierszUstawien, stare, r))
-    wMocy = stare;
+    w.WMocy = stare;
   else
     return w;
-  if (!Wyslij(link, wMocy, wiersz)) return w;
-  w.Potwierdzono = potwierdzone();
+  if (!Wyslij(link, w.WMocy, wiersz)) return w;
+  if (Zgodny(link, kWierszUstawien, nowe, o)) {
+    w.Potwierdzono = true;
+    w.WMocy = nowe;
+    return w;
+  }
+  // Still not confirmed: the password in force is the one the station takes now.
+  if (CzytajWiersz(link, kWierszUstawien, nowe, r))
+    w.WMocy = nowe;
+  else if (CzytajWiersz(link, kWierszUstawien, stare, r))
+    w.WMocy = stare;
+  else
+    w.WMocy.clear();
   return w;
 }

@@ -3,8 +3,9 @@
 // taken. Both run on an OPEN link (the caller opens and closes it) and return
 // plain values; the window's jobs and the command-line tool call them.
 //
-// The station never answers a write, so a write is only known to be stored
-// once a read gives its bytes back. The write therefore reads the station
+// Whatever the station sends after a write (late, any number of bytes, or
+// nothing) says nothing, so a write is only known to be stored once a
+// trusted read gives its bytes back. The write therefore reads the station
 // first (the copy kept before every write), sends only the 8-byte rows whose
 // bytes differ, reads back every row it sent, and sends a row that does not
 // read back as written once more before it gives up on it.
@@ -37,7 +38,8 @@ struct TWierszZapisu {
 
 // Reads the rows a configuration occupies (the settings row, the codes' row
 // and the ten card rows: twelve reads) into `obraz`, stopping at the first
-// that fails. A reply counts only when its check byte fits its payload.
+// that fails. A reply counts only when its last byte is the XOR of its
+// payload, or when a second read of the row gives the same bytes.
 bool OdczytajObrazStacji(TQAVFTDI& link, const QString& haslo, TObrazStacji& obraz);
 // The configuration those rows hold, as the read into the window decodes it.
 TKonfiguracja KonfiguracjaZObrazu(const TObrazStacji& obraz);
@@ -90,12 +92,18 @@ TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapis
 
 struct TWynikZmianyHasla {
   bool Wyslano = false;       // the station took the old password and the new row went out
-  bool Potwierdzono = false;  // a read under the new password succeeded
+  bool Potwierdzono = false;  // a read under the new password gave the row back as written
+  // The password the station takes at the end: the new one when confirmed;
+  // otherwise the new or the old one, as a read under each (new first)
+  // found; empty when it takes neither, and when nothing was sent.
+  QString WMocy;
 };
 
 // The password change on an OPEN link, confirmed by a read under the new
-// password that gives back the row as written. The row keeps 0x00 and
-// 0x03..0x07 as the station holds them and carries `nowe` at 0x01..0x02. When
-// the read under the new password fails but the station still takes the old
-// one (the write was not stored), the row is sent once more and read again.
+// password that gives back the row as written (all sixteen bytes: the rest as
+// the read before found them). The row keeps 0x00 and 0x03..0x07 as the
+// station holds them and carries `nowe` at 0x01..0x02. When it is not
+// confirmed, the password the station takes (the new, then the old) is
+// found, the row sent once more under it and read again; WMocy tells which
+// password is in force at the end.
 TWynikZmianyHasla ZmienHasloStacji(TQAVFTDI& link, const QString& stare, const QString& nowe);

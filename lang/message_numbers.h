@@ -94,6 +94,12 @@ constexpr int TrwaZmianaHasla = 188;       // "Changing the password..."
 // The new password went out, but no read under it gave the row back as written.
 constexpr int HasloNiePotwierdzone =
     390;  // "The new password was sent, but the panel could not confirm it..."
+// Not confirmed, and the station still takes the old password only.
+constexpr int HasloStareWMocy =
+    391;  // "The panel did not take the new password. The old password is still in force."
+// Not confirmed, but the station takes the new password.
+constexpr int HasloNoweWMocy =
+    392;  // "The panel takes the new password, but its settings row did not read back..."
 
 // ---- the message box's buttons
 constexpr int PrzyciskOk = 250;      // "OK"

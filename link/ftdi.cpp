@@ -71,7 +71,13 @@ bool TQAVFTDI::Open() {
                           DLL->FT_Purge(FT_Uchwyt, FT_PURGE_RX | FT_PURGE_TX) == FT_OK &&
                           DLL->FT_SetBaudRate(FT_Uchwyt, 9600) == FT_OK &&
                           DLL->FT_SetTimeouts(FT_Uchwyt, kReadTimeoutMs, kReadTimeoutMs) == FT_OK;
-  if (configured) return true;
+  if (configured) {
+    // The last session's last request may still be answered: the new
+    // session starts once that answer's time has passed and the line is
+    // quiet, so that nothing of it stands in front of the first reply.
+    CzekajNaPozne(F_OdpowiedzDo);
+    return true;
+  }
   F_OpenError.Error = TOpenError::Other;
   F_OpenError.Reason = QStringLiteral("the serial line could not be configured");
   Close();
@@ -93,8 +99,18 @@ QString TQAVFTDI::OpenErrorString() const {
   return e.Device.isEmpty() ? powod : e.Device + QStringLiteral(": ") + powod;
 }
 
+void TQAVFTDI::CzekajNaPozne(qint64 doMs) {
+  const qint64 reszta = doMs - Zegar.NowMs();
+  if (reszta <= 0) return;
+  Zegar.SleepMs(int(reszta));
+  UciszLinie();
+}
+
 bool TQAVFTDI::Close() {
   if (!F_DriverPresent || !F_Opened) return false;
+  // A write may be answered late, after this session: the answer is let come
+  // and go now, not into whatever opens the cable next.
+  CzekajNaPozne(F_OdpowiedzNaZapisDo);
   if (DLL->FT_Close(FT_Uchwyt) != FT_OK) return false;
   F_Opened = false;
   return true;
@@ -159,21 +175,28 @@ bool TQAVFTDI::SendFrame() {
   // may send after a write, noise) is thrown away first, so the next read
   // starts at this request's reply. A purge that fails sends nothing.
   if (!PurgeIncoming()) return false;
+  F_OdpowiedzDo = Zegar.NowMs() + kPoznaOdpowiedzMs;
   quint32 written = 0;
   return Write(kDlugoscRamki, written) && written == kDlugoscRamki;
 }
 
 std::optional<TIdentyfikacja> TQAVFTDI::Identyfikuj() {
   BuildFrame(kIdentyfikacja, 0, nullptr, 0, 0);
-  // A failed send shows up as a missing reply: the pause and the read follow all the same.
-  SendFrame();
-  Zegar.SleepMs(kPauseBeforeIdentityMs);
-  ClearBufOut();
-  quint32 got = 0;
-  Read(kDlugoscIdentyfikacji, got);
-  if (got != kDlugoscIdentyfikacji || F_Odpowiedz[0] != kZnacznikOdpowiedzi) return std::nullopt;
-  const quint8* r = F_Odpowiedz + kPozycjaDanychOdpowiedzi;
-  return TIdentyfikacja{r[0], r[1], r[2], r[3]};
+  for (int proba = 0; proba < 2; ++proba) {
+    if (proba > 0 && !UciszLinie()) return std::nullopt;
+    // A failed send shows up as a missing reply: the pause and the read follow all the same.
+    SendFrame();
+    Zegar.SleepMs(kPauseBeforeIdentityMs);
+    ClearBufOut();
+    quint32 got = 0;
+    const bool ok = Odbierz(kDlugoscIdentyfikacji, got);
+    if (got == kDlugoscIdentyfikacji && F_Odpowiedz[0] == kZnacznikOdpowiedzi) {
+      const quint8* r = F_Odpowiedz + kPozycjaDanychOdpowiedzi;
+      return TIdentyfikacja{r[0], r[1], r[2], r[3]};
+    }
+    if (!ok || got == 0) break;  // nothing came: no station
+  }
+  return std::nullopt;
 }
 
 std::array<quint8, 16> TQAVFTDI::DaneWiersza() const {
@@ -187,11 +210,79 @@ bool TQAVFTDI::ReadRow(quint8 nr, const QString& pass) {
   quint8 p1, p2;
   PackDigits(pass, &p1, &p2);
   BuildFrame(kOdczytWiersza, nr, nullptr, p1, p2);
-  if (!SendFrame()) return false;
-  Zegar.SleepMs(kPauseBeforeReplyMs);
-  quint32 got = 0;
-  const bool ok = Read(kDlugoscWiersza, got);
-  return ok && got == kDlugoscWiersza && F_Odpowiedz[0] == kZnacznikOdpowiedzi;
+  return Zapytaj(kDlugoscWiersza, kPauseBeforeReplyMs);
+}
+
+bool TQAVFTDI::Zapytaj(quint32 dlugosc, int pauzaMs) {
+  for (int proba = 0; proba < 2; ++proba) {
+    if (proba > 0 && !UciszLinie()) return false;
+    if (!SendFrame()) return false;
+    Zegar.SleepMs(pauzaMs);
+    quint32 got = 0;
+    const bool ok = Odbierz(dlugosc, got);
+    if (ok && got == dlugosc && F_Odpowiedz[0] == kZnacznikOdpowiedzi) return true;
+    if (!ok || got == 0) return false;
+  }
+  return false;
+}
+
+bool TQAVFTDI::Odbierz(quint32 dlugosc, quint32& got) {
+  got = 0;
+  if (!F_DriverPresent || !F_Opened || dlugosc > sizeof F_Odpowiedz) return false;
+  // A cable hands the bytes over as they come, in pieces; the reply is whole
+  // once the expected count is in, and the read's timeout bounds the whole
+  // gathering, not each piece.
+  const qint64 start = Zegar.NowMs();
+  bool skrocony = false;
+  bool ok = true;
+  while (got < dlugosc) {
+    quint32 part = 0;
+    if (DLL->FT_Read(FT_Uchwyt, F_Odpowiedz + got, dlugosc - got, &part) != FT_OK) {
+      ok = false;
+      break;
+    }
+    got += qMin(part, dlugosc - got);
+    if (got >= dlugosc || part == 0) break;
+    const qint64 zostalo = kReadTimeoutMs - (Zegar.NowMs() - start);
+    if (zostalo <= 0) break;
+    if (DLL->FT_SetTimeouts(FT_Uchwyt, quint32(zostalo), kReadTimeoutMs) != FT_OK) break;
+    skrocony = true;
+  }
+  if (skrocony) DLL->FT_SetTimeouts(FT_Uchwyt, kReadTimeoutMs, kReadTimeoutMs);
+  return ok;
+}
+
+bool TQAVFTDI::UciszLinie() {
+  if (!F_DriverPresent || !F_Opened) return false;
+  if (DLL->FT_SetTimeouts(FT_Uchwyt, kCiszaMs, kReadTimeoutMs) != FT_OK) return false;
+  const qint64 start = Zegar.NowMs();
+  bool ok = true;
+  for (;;) {
+    // Whatever comes is no reply to anything still to be asked: it goes.
+    quint8 smieci[256];
+    quint32 got = 0;
+    if (DLL->FT_Read(FT_Uchwyt, smieci, sizeof smieci, &got) != FT_OK) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;  // kCiszaMs without a byte: the line is quiet
+    if (Zegar.NowMs() - start >= kNajdluzszaCiszaMs) break;
+  }
+  ok = DLL->FT_SetTimeouts(FT_Uchwyt, kReadTimeoutMs, kReadTimeoutMs) == FT_OK && ok;
+  return PurgeIncoming() && ok;
+}
+
+void TQAVFTDI::PoZapisie() {
+  // The station needs this pause to store the bytes, whatever the send did.
+  // It may answer a write, late, with any number of bytes or none; the end
+  // of the pause is spent letting the line go quiet, so that the next
+  // request's reply is the first thing to come after it.
+  const qint64 start = Zegar.NowMs();
+  F_OdpowiedzNaZapisDo = start + kPoznaOdpowiedzMs;
+  Zegar.SleepMs(kPauseAfterWriteMs - kCiszaMs);
+  if (UciszLinie()) return;
+  const qint64 reszta = kPauseAfterWriteMs - (Zegar.NowMs() - start);
+  if (reszta > 0) Zegar.SleepMs(int(reszta));
 }
 
 bool TQAVFTDI::Write8(quint8 nr, const QString& pass, const QString& numbers) {
@@ -203,9 +294,7 @@ bool TQAVFTDI::Write8(quint8 nr, const QString& pass, const QString& numbers) {
   PackDigits(pass, &p1, &p2);
   BuildFrame(kZapis, nr, data, p1, p2);
   const bool sent = SendFrame();
-  // The station needs this pause to store the bytes, whatever the send did.
-  // Its answer, if any, is never read here; the next request purges it.
-  Zegar.SleepMs(kPauseAfterWriteMs);
+  PoZapisie();
   return sent;
 }
 
@@ -269,7 +358,7 @@ QString TQAVFTDI::OdczytajKarte(const QString& pass, bool* valid) {
     ClearBufOut();
     const qint64 before = clock.NowMs();
     quint32 got = 0;
-    Read(kDlugoscKarty, got);
+    Odbierz(kDlugoscKarty, got);
     if (got == kDlugoscKarty && F_Odpowiedz[0] == kZnacznikOdpowiedzi) {
       if (valid) *valid = true;
       break;
@@ -295,6 +384,6 @@ bool TQAVFTDI::ZapiszHaslo(const QString& passold, const QString& passnew) {
   PackDigits(passold, &p1, &p2);
   BuildFrame(kZapis, kWierszUstawien, data, p1, p2);
   const bool sent = SendFrame();
-  Zegar.SleepMs(kPauseAfterWriteMs);
+  PoZapisie();
   return sent;
 }

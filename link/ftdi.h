@@ -87,6 +87,20 @@ class TQAVFTDI {
   QString OdczytajKarte(const QString& pass, bool* valid = nullptr);
   bool ZapiszHaslo(const QString& passold, const QString& passnew);
 
+  // Lets the line go quiet: takes in and drops whatever the station still
+  // sends until no byte has come for kCiszaMs (at most kNajdluzszaCiszaMs in
+  // all), then purges the incoming bytes. Run after every write, before the
+  // next request, and after a reply that does not fit.
+  bool UciszLinie();
+  static constexpr int kCiszaMs = 40;
+  static constexpr int kNajdluzszaCiszaMs = 600;
+  // How long after its request a reply, or a write's answer, may still come:
+  // a session that wrote waits until then (and lets the line go quiet)
+  // before it closes, and a link opened again sooner after its last request
+  // waits the same way before its first, so that nothing late of one session
+  // stands in front of a reply of the next.
+  static constexpr int kPoznaOdpowiedzMs = 250;
+
  private:
   // Builds the 18-byte request in the request buffer (start byte, command,
   // address, eight data bytes, four zeros, the two password bytes, the check byte).
@@ -95,6 +109,18 @@ class TQAVFTDI {
   // the purge succeeded and all 18 left the computer.
   bool SendFrame();
   bool PurgeIncoming();
+  // Gathers `dlugosc` reply bytes into the reply buffer from as many pieces
+  // as arrive within the read timeout; `got` tells how many came. False when
+  // the driver failed.
+  bool Odbierz(quint32 dlugosc, quint32& got);
+  // Sends the request in the request buffer, pauses `pauzaMs` and gathers a
+  // reply of `dlugosc` bytes with the marker. A reply that came but does not
+  // fit (too short, a wrong marker: bytes of something else in front of it)
+  // is dropped, the line let go quiet and the request sent once more. Nothing
+  // at all is no reply (a silent station, a refused password).
+  bool Zapytaj(quint32 dlugosc, int pauzaMs);
+  // The pause after a write, spent letting the line go quiet.
+  void PoZapisie();
 
   quint8 F_Zapytanie[1024];  // the request being sent (what goes into the station)
   quint8 F_Odpowiedz[1024];  // the reply received
@@ -102,6 +128,11 @@ class TQAVFTDI {
   bool F_Opened = false;
   bool F_RTS = false;
   TOpenReport F_OpenError;
+  // Until when an answer to the last request, and to the last write, may
+  // still come (link clock, ms).
+  qint64 F_OdpowiedzDo = 0;
+  qint64 F_OdpowiedzNaZapisDo = 0;
+  void CzekajNaPozne(qint64 doMs);
   FT_HANDLE FT_Uchwyt = 0;
   std::shared_ptr<TFtdiDriver> DLL;
   TLinkClock& Zegar;

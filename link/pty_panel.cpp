@@ -5,7 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <thread>
 
 #include "link/virtual_panel.h"
@@ -13,7 +16,8 @@
 // The station at the far end of a pseudo-terminal. The server keeps the
 // terminal's own end open as well, so the line stays up between the clients'
 // opens and closes, and reads the master end on a thread of its own: every 18
-// bytes are one frame, answered at once.
+// bytes are one frame, answered as the station chooses to (at once, late, in
+// two halves; a write answered or not).
 struct TPtyPanel::Impl {
   std::shared_ptr<TVirtualStation> station;
   int master = -1;
@@ -25,12 +29,51 @@ struct TPtyPanel::Impl {
   mutable std::mutex framesLock;
   std::vector<QByteArray> frames;
 
+  // Bytes the station has yet to send, each piece from its moment on.
+  struct TPiece {
+    std::chrono::steady_clock::time_point at;
+    QByteArray bytes;
+  };
+  std::deque<TPiece> outgoing;
+
+  void Schedule(const QByteArray& bytes, int delayMs) {
+    if (bytes.isEmpty()) return;
+    auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
+    // One wire: a piece never overtakes one sent before it.
+    if (!outgoing.empty()) at = std::max(at, outgoing.back().at);
+    outgoing.push_back({at, bytes});
+  }
+
+  void SendDue() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!outgoing.empty() && outgoing.front().at <= now) {
+      const QByteArray reply = outgoing.front().bytes;
+      outgoing.pop_front();
+      qsizetype off = 0;
+      while (off < reply.size()) {
+        const ssize_t w = write(master, reply.constData() + off, size_t(reply.size() - off));
+        if (w < 0) {
+          if (errno == EINTR || errno == EAGAIN) continue;
+          break;
+        }
+        off += w;
+      }
+    }
+  }
+
   void Serve() {
     QByteArray request;
     char buf[256];
     while (!stopping.load()) {
+      SendDue();
+      int timeout = -1;
+      if (!outgoing.empty()) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            outgoing.front().at - std::chrono::steady_clock::now());
+        timeout = int(std::max<qint64>(0, wait.count() + 1));
+      }
       pollfd fds[2] = {{master, POLLIN, 0}, {wake[0], POLLIN, 0}};
-      const int r = poll(fds, 2, -1);
+      const int r = poll(fds, 2, timeout);
       if (r < 0) {
         if (errno == EINTR) continue;
         return;
@@ -50,17 +93,23 @@ struct TPtyPanel::Impl {
           std::lock_guard<std::mutex> lock(framesLock);
           frames.push_back(request);
         }
+        const QByteArray answer = station->WriteAnswer(request);
         const QByteArray reply = station->Handle(request);
         request.clear();
-        qsizetype off = 0;
-        while (off < reply.size()) {
-          const ssize_t w = write(master, reply.constData() + off, size_t(reply.size() - off));
-          if (w < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            break;
-          }
-          off += w;
+        int delay = 0, gap = 0, answerDelay = 0;
+        {
+          std::lock_guard<std::mutex> lock(station->Mutex());
+          delay = station->ReplyDelayMs;
+          gap = station->ReplyGapMs;
+          answerDelay = station->WriteAnswerDelayMs;
         }
+        if (gap > 0 && reply.size() > 1) {
+          Schedule(reply.left(reply.size() / 2), delay);
+          Schedule(reply.mid(reply.size() / 2), delay + gap);
+        } else {
+          Schedule(reply, delay);
+        }
+        Schedule(answer, answerDelay);
       }
     }
   }

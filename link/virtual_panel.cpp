@@ -66,6 +66,13 @@ TVirtualStation& TVirtualStation::operator=(const TVirtualStation& other) {
   std::memcpy(Firmware, other.Firmware, sizeof Firmware);
   Answers = other.Answers;
   CardAtReader = other.CardAtReader;
+  ReplyLastByte = other.ReplyLastByte;
+  LastByteValue = other.LastByteValue;
+  WriteAnswerBytes = other.WriteAnswerBytes;
+  WriteAnswerDelayMs = other.WriteAnswerDelayMs;
+  ReplyDelayMs = other.ReplyDelayMs;
+  ReplyGapMs = other.ReplyGapMs;
+  random_ = other.random_;
   return *this;
 }
 
@@ -92,7 +99,7 @@ QByteArray TVirtualStation::Handle(const QByteArray& frame) {
     payload.append(char(Identity[1]));
     payload.append(char(Firmware[0]));
     payload.append(char(Firmware[1]));
-    return MakeReply(payload);
+    return Finish(MakeReply(payload));
   }
   if (command != kOdczytKarty && command != kOdczytWiersza && command != kZapis) return {};
   // The installer password guards every memory and card command.
@@ -103,12 +110,12 @@ QByteArray TVirtualStation::Handle(const QByteArray& frame) {
       const quint32 card = *CardAtReader;
       QByteArray payload;
       for (int shift = 24; shift >= 0; shift -= 8) payload.append(char(quint8(card >> shift)));
-      return MakeReply(payload);
+      return Finish(MakeReply(payload));
     }
     case kOdczytWiersza: {
       QByteArray payload;
       for (int i = 0; i < kBajtowWWierszu; ++i) payload.append(char(Memory[quint8(address + i)]));
-      return MakeReply(payload);
+      return Finish(MakeReply(payload));
     }
     default: {  // kZapis
       for (int i = 0; i < kDanychWZapisie; ++i)
@@ -116,6 +123,33 @@ QByteArray TVirtualStation::Handle(const QByteArray& frame) {
       return {};
     }
   }
+}
+
+QByteArray TVirtualStation::Finish(QByteArray reply) {
+  switch (ReplyLastByte) {
+    case LastByte::Xor: break;
+    case LastByte::Constant: reply[reply.size() - 1] = char(LastByteValue); break;
+    case LastByte::Random:
+      random_ ^= random_ << 13;
+      random_ ^= random_ >> 17;
+      random_ ^= random_ << 5;
+      reply[reply.size() - 1] = char(quint8(random_ >> 11));
+      break;
+  }
+  return reply;
+}
+
+QByteArray TVirtualStation::WriteAnswer(const QByteArray& frame) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (WriteAnswerBytes <= 0 || !Answers || frame.size() != kFrame || quint8(frame[0]) != kPoczatekRamki ||
+      quint8(frame[kPozycjaRozkazu]) != kZapis ||
+      Xor(frame, 1, kPozycjaSumy - 1) != quint8(frame[kPozycjaSumy]) || !HasloZgodne(frame, Memory))
+    return {};
+  QByteArray echo;
+  echo.append(char(kZnacznikOdpowiedzi));
+  echo.append(frame.mid(1, kPozycjaSumy - 1));
+  echo.append(char(Xor(echo, 1, int(echo.size()) - 1)));
+  return echo.left(std::min(WriteAnswerBytes, kFrame));
 }
 
 bool TVirtualStation::AwaitsCard(const QByteArray& frame) const {
@@ -139,11 +173,21 @@ bool TVirtualStation::AwaitsCard(const QByteArray& frame) const {
 // not all arrive within it, and returns what has arrived by then. Without the
 // line model every byte is there at once, and a read that finds fewer bytes
 // than asked for still waits out the read timeout, as a cable does.
+//
+// What the station chooses (TVirtualStation) comes on top, on the link's
+// clock with or without the line model: a reply that starts late, a reply in
+// two halves, the late answer to a write. Every reply waits for the one
+// before it on the same wire, so bytes never change their order. A cable
+// that hands over pieces (HandsOverPieces) returns from a read as soon as the
+// first piece of what is waiting has arrived.
 
 namespace {
 
 // Time for `n` bytes on the wire, rounded up to whole microseconds.
 qint64 WireUs(qint64 n) { return (n * 10 * 1000000 + 9599) / 9600; }
+
+// Bytes further apart than this belong to different pieces.
+constexpr qint64 kPieceGapUs = 2000;
 
 }  // namespace
 
@@ -220,26 +264,33 @@ FT_STATUS TVirtualPanel::FT_Close(FT_HANDLE handle) {
   return FT_OK;
 }
 
-void TVirtualPanel::Reply(const QByteArray& bytes, qint64 fromUs) {
+void TVirtualPanel::Reply(const QByteArray& bytes, qint64 fromUs, qint64 gapUs) {
   if (bytes.isEmpty()) return;
-  const qint64 start = LineTiming ? std::max(fromUs, rxFreeUs_) : 0;
-  for (int i = 0; i < bytes.size(); ++i)
-    rx_.push_back({quint8(bytes[i]), LineTiming ? start + WireUs(i + 1) : 0});
-  if (LineTiming) rxFreeUs_ = start + WireUs(bytes.size());
+  // One wire: a reply starts once the one before it has been sent, and the
+  // bytes keep their order whatever their delays.
+  const qsizetype half = gapUs > 0 ? bytes.size() / 2 : bytes.size();
+  qint64 start = std::max(fromUs, rxFreeUs_);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (i == half) start = std::max(fromUs + gapUs, rxFreeUs_);
+    const qint64 at = LineTiming ? start + WireUs(i - (i < half ? 0 : half) + 1) : start;
+    rx_.push_back({quint8(bytes[i]), at});
+    rxFreeUs_ = at;
+  }
 }
 
 void TVirtualPanel::Receive(const quint8* bytes, quint32 count, qint64 nowUs) {
-  const qint64 start = LineTiming ? std::max(nowUs, txFreeUs_) : 0;
+  const qint64 start = LineTiming ? std::max(nowUs, txFreeUs_) : nowUs;
   for (quint32 i = 0; i < count; ++i) {
     request_.append(char(bytes[i]));
     if (request_.size() < kFrame) continue;
     const QByteArray frame = request_;
     request_.clear();
-    const qint64 inAt = LineTiming ? start + WireUs(i + 1) : 0;
+    const qint64 inAt = LineTiming ? start + WireUs(i + 1) : start;
     Frames.push_back(frame);
     const bool lastBeforePull = PullCableAfterFrames > 0 && --PullCableAfterFrames == 0;
     pendingCapture_ = Station.AwaitsCard(frame) ? frame : QByteArray();
     const std::optional<QByteArray> stored = AsStored(frame);
+    const QByteArray answer = stored ? Station.WriteAnswer(*stored) : QByteArray();
     QByteArray reply = stored ? ApplyFault(Station.Handle(*stored)) : QByteArray();
     if (quint8(frame[kPozycjaRozkazu]) == kOdczytWiersza && CorruptReplies > 0 && !reply.isEmpty()) {
       --CorruptReplies;
@@ -247,7 +298,15 @@ void TVirtualPanel::Receive(const quint8* bytes, quint32 count, qint64 nowUs) {
         reply[j] = char(reply[j] ^ CorruptReply[j]);
     }
     if (quint8(frame[kPozycjaRozkazu]) == kZapis) reply.append(StrayAfterWrite);
-    Reply(reply, inAt);
+    qint64 delayMs = 0, gapMs = 0, answerDelayMs = 0;
+    {
+      std::lock_guard<std::mutex> stationLock(Station.Mutex());
+      delayMs = Station.ReplyDelayMs;
+      gapMs = Station.ReplyGapMs;
+      answerDelayMs = Station.WriteAnswerDelayMs;
+    }
+    Reply(reply, inAt + delayMs * 1000, gapMs * 1000);
+    Reply(answer, inAt + answerDelayMs * 1000);
     if (lastBeforePull) {
       PullCable();
       return;
@@ -297,7 +356,7 @@ FT_STATUS TVirtualPanel::FT_Write(FT_HANDLE handle, const void* buffer, quint32 
   std::lock_guard<std::mutex> lock(mutex_);
   if (bytesWritten) *bytesWritten = 0;
   if (FT_STATUS s = Enter("FT_Write", handle, true); s != FT_OK) return s;
-  Receive(static_cast<const quint8*>(buffer), bytesToWrite, LineTiming ? LinkClock().NowUs() : 0);
+  Receive(static_cast<const quint8*>(buffer), bytesToWrite, LinkClock().NowUs());
   if (bytesWritten) *bytesWritten = bytesToWrite;
   return FT_OK;
 }
@@ -311,14 +370,20 @@ FT_STATUS TVirtualPanel::FT_Read(FT_HANDLE handle, void* buffer, quint32 bytesTo
   const qint64 now = clock.NowUs();
   if (!pendingCapture_.isEmpty() && Station.CardAtReader) {
     // The card came while the station held the capture request.
-    Reply(ApplyFault(Station.Handle(pendingCapture_)), LineTiming ? now : 0);
+    Reply(ApplyFault(Station.Handle(pendingCapture_)), now);
     pendingCapture_.clear();
   }
   const qint64 deadline = now + qint64(readTimeoutMs_) * 1000;
   const size_t want = bytesToRead;
   qint64 until = now;  // the moment the read returns
   if (want > 0) {
-    if (rx_.size() >= want && rx_[want - 1].atUs <= deadline) {
+    if (HandsOverPieces && !rx_.empty() && rx_.front().atUs <= deadline) {
+      // The first piece: the bytes that follow the first one closely.
+      size_t last = 0;
+      while (last + 1 < std::min(want, rx_.size()) && rx_[last + 1].atUs - rx_[last].atUs <= kPieceGapUs)
+        ++last;
+      until = std::max(now, rx_[last].atUs);
+    } else if (rx_.size() >= want && rx_[want - 1].atUs <= deadline) {
       until = std::max(now, rx_[want - 1].atUs);
     } else {
       until = deadline;
@@ -358,7 +423,7 @@ void TVirtualPanel::DropArrived(qint64 nowUs) {
 FT_STATUS TVirtualPanel::FT_ResetDevice(FT_HANDLE handle) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (FT_STATUS s = Enter("FT_ResetDevice", handle, true); s != FT_OK) return s;
-  DropArrived(LineTiming ? LinkClock().NowUs() : 0);
+  DropArrived(LinkClock().NowUs());
   request_.clear();
   pendingCapture_.clear();
   return FT_OK;
@@ -367,7 +432,7 @@ FT_STATUS TVirtualPanel::FT_ResetDevice(FT_HANDLE handle) {
 FT_STATUS TVirtualPanel::FT_Purge(FT_HANDLE handle, quint32 mask) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (FT_STATUS s = Enter("FT_Purge", handle, true); s != FT_OK) return s;
-  if (mask & FT_PURGE_RX) DropArrived(LineTiming ? LinkClock().NowUs() : 0);
+  if (mask & FT_PURGE_RX) DropArrived(LinkClock().NowUs());
   if (mask & FT_PURGE_TX) request_.clear();
   return FT_OK;
 }

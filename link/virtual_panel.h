@@ -42,6 +42,21 @@ class TVirtualStation {
   quint8 Firmware[2] = {0x05, 0};  // identify reply bytes 3 and 4
   bool Answers = true;             // false: a silent station
 
+  // What the protocol leaves open about the station's replies, played as the
+  // station chooses. The defaults: the XOR of the payload last, every reply
+  // at once and whole, no answer to a write.
+  enum class LastByte { Xor, Constant, Random };
+  LastByte ReplyLastByte = LastByte::Xor;
+  quint8 LastByteValue = 0x00;  // Constant: the last byte of every reply
+  // A write the station takes is answered with this many bytes (0: never; at
+  // most 18): the marker, then the request's bytes 1 to 16 as it received
+  // them, then their XOR, cut to this length. Such an echo holds what the
+  // write stored and the password, and looks like a reply.
+  int WriteAnswerBytes = 0;
+  int WriteAnswerDelayMs = 0;  // after the write frame is in
+  int ReplyDelayMs = 0;        // every other reply starts this long after its request is in
+  int ReplyGapMs = 0;          // > 0: every reply comes in two halves, the second this much later
+
   // A card held to the reader: every capture answers with these four bytes (most
   // significant first) while it stays there. Nothing: no card, the capture gets
   // no answer.
@@ -59,6 +74,10 @@ class TVirtualStation {
   // (0x34): AA + the card + check, or nothing. Check = XOR of the bytes between
   // the marker and the check byte.
   QByteArray Handle(const QByteArray& frame);
+  // What the station will send in answer to `frame`, asked before Handle
+  // takes it: the answer to a write it takes (see WriteAnswerBytes), nothing
+  // for any other frame.
+  QByteArray WriteAnswer(const QByteArray& frame) const;
   // A capture request the station accepted but cannot answer yet: it answers
   // as soon as a card is held to the reader (until the next request comes).
   bool AwaitsCard(const QByteArray& frame) const;
@@ -66,7 +85,9 @@ class TVirtualStation {
   std::mutex& Mutex() const { return mutex_; }
 
  private:
+  QByteArray Finish(QByteArray reply);  // applies the last-byte rule
   mutable std::mutex mutex_;
+  quint32 random_ = 0x2545F491;  // the Random last byte's generator
 };
 
 // The driver in front of the station. Every fault can be switched on and off
@@ -117,6 +138,10 @@ class TVirtualPanel : public TFtdiDriver {
   // The 9600-baud line: when on, every byte costs its time on the wire (on the
   // link's clock) and a read without enough bytes waits out the read timeout.
   bool LineTiming = false;
+  // A cable that hands over what has come as soon as a piece is in, as a USB
+  // serial adapter does, instead of waiting for every byte asked for: a read
+  // then returns the first piece of a reply that comes in pieces.
+  bool HandsOverPieces = false;
 
   // What the station received, frame by frame, and the RTS line.
   std::vector<QByteArray> Frames;
@@ -164,7 +189,7 @@ class TVirtualPanel : public TFtdiDriver {
   FT_STATUS Enter(const char* name, FT_HANDLE handle, bool needsHandle);
   void PullCable();
   void Receive(const quint8* bytes, quint32 count, qint64 nowUs);
-  void Reply(const QByteArray& bytes, qint64 fromUs);
+  void Reply(const QByteArray& bytes, qint64 fromUs, qint64 gapUs = 0);
   void DropArrived(qint64 nowUs);
   QByteArray ApplyFault(QByteArray reply) const;
   // The frame the station really acts on: a write as a faulty station stores

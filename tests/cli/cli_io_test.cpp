@@ -12,6 +12,7 @@
 #include "config/settings_file.h"
 #include "ini/preferences.h"
 #include "link/demo_station.h"
+#include "link/station_formats.h"
 #include "tests/cli/cli_fixture.h"
 
 // ---- through a pseudo-terminal ------------------------------------------------------
@@ -72,6 +73,59 @@ TEST_F(TCliTest, ReadCompareAndWriteThroughASerialPort) {
               true);
   EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
   pty.Stop();
+}
+
+// Each station the protocol allows, through the serial layer on a
+// pseudo-terminal at 9600 baud: read, a one-code write and a password change
+// succeed, and the station holds what was written.
+TEST_F(TCliTest, EveryStationTheProtocolAllowsWorksThroughASerialPort) {
+  SetLinkClock(nullptr);  // the serial layer waits on real time
+  struct Stacja {
+    const char* co;
+    void (*ustaw)(TVirtualStation&);
+  };
+  const Stacja stacje[] = {
+      {"replies end in 0x00",
+       [](TVirtualStation& s) { s.ReplyLastByte = TVirtualStation::LastByte::Constant; }},
+      {"writes answered 80 ms late with one byte",
+       [](TVirtualStation& s) {
+         s.WriteAnswerBytes = 1;
+         s.WriteAnswerDelayMs = 80;
+       }},
+      {"writes answered 120 ms late with 18 bytes",
+       [](TVirtualStation& s) {
+         s.WriteAnswerBytes = 18;
+         s.WriteAnswerDelayMs = 120;
+       }},
+      {"replies in two halves 60 ms apart", [](TVirtualStation& s) { s.ReplyGapMs = 60; }},
+      {"reads answered 170 ms late", [](TVirtualStation& s) { s.ReplyDelayMs = 170; }},
+  };
+  int n = 0;
+  for (const Stacja& st : stacje) {
+    SCOPED_TRACE(st.co);
+    auto station = std::make_shared<TVirtualStation>();
+    st.ustaw(*station);
+    TPtyPanel pty(station);
+    ASSERT_TRUE(pty.Start());
+    const QString port = pty.DevicePath();
+    TWynikCli r = Uruchom(
+        {QStringLiteral("--port"), port, QStringLiteral("read"), Plik(QStringLiteral("r.txt"))}, true);
+    EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+    const QString kod = QStringLiteral("%1").arg(1000 + 111 * ++n);
+    ZapiszPlik(QStringLiteral("k.txt"), "[Lokal2]\r\nKod=" + kod.toLatin1() + "\r\n");
+    r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("--no-backup"), QStringLiteral("write"),
+                 Plik(QStringLiteral("k.txt"))},
+                true);
+    EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+    qputenv(cli::kZmiennaNowegoHasla, "4826");
+    r = Uruchom({QStringLiteral("--port"), port, QStringLiteral("password")}, true);
+    qunsetenv(cli::kZmiennaNowegoHasla);
+    EXPECT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+    pty.Stop();
+    EXPECT_EQ(station->Password(), QStringLiteral("4826"));
+    std::lock_guard<std::mutex> lock(station->Mutex());
+    EXPECT_EQ(ByteToHexSwapped(station->Memory[0x22]) + ByteToHexSwapped(station->Memory[0x23]), kod);
+  }
 }
 
 // A named device that cannot be opened is named, with the system's reason.

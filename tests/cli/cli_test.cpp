@@ -411,7 +411,7 @@ TEST_F(TCliTest, PasswordChangesOnlyThePassword) {
 
 // The change counts once a read under the new password gives the row back:
 // a write the station loses once is sent again; one it never stores is
-// reported as not confirmed, and the old password stays in force.
+// reported as not taken, with the old password said to be in force.
 TEST_F(TCliTest, PasswordChangeIsConfirmedOrReportedAsNotConfirmed) {
   struct Przypadek {
     const char* co;
@@ -423,7 +423,8 @@ TEST_F(TCliTest, PasswordChangeIsConfirmedOrReportedAsNotConfirmed) {
   const Przypadek przypadki[] = {
       {"stored at once", 0, cli::kSukces, "Password has been saved to the panel!", "4321"},
       {"lost once", 1, cli::kSukces, "Password has been saved to the panel!", "4321"},
-      {"never stored", 2, cli::kBladWymiany, "could not confirm it", "8396"},
+      {"never stored", 2, cli::kBladWymiany,
+       "The panel did not take the new password. The old password is still in force.", "8396"},
   };
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.co);
@@ -667,7 +668,7 @@ bool KodLubKarta(int a) { return (a >= 0x20 && a < 0x28) || (a >= 0x30 && a < 0x
 
 // Every frame is logged, byte for byte, except the password bytes, the check
 // bytes that would give them away, and the stored password inside memory rows;
-// the codes and cards too (with the check bytes of their frames) unless
+// the codes and cards written, and every byte received but a marker, unless
 // --show-secrets is given.
 TEST_F(TCliTest, DebugLogsEveryFrameButNeverThePasswordNorUnaskedCodesAndCards) {
   for (const bool pokaz : {false, true}) {
@@ -713,27 +714,29 @@ TEST_F(TCliTest, DebugLogsEveryFrameButNeverThePasswordNorUnaskedCodesAndCards) 
         if (!line.startsWith(QLatin1String("<- ")) || zapytanie.size() != 18 ||
             zapytanie[1] != QLatin1String("35") || t.size() != 18)
           continue;
-        // A row read: byte j holds memory (address + j - 1).
+        // A row read: byte j holds memory (address + j - 1). Unless asked,
+        // only the marker shows; asked, everything but the stored password,
+        // the check byte and any byte of a password's value the run sent.
         const int adres = static_cast<int>(zapytanie[2].toUInt(nullptr, 16));
         EXPECT_EQ(t[0], QStringLiteral("AA"));
-        bool tajne = false;
         for (int j = 1; j <= 16; ++j) {
           const int a = (adres + j - 1) & 0xFF;
-          const bool ukryty = a == 0x01 || a == 0x02 || (!pokaz && KodLubKarta(a));
-          tajne = tajne || ukryty;
+          const bool ukryty = !pokaz || a == 0x01 || a == 0x02;
           // What the station held before the run or after it (a write reads before and may read after).
-          const uint v = t[j].toUInt(nullptr, 16);
           const auto i = static_cast<size_t>(a);
           if (ukryty) {
             EXPECT_EQ(t[j], QStringLiteral("**")) << "row " << adres << " byte " << j;
+          } else if (t[j] == QLatin1String("**")) {
+            const quint8 b = panel_->Station.Memory[i];
+            EXPECT_TRUE(b == 0x42 || b == 0x86 || b == 0x31 || b == 0x75 || przed[i] != b)
+                << "row " << adres << " byte " << j;
           } else {
-            EXPECT_TRUE(t[j] != QLatin1String("**") && (v == przed[i] || v == panel_->Station.Memory[i]))
+            const uint v = t[j].toUInt(nullptr, 16);
+            EXPECT_TRUE(v == przed[i] || v == panel_->Station.Memory[i])
                 << "row " << adres << " byte " << j << ": " << t[j].toStdString();
           }
         }
-        if (tajne) {
-          EXPECT_EQ(t[17], QStringLiteral("**")) << "row " << adres;
-        }
+        EXPECT_EQ(t[17], QStringLiteral("**")) << "row " << adres;
         if (adres == 0) ++odpowiedziOdczytuZera;
         if (adres >= 0x20 && adres < 0xD0) ++odpowiedziZTajnymi;
       }
@@ -776,27 +779,68 @@ TEST_F(TCliTest, TheTraceOfAReadHoldsNoCodeOrCardByte) {
   EXPECT_FALSE(r.err.contains(QStringLiteral(" 3C"))) << r.err.toStdString();
 }
 
-TEST(TDziennikTest, AReplyArrivingInPiecesIsMaskedByItsPosition) {
+// A station that answers each write late with an echo of it (marker, what it
+// stored, the password, the XOR): wherever those bytes land in the stream, the
+// trace of a write and a password change shows no code, card or password byte.
+TEST_F(TCliTest, TheTraceAgainstAStationThatEchoesWritesShowsNoSecret) {
+  TKonfiguracja k = PrzykladowaKonfiguracja();
+  UmiescWStacji(panel_->Station, k);
+  panel_->Station.SetPassword(QStringLiteral("5858"));  // packed 85 85
+  panel_->Station.WriteAnswerBytes = 18;
+  for (int opoznienie : {0, 30, 60, 90, 120, 150}) {
+    SCOPED_TRACE(opoznienie);
+    panel_->Station.WriteAnswerDelayMs = opoznienie;
+    // Codes and cards of bytes that appear nowhere else.
+    ZapiszPlik(QStringLiteral("w.txt"),
+               QByteArray("[Lokal1]\r\nKod=9797\r\nKarta3=1010580540\r\n[Admin]\r\nKod=") +
+                   QByteArray::number(9797) + "\r\n");
+    TWynikCli r = Uruchom({QStringLiteral("--debug"), QStringLiteral("--password"), QStringLiteral("5858"),
+                           QStringLiteral("write"), Plik(QStringLiteral("w.txt"))});
+    ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+    QString slad = r.err;
+    r = Uruchom({QStringLiteral("--debug"), QStringLiteral("--password"), QStringLiteral("5858"),
+                 QStringLiteral("password"), QStringLiteral("5858")});
+    ASSERT_EQ(r.rc, cli::kSukces) << r.err.toStdString();
+    slad += r.err;
+    for (const QString& line : Linie(slad)) {
+      if (!line.startsWith(QLatin1String("<- ")) && !line.startsWith(QLatin1String("-> "))) continue;
+      for (const QString& t : line.mid(3).split(QLatin1Char(' ')))
+        EXPECT_TRUE(t != QLatin1String("79") && t != QLatin1String("3C") && t != QLatin1String("85"))
+            << line.toStdString();
+    }
+    // The station holds the file's values all the same.
+    EXPECT_EQ(panel_->Station.Memory[0x20], 0x79);
+    EXPECT_EQ(panel_->Station.Memory[0x30 + 4 * 3], 0x3C);
+  }
+}
+
+TEST(TDziennikTest, AReplyIsMaskedByWhatItIsNotByWhereItFalls) {
   quint8 req[18] = {0x55, 0x35, 0x00};
-  quint8 reply[18];
-  for (int i = 0; i < 18; ++i) reply[i] = quint8(0xA0 + i);
-  // Reply byte j holds memory j - 1: the password at 0x01..0x02 is in bytes 2
-  // and 3. Split between them, each piece masks its own.
-  const QString a = cli::OdpowiedzDoDziennika(req, reply, 3, 0);
-  const QString b = cli::OdpowiedzDoDziennika(req, reply + 3, 15, 3);
-  EXPECT_EQ(a, QStringLiteral("A0 A1 **"));
-  EXPECT_EQ(b, QStringLiteral("** A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF B0 **"));
-  // A row of cards: its bytes and check byte go, unless asked for.
-  req[2] = 0x30;
-  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 18, 0),
-            QStringLiteral("A0") + QStringLiteral(" **").repeated(17));
-  EXPECT_FALSE(cli::OdpowiedzDoDziennika(req, reply, 18, 0, true).contains(QLatin1Char('*')));
-  // A row beyond the cards shows everything.
-  req[2] = 0xD0;
-  EXPECT_FALSE(cli::OdpowiedzDoDziennika(req, reply, 18, 0).contains(QLatin1Char('*')));
+  quint8 reply[18] = {0xAA};
+  for (int i = 1; i < 18; ++i) reply[i] = quint8(0xA0 + i);
+  // Unless asked, only the marker of a read reply shows, whatever the pieces.
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 3, 0), QStringLiteral("AA ** **"));
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply + 3, 15, 3),
+            QStringList(15, QStringLiteral("**")).join(' '));
+  // A byte in the marker's place that is not a marker is something else.
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply + 1, 2, 0), QStringLiteral("** **"));
+  // Asked: the memory shows but for the stored password (reply bytes 2 and
+  // 3 of the row at 0x00) and the check byte.
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 18, 0, true),
+            QStringLiteral("AA A1 ** ** A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF B0 **"));
+  // ... and but for any byte with the value of a password byte the run sent.
+  const quint8 hasla[] = {0xA5, 0x11};
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 18, 0, true, hasla),
+            QStringLiteral("AA A1 ** ** A4 ** A6 A7 A8 A9 AA AB AC AD AE AF B0 **"));
   // A row whose address wraps past 0xFF into the password.
   req[2] = 0xF8;
   EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 18, 0, true).count(QStringLiteral("**")), 3);
+  // Bytes past the reply's length, and whatever comes after a write, are masked even when asked.
+  req[2] = 0xD0;
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(req, reply, 3, 18, true), QStringLiteral("** ** **"));
+  const quint8 zapis[18] = {0x55, 0x36, 0x30};
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(zapis, reply, 4, 0, true), QStringLiteral("** ** ** **"));
+  EXPECT_EQ(cli::OdpowiedzDoDziennika(nullptr, reply, 2, 0, true), QStringLiteral("** **"));
 }
 
 TEST(TDziennikTest, TheCardOfACaptureIsMaskedUnlessAsked) {

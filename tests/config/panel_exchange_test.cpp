@@ -334,7 +334,8 @@ TEST_F(WymianaTest, AFailedRowEndsTheMemoryReadUnlessTheCallerGoesOnToTheLastRow
     EXPECT_TRUE(pamiec.Otwarto);
     EXPECT_FALSE(pamiec.Wszystkie);
     const int wiersze = doKonca ? 16 : 1;
-    EXPECT_EQ(panel_->Frames.size(), static_cast<size_t>(wiersze));
+    // A reply that comes short is asked for once more.
+    EXPECT_EQ(panel_->Frames.size(), static_cast<size_t>(2 * wiersze));
     // A row asked for holds what part of its reply came and zeros after it;
     // a row never asked for holds zeros.
     for (int a = 0; a < 256; ++a) {

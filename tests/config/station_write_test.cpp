@@ -228,10 +228,12 @@ TEST_F(ZapisStacjiTest, ARowTheStationNeverStoresIsAFailureNamingThatRow) {
     EXPECT_FALSE(w.Zapisano);
     EXPECT_EQ(w.Niezgodne, std::vector<quint8>{0x50});
     EXPECT_EQ(w.Ponowione, 1);
-    // The row went out twice and was read twice; nothing else was repeated.
+    // The row went out twice; each time its read back was asked three times
+    // (a read that does not show the row is asked again after the line went
+    // quiet). Nothing else was repeated.
     const std::vector<int> zapisy = AdresyZapisow(panel_->Frames);
     EXPECT_EQ(std::count(zapisy.begin(), zapisy.end(), 0x50), 2);
-    EXPECT_EQ(IleRamek(panel_->Frames, kOdczyt), p.wierszeOdczytu + 12 + 1);
+    EXPECT_EQ(IleRamek(panel_->Frames, kOdczyt), p.wierszeOdczytu + 11 + 3 + 3);
     // Every other row holds what was sent.
     TKonfiguracja naStacji = NaStacji();
     naStacji.Karty[8] = k.Karty[8];
@@ -280,8 +282,9 @@ TEST_F(ZapisStacjiTest, AReplyWithCorruptedPasswordBytesLeavesTheStationsPasswor
 }
 
 // A reply changed on its way in one byte no longer fits its check byte: it
-// does not stand for what the station holds.
-TEST_F(ZapisStacjiTest, AReplyWhoseCheckByteDoesNotFitIsNoReadOfTheStation) {
+// does not stand for what the station holds. The row is read again, and the
+// reply that fits is taken.
+TEST_F(ZapisStacjiTest, AReplyWhoseCheckByteDoesNotFitIsReadAgain) {
   ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna(), false)).Zapisano);
   TKonfiguracja k = Inna();
   k.Karty[0] = QStringLiteral("1");
@@ -290,8 +293,148 @@ TEST_F(ZapisStacjiTest, AReplyWhoseCheckByteDoesNotFitIsNoReadOfTheStation) {
   panel_->CorruptReplies = 1;
   panel_->CorruptReply = QByteArray::fromHex("0000000000000000000000000000000040");
   const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, Zlecenie(k));
-  EXPECT_EQ(w.Kopia, TWynikZapisuStacji::TKopia::NieOdczytana);
-  EXPECT_EQ(IleRamek(panel_->Frames, kZapis), 0);
+  EXPECT_TRUE(w.Zapisano);
+  EXPECT_EQ(w.Kopia, TWynikZapisuStacji::TKopia::Zachowana);
+  EXPECT_EQ(IleRamek(panel_->Frames, kOdczyt), 13 + 1);
+  EXPECT_EQ(AdresyZapisow(panel_->Frames), std::vector<int>{0x30});
+  // The copy holds what the station held.
+  TKonfiguracja kopia = KonfiguracjaStartowa();
+  ASSERT_TRUE(WczytajPlikUstawien(w.SciezkaKopii, kopia).Otwarty);
+  EXPECT_EQ(kopia, Inna());
+}
+
+// A station whose replies do not end in the XOR of their payload: a reply is
+// trusted once a second read of the same row gives the same bytes, so a reply
+// changed on its way never stands for the station's memory.
+TEST_F(ZapisStacjiTest, OnAStationWithoutXorAReadIsTrustedWhenTwoRepliesAgree) {
+  for (auto ostatni : {TVirtualStation::LastByte::Constant, TVirtualStation::LastByte::Random}) {
+    SCOPED_TRACE(int(ostatni));
+    ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna(), false)).Zapisano);
+    panel_->Station.ReplyLastByte = ostatni;
+    panel_->Station.LastByteValue = 0x00;
+    TKonfiguracja k = Inna();
+    k.Karty[5] = QStringLiteral("4242");
+    panel_->Frames.clear();
+    // One reply of the copy comes with a card byte changed, the check byte as it was.
+    panel_->CorruptReplies = 1;
+    panel_->CorruptReply = QByteArray::fromHex("0000000000000000000000000000000001");
+    const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, Zlecenie(k));
+    EXPECT_TRUE(w.Zapisano);
+    EXPECT_EQ(w.Ponowione, 0);
+    // Twelve rows read twice, the spoilt one a third time; one row (cards 4
+    // and 5) written and read back twice.
+    // (Fewer when a last byte happens to be the XOR of its payload.)
+    const int odczyty = IleRamek(panel_->Frames, kOdczyt);
+    EXPECT_GE(odczyty, 12 + 1);
+    EXPECT_LE(odczyty, 12 * 2 + 1 + 2);
+    EXPECT_EQ(AdresyZapisow(panel_->Frames), std::vector<int>{0x40});
+    TKonfiguracja kopia = KonfiguracjaStartowa();
+    ASSERT_TRUE(WczytajPlikUstawien(w.SciezkaKopii, kopia).Otwarty);
+    EXPECT_EQ(kopia, Inna());
+    EXPECT_EQ(NaStacji(), k);
+    panel_->Station.ReplyLastByte = TVirtualStation::LastByte::Xor;
+  }
+}
+
+// Every station the protocol allows: whatever it puts last in a reply,
+// whether and when it answers a write, in how many pieces and how late its
+// replies come, a write and a password change succeed and the station holds
+// them.
+TEST_F(ZapisStacjiTest, EveryStationTheProtocolAllowsTakesAWriteAndAPasswordChange) {
+  struct Stacja {
+    const char* co;
+    void (*ustaw)(TVirtualPanel&);
+  };
+  const Stacja stacje[] = {
+      {"replies end in 0x00",
+       [](TVirtualPanel& p) { p.Station.ReplyLastByte = TVirtualStation::LastByte::Constant; }},
+      {"replies end in a random byte",
+       [](TVirtualPanel& p) { p.Station.ReplyLastByte = TVirtualStation::LastByte::Random; }},
+      {"writes answered 80 ms late with one byte",
+       [](TVirtualPanel& p) {
+         p.Station.WriteAnswerBytes = 1;
+         p.Station.WriteAnswerDelayMs = 80;
+       }},
+      {"writes answered 120 ms late with 18 bytes",
+       [](TVirtualPanel& p) {
+         p.Station.WriteAnswerBytes = 18;
+         p.Station.WriteAnswerDelayMs = 120;
+       }},
+      {"replies in two halves 60 ms apart",
+       [](TVirtualPanel& p) {
+         p.Station.ReplyGapMs = 60;
+         p.HandsOverPieces = true;
+       }},
+      {"reads answered 170 ms late", [](TVirtualPanel& p) { p.Station.ReplyDelayMs = 170; }},
+      {"all of it: no XOR, writes answered late, replies late in pieces",
+       [](TVirtualPanel& p) {
+         p.Station.ReplyLastByte = TVirtualStation::LastByte::Random;
+         p.Station.WriteAnswerBytes = 18;
+         p.Station.WriteAnswerDelayMs = 40;
+         p.Station.ReplyGapMs = 30;
+         p.Station.ReplyDelayMs = 100;
+         p.HandsOverPieces = true;
+       }},
+  };
+  for (const Stacja& st : stacje) {
+    for (bool linia : {false, true}) {
+      SCOPED_TRACE(testing::Message() << st.co << (linia ? ", line timing" : ""));
+      panel_ = std::make_shared<TVirtualPanel>();
+      auto p = panel_;
+      SetDriverSource([p] { return p; });
+      panel_->Station.SetPassword(kHaslo);
+      panel_->LineTiming = linia;
+      st.ustaw(*panel_);
+      link_ = std::make_unique<TQAVFTDI>();
+      ASSERT_TRUE(link_->Open());
+
+      // A full change, then one card.
+      TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna()));
+      EXPECT_TRUE(w.Zapisano);
+      EXPECT_TRUE(w.Niezgodne.empty());
+      TKonfiguracja k = Inna();
+      k.Karty[21] = QStringLiteral("2121");
+      w = ZapiszKonfiguracjeStacji(*link_, Zlecenie(k));
+      EXPECT_TRUE(w.Zapisano);
+      EXPECT_TRUE(w.Niezgodne.empty());
+      EXPECT_EQ(w.WierszeRozne, 1);
+
+      const TWynikZmianyHasla h = ZmienHasloStacji(*link_, kHaslo, QStringLiteral("4321"));
+      EXPECT_TRUE(h.Potwierdzono);
+      EXPECT_EQ(h.WMocy, QStringLiteral("4321"));
+      EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
+      panel_->Station.SetPassword(kHaslo);
+      ASSERT_TRUE(link_->Close());
+      ASSERT_TRUE(link_->Open());
+      EXPECT_EQ(NaStacji(), k);
+    }
+  }
+}
+
+// A station that answers each write with an echo of it (the marker, what it
+// stored, the password, the XOR: a reply in every way but what it holds), at
+// any moment up to 150 ms later: the echo never passes for the station's
+// memory, and a row that was stored is never reported as not stored.
+TEST_F(ZapisStacjiTest, AnEchoOfAWriteNeverPassesForTheStationsMemory) {
+  for (bool linia : {false, true}) {
+    for (int opoznienie = 0; opoznienie <= 150; opoznienie += 10) {
+      SCOPED_TRACE(testing::Message() << opoznienie << " ms" << (linia ? ", line timing" : ""));
+      panel_->LineTiming = linia;
+      panel_->Station.WriteAnswerBytes = 18;
+      panel_->Station.WriteAnswerDelayMs = opoznienie;
+      TKonfiguracja k = Inna();
+      k.Otwieranie = opoznienie % 16;
+      k.Karty[opoznienie % 40] = QString::number(opoznienie + 1000 * linia);
+      const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, Zlecenie(k));
+      EXPECT_TRUE(w.Zapisano);
+      EXPECT_TRUE(w.Niezgodne.empty());
+      const TWynikZmianyHasla h = ZmienHasloStacji(*link_, kHaslo, QStringLiteral("4321"));
+      EXPECT_TRUE(h.Potwierdzono);
+      panel_->Station.WriteAnswerBytes = 0;
+      EXPECT_TRUE(ZmienHasloStacji(*link_, QStringLiteral("4321"), kHaslo).Potwierdzono);
+      EXPECT_EQ(NaStacji(), k);
+    }
+  }
 }
 
 // ---- before the first frame -------------------------------------------------------
@@ -380,32 +523,51 @@ TEST_F(ZapisStacjiTest, APasswordChangeTheStationLosesOnceIsSentAgainUnderTheOld
   EXPECT_EQ(IleRamek(panel_->Frames, kZapis), 2);
 }
 
-TEST_F(ZapisStacjiTest, APasswordChangeThatIsNeverStoredIsNotConfirmed) {
+TEST_F(ZapisStacjiTest, APasswordChangeThatIsNeverStoredIsNotConfirmedAndTheOldStaysInForce) {
   panel_->NeverStoresRow = 0x00;
   const TWynikZmianyHasla w = ZmienHasloStacji(*link_, kHaslo, QStringLiteral("4321"));
   EXPECT_TRUE(w.Wyslano);
   EXPECT_FALSE(w.Potwierdzono);
+  EXPECT_EQ(w.WMocy, kHaslo);
   EXPECT_EQ(panel_->Station.Password(), kHaslo);
   EXPECT_EQ(IleRamek(panel_->Frames, kZapis), 2);
+}
+
+// The station takes the new password but spoils a settings byte each time:
+// not confirmed, and the new password is the one in force.
+TEST_F(ZapisStacjiTest, APasswordChangeThatIsTakenButReadsBackWrongLeavesTheNewInForce) {
+  panel_->FlipWrites = 2;
+  panel_->FlipByte = 3;
+  panel_->FlipBit = 0;
+  const TWynikZmianyHasla w = ZmienHasloStacji(*link_, kHaslo, QStringLiteral("4321"));
+  EXPECT_TRUE(w.Wyslano);
+  EXPECT_FALSE(w.Potwierdzono);
+  EXPECT_EQ(w.WMocy, QStringLiteral("4321"));
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
+  // The second time under the password the station took then: the new one.
+  ASSERT_EQ(IleRamek(panel_->Frames, kZapis), 2);
+  std::vector<QByteArray> zapisy;
+  for (const QByteArray& f : panel_->Frames)
+    if (quint8(f[1]) == kZapis) zapisy.push_back(f);
+  EXPECT_EQ(zapisy[1].mid(15, 2).toHex(), QByteArray("3412"));
 }
 
 TEST_F(ZapisStacjiTest, APasswordChangeSendsNothingUnlessTheOldPasswordIsTakenAndTheRowReadsWhole) {
   struct Przypadek {
     const char* co;
     QString stare, nowe;
-    QByteArray zepsucie;  // XORed into the first read's reply
+    QByteArray zepsucie;  // not empty: every reply comes short
   };
   const Przypadek przypadki[] = {
       {"a wrong old password", QStringLiteral("9999"), QStringLiteral("4321"), {}},
       {"a new password the keypad cannot type", kHaslo, QStringLiteral("12a4"), {}},
-      {"a settings byte changed on the way", kHaslo, QStringLiteral("4321"),
-       QByteArray::fromHex("00000000ff")},
+      {"a settings row that never comes whole", kHaslo, QStringLiteral("4321"), QByteArray("short")},
   };
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.co);
     panel_->Frames.clear();
-    panel_->CorruptReply = p.zepsucie;
-    panel_->CorruptReplies = p.zepsucie.isEmpty() ? 0 : 1;
+    panel_->Fault =
+        p.zepsucie.isEmpty() ? TVirtualPanel::ReplyFault::None : TVirtualPanel::ReplyFault::ShortReply;
     const TWynikZmianyHasla w = ZmienHasloStacji(*link_, p.stare, p.nowe);
     EXPECT_FALSE(w.Wyslano);
     EXPECT_FALSE(w.Potwierdzono);

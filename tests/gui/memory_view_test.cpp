@@ -193,7 +193,13 @@ TEST_F(PamiecTest, FailedRowsShowTheClearedBuffer) {
     }
     panel_->Frames.clear();
     NaStronePamieci();
-    EXPECT_EQ(OdczytaneWiersze(), WszystkieWiersze()) << int(c.usterka);
+    // A reply that comes short is asked for once more.
+    std::vector<int> wiersze;
+    for (int r : WszystkieWiersze()) {
+      wiersze.push_back(r);
+      if (c.usterka == Usterka::ShortReply) wiersze.push_back(r);
+    }
+    EXPECT_EQ(OdczytaneWiersze(), wiersze) << int(c.usterka);
     for (int a = 0; a < 256; ++a) {
       const int col = a % 16;
       const QString expected =

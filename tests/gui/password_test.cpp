@@ -372,8 +372,8 @@ TEST_F(PasswordTest, RefusedChangeShowsNothingAndKeepsTheOldPassword) {
 }
 
 // The station takes the change's write and never stores it: the change is
-// sent once more, and then the user is told it could not be confirmed; the
-// window keeps the password the station still takes.
+// sent once more, and then the user is told that the old password is still
+// in force; the window keeps it.
 TEST_F(PasswordTest, AChangeTheStationNeverStoresIsReportedAsNotConfirmed) {
   Tyknij();
   ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
@@ -392,12 +392,41 @@ TEST_F(PasswordTest, AChangeTheStationNeverStoresIsReportedAsNotConfirmed) {
   CzekajNaWymiane();  // the dialog is shown without waiting; its end ends the change
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_EQ(komunikat,
-            QStringLiteral("The new password was sent, but the panel could not confirm it. The old "
-                           "password may still be in force."));
+            QStringLiteral("The panel did not take the new password. The old password is still in force."));
   EXPECT_EQ(RamkiZapisu(), 2);
   EXPECT_EQ(panel_->Station.Password(), QStringLiteral("8396"));
   EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   EXPECT_FALSE(panel_->IsOpen());
+  EXPECT_FALSE(Main->Sterownik().Zajety());
+}
+
+// The station takes the new password but its settings row never reads back
+// as written: the user is told that the new password is in force, and the
+// window goes on with it.
+TEST_F(PasswordTest, AChangeTakenButNotReadBackAsWrittenGoesOnWithTheNewPassword) {
+  Tyknij();
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
+  panel_->FlipWrites = 2;
+  panel_->FlipByte = 3;
+  panel_->FlipBit = 1;
+  QString komunikat;
+  NaDialog([this](QWidget*) {
+    QTest::keyClicks(box_, QStringLiteral("4321"));
+    QTimer::singleShot(
+        0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
+  });
+  NaDialog([&](QWidget* m) {
+    komunikat = TekstDialogu(m);
+    Nacisnij(m, QStringLiteral("OK"));
+  });
+  Okno().Button_zmien_haslo->click();
+  CzekajNaWymiane();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(komunikat,
+            QStringLiteral("The panel takes the new password, but its settings row did not read back "
+                           "as written. The new password is in force."));
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("4321"));
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("4321"));
   EXPECT_FALSE(Main->Sterownik().Zajety());
 }
 

@@ -298,6 +298,67 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   EXPECT_EQ(Main->Konfiguracja(), wyslana);
 }
 
+// Every station the protocol allows: whatever it puts last in a reply,
+// whether and when it answers a write, in how many pieces and how late its
+// replies come, Write settings ends in "Writing succeeded" and the station
+// holds what the window showed.
+TEST_F(OdczytZapisTest, WriteSettingsSucceedsOnEveryStationTheProtocolAllows) {
+  struct Stacja {
+    const char* co;
+    void (*ustaw)(TVirtualPanel&);
+  };
+  const Stacja stacje[] = {
+      {"replies end in 0x00",
+       [](TVirtualPanel& p) { p.Station.ReplyLastByte = TVirtualStation::LastByte::Constant; }},
+      {"writes answered 80 ms late with one byte",
+       [](TVirtualPanel& p) {
+         p.Station.WriteAnswerBytes = 1;
+         p.Station.WriteAnswerDelayMs = 80;
+       }},
+      {"writes answered 120 ms late with 18 bytes",
+       [](TVirtualPanel& p) {
+         p.Station.WriteAnswerBytes = 18;
+         p.Station.WriteAnswerDelayMs = 120;
+       }},
+      {"replies in two halves 60 ms apart",
+       [](TVirtualPanel& p) {
+         p.Station.ReplyGapMs = 60;
+         p.HandsOverPieces = true;
+       }},
+      {"reads answered 170 ms late", [](TVirtualPanel& p) { p.Station.ReplyDelayMs = 170; }},
+  };
+  int n = 0;
+  for (const Stacja& st : stacje) {
+    SCOPED_TRACE(st.co);
+    st.ustaw(*panel_);
+    Polacz();
+    const QString karta = QString::number(4242 + ++n);
+    Okno().EditKarty[7]->setText(karta);
+    Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("%1").arg(1000 + n));
+    const TKonfiguracja wyslana = Main->Konfiguracja();
+    Stan pytanie, wynik;
+    Odpowiedz(pytanie, QStringLiteral("Yes"));
+    Odpowiedz(wynik, QStringLiteral("No"));
+    Main->Button2Click();
+    Poczekaj();
+    CzekajNaWymiane();
+    ASSERT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(wynik.tekst, Komunikat(193));
+    ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
+    EXPECT_EQ(*Main->Sterownik().StanStacji(), wyslana);
+    const auto& m = panel_->Station.Memory;
+    EXPECT_EQ((quint32(m[0x30 + 28]) << 24) | (quint32(m[0x30 + 29]) << 16) | (quint32(m[0x30 + 30]) << 8) |
+                  m[0x30 + 31],
+              karta.toUInt());
+    OczekujZwolnienia();
+    panel_->Station.ReplyLastByte = TVirtualStation::LastByte::Xor;
+    panel_->Station.WriteAnswerBytes = 0;
+    panel_->Station.ReplyGapMs = 0;
+    panel_->Station.ReplyDelayMs = 0;
+    panel_->HandsOverPieces = false;
+  }
+}
+
 // The station takes every write and never stores the row of cards 0 and 1:
 // the write is not a success, whatever frames went out.
 TEST_F(OdczytZapisTest, AStationThatNeverStoresARowGetsTheWriteErrorNeverSuccess) {

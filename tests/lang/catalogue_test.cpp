@@ -214,6 +214,10 @@ const std::vector<PlEn> PolskiAngielski = {
     {387, "odczyt z panelu nie powiódł się", "reading from the panel failed"},
     {390, "Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.",
      "The new password was sent, but the panel could not confirm it. The old password may still be in force."},
+    {391, "Panel nie przyjął nowego hasła. Nadal obowiązuje stare hasło.",
+     "The panel did not take the new password. The old password is still in force."},
+    {392, "Panel przyjmuje nowe hasło, ale jego wiersz ustawień nie odczytał się tak, jak go zapisano. Obowiązuje nowe hasło.",
+     "The panel takes the new password, but its settings row did not read back as written. The new password is in force."},
     {393, "Inni użytkownicy tego komputera mieli dostęp do pliku %s. Plik zawiera kody i karty, dlatego od teraz tylko Ty możesz go czytać i zmieniać.",
      "Other users of this computer had access to the file %s. The file holds codes and cards, so from now on only you can read and change it."},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
@@ -395,9 +399,9 @@ TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 185);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 185);
-  EXPECT_EQ(PolskiAngielski.size(), 185u);
+  EXPECT_EQ(niesione, 187);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 187);
+  EXPECT_EQ(PolskiAngielski.size(), 187u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());

@@ -147,8 +147,8 @@ TEST_F(LinkTest, WritesStoreInTheStationAndReadBackAsWritten) {
   EXPECT_EQ(QStringList({a, b, c, d}), QStringList({"123456789", "", "-2", "2147483647"}));
   ASSERT_TRUE(link.Read4Codes("8396", a, b, c, d));
   EXPECT_EQ(QStringList({a, b, c, d}), QStringList({"0420", "9999", "0001", "7531"}));
-  // A write reads nothing.
-  EXPECT_EQ(panel->Calls.count("FT_Read"), 2);
+  // A write reads no reply: its only read lets the line go quiet.
+  EXPECT_EQ(panel->Calls.count("FT_Read"), 2 + 3);
 }
 
 TEST_F(LinkTest, BadInputIsRefusedBeforeAnythingIsSent) {
@@ -177,13 +177,19 @@ TEST_F(LinkTest, BadInputIsRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(panel->Frames.empty());
 }
 
-TEST_F(LinkTest, BytesTheStationSendsAfterAWriteAreThrownAwayByTheNextOpen) {
+TEST_F(LinkTest, BytesTheStationSendsAfterAWriteAreDroppedBeforeTheNextRequestAndTheClose) {
   panel->StrayAfterWrite = Bytes("AA 01 02");
   TQAVFTDI& link = Link();
   ASSERT_TRUE(link.Write8(0x40, "8396", "0102030405060708"));
-  EXPECT_EQ(panel->QueuedBytes(), 3);  // the write does not read them
-  ASSERT_TRUE(link.Close());
+  EXPECT_EQ(panel->QueuedBytes(), 0);  // the write's pause let the line go quiet
+  // When the quiet cannot be had after the write:
+  panel->FailingEntryPoints = {"FT_SetTimeouts"};
+  ASSERT_TRUE(link.Write8(0x40, "8396", "0102030405060708"));
+  panel->FailingEntryPoints.clear();
   EXPECT_EQ(panel->QueuedBytes(), 3);
+  // The session that wrote lets the line go quiet before it closes.
+  ASSERT_TRUE(link.Close());
+  EXPECT_EQ(panel->QueuedBytes(), 0);
   ASSERT_TRUE(link.Open());
   EXPECT_EQ(panel->QueuedBytes(), 0);
   ASSERT_TRUE(link.ReadRow(0x40, "8396"));
@@ -201,11 +207,16 @@ TEST_F(LinkTest, EveryRequestIsPrecededByAPurgeOfTheIncomingBytes) {
     QStringList calls;
   } cases[] = {
       {"ReadRow", [](TQAVFTDI& l) { l.ReadRow(0x30, "8396"); }, {"FT_Purge", "FT_Write", "FT_Read"}},
-      {"Write8", [](TQAVFTDI& l) { l.Write8(0x40, "8396", "0102030405060708"); }, {"FT_Purge", "FT_Write"}},
+      // After a write the line is let go quiet (a read with a short timeout
+      // that finds nothing), then purged.
+      {"Write8",
+       [](TQAVFTDI& l) { l.Write8(0x40, "8396", "0102030405060708"); },
+       {"FT_Purge", "FT_Write", "FT_SetTimeouts", "FT_Read", "FT_SetTimeouts", "FT_Purge"}},
       {"Identify", [](TQAVFTDI& l) { l.Identyfikuj(); }, {"FT_Purge", "FT_Write", "FT_Read"}},
       {"ZapiszHaslo",
        [](TQAVFTDI& l) { l.ZapiszHaslo("8396", "8396"); },
-       {"FT_Purge", "FT_Write", "FT_Read", "FT_Purge", "FT_Write"}},
+       {"FT_Purge", "FT_Write", "FT_Read", "FT_Purge", "FT_Write", "FT_SetTimeouts", "FT_Read",
+        "FT_SetTimeouts", "FT_Purge"}},
   };
   for (const auto& c : cases) {
     TQAVFTDI& link = Link();
@@ -229,6 +240,89 @@ TEST_F(LinkTest, AStrayOrLateByteDoesNotShiftTheNextReply) {
               "AA 01 02 03 04 05 06 07 08 11 12 13 14 15 16 17 18 00");
     EXPECT_EQ(panel->QueuedBytes(), 0);
     ASSERT_TRUE(link.Close());
+  }
+}
+
+// ---- what the protocol leaves open about replies -----------------------------------
+
+// A write is followed by its 50 ms pause, the last 40 ms of it spent letting
+// the line go quiet: bytes the station sends meanwhile go, and the quiet lasts
+// until a whole 40 ms have passed without a byte.
+TEST_F(LinkTest, TheLineIsLetGoQuietAfterAWriteBeforeTheNextRequest) {
+  const struct {
+    int bytes, delayMs;
+    qint64 pauseMs;  // the write's pause as it comes out
+  } cases[] = {{0, 0, 50}, {18, 0, 90}, {18, 5, 90}, {3, 30, 90}, {1, 45, 90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes << " bytes " << c.delayMs << " ms late");
+    panel->Station.WriteAnswerBytes = c.bytes;
+    panel->Station.WriteAnswerDelayMs = c.delayMs;
+    TQAVFTDI& link = Link();
+    const qint64 before = clock.NowMs();
+    ASSERT_TRUE(link.Write8(0x40, "8396", "0102030405060708"));
+    EXPECT_EQ(clock.NowMs() - before, c.pauseMs);
+    EXPECT_EQ(panel->QueuedBytes(), 0);
+    ASSERT_TRUE(link.ReadRow(0x40, "8396"));
+    EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(link.Odpowiedz().data()) + 1, 8)),
+              "01 02 03 04 05 06 07 08");
+    ASSERT_TRUE(link.Close());
+  }
+}
+
+// A reply whose marker does not fit (bytes of something else in front of it)
+// is dropped, the line let go quiet, and the read asked once more; a second
+// misfit is the read's failure.
+TEST_F(LinkTest, AReplyThatDoesNotFitIsDroppedAndTheReadAskedOnceMore) {
+  for (int misfits : {1, 2}) {
+    SCOPED_TRACE(misfits);
+    panel = std::make_shared<TVirtualPanel>();
+    SetDriverSource([p = panel]() -> std::shared_ptr<TFtdiDriver> { return p; });
+    TQAVFTDI& link = Link();
+    panel->CorruptReplies = misfits;
+    panel->CorruptReply = Bytes("FF");  // the marker 0xAA comes as 0x55
+    EXPECT_EQ(link.ReadRow(0x00, "8396"), misfits == 1);
+    EXPECT_EQ(panel->Frames.size(), 2u);
+    if (misfits == 1) {
+      EXPECT_EQ(link.Odpowiedz()[0], 0xAA);
+    }
+  }
+  // Nothing at all is no reply (a refused password): not asked again.
+  panel->Frames.clear();
+  EXPECT_FALSE(link->ReadRow(0x00, "1111"));
+  EXPECT_EQ(panel->Frames.size(), 1u);
+}
+
+// A reply in two pieces is gathered up to its length within the read's
+// timeout, also from a cable that hands over each piece as it comes.
+TEST_F(LinkTest, AReplyInPiecesIsGatheredWithinTheReadTimeout) {
+  const struct {
+    int gapMs, delayMs;
+    bool piecewise, ok;
+  } cases[] = {{60, 0, false, true}, {60, 0, true, true},  {60, 110, true, true},
+               {0, 170, true, true}, {170, 0, true, true}, {250, 0, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gap " << c.gapMs << " delay " << c.delayMs << " pieces "
+                                    << c.piecewise);
+    for (bool lineTiming : {false, true}) {
+      panel = std::make_shared<TVirtualPanel>();
+      SetDriverSource([p = panel]() -> std::shared_ptr<TFtdiDriver> { return p; });
+      panel->LineTiming = lineTiming;
+      panel->HandsOverPieces = c.piecewise;
+      panel->Station.ReplyGapMs = c.gapMs;
+      panel->Station.ReplyDelayMs = c.delayMs;
+      TQAVFTDI& link = Link();
+      EXPECT_EQ(link.ReadRow(0x00, "8396"), c.ok) << lineTiming;
+      if (c.ok) {
+        EXPECT_EQ(Hex(QByteArray(reinterpret_cast<const char*>(link.Odpowiedz().data()), 18)),
+                  "AA A5 38 69 05 00 FF FF FF FF FF FF FF FF FF FF FF 0E");
+        EXPECT_EQ(panel->Frames.size(), 1u);
+        EXPECT_EQ(panel->ReadTimeoutMs(), 200u);  // the timeout is back as it was
+      }
+      panel->Station.CardAtReader = 0x12C;
+      if (c.ok) {
+        EXPECT_EQ(link.OdczytajKarte("8396"), QStringLiteral("300"));
+      }
+    }
   }
 }
 

@@ -173,7 +173,10 @@ TEST_F(LinkTest, ResetAndPurgeEmptyTheReceiveQueue) {
   const FT_HANDLE h = 0x100;  // the first handle this cable gives out
   panel->StrayAfterWrite = Bytes("01 02 03 04");
   for (const char* step : {"reset", "purge rx", "purge tx"}) {
+    // (The link's own quiet after the write would take the bytes: it cannot here.)
+    panel->FailingEntryPoints = {"FT_SetTimeouts"};
     ASSERT_TRUE(link.Write8(0x40, "8396", "0000000000000000"));
+    panel->FailingEntryPoints.clear();
     const int before = panel->QueuedBytes();
     ASSERT_GT(before, 0);
     const FT_STATUS s = std::string(step) == "reset"      ? panel->FT_ResetDevice(h)
