@@ -162,16 +162,22 @@ void TMain::PokazStan() {
 
 void TMain::PokazDialogHasla(int id, bool bezZapisu) {
   TForm_Panel_Edycji* d = Form_Panel_Edycji;
+  d->Tag = 3;
+  d->UstawTryb(bezZapisu);  // the mode sets the panel's height, which the sizing and centring take
   Ustaw_Formatke_Panelow_Edycji(3);
-  d->UstawTryb(bezZapisu);
   PokazStan();  // the dialog's controls as the snapshot has them
   // This showing's confirm step, and its end, which ends operation `id`.
   auto zatwierdzono = connect(d, &TForm_Panel_Edycji::Zatwierdzono, this,
                               [this, id](const QString& haslo) { HasloZatwierdzone(id, haslo); });
+  // A new password refused by the dialog: the user is told over it, and it stays open.
+  auto odrzucono = connect(d, &TForm_Panel_Edycji::Odrzucono, this, [d](int komunikat) {
+    PokazProstyKomunikat(d, Komunikat(komunikat), QMessageBox::Warning, QStringLiteral("HasloOdrzucone"));
+  });
   connect(
       d, &QDialog::finished, this,
-      [this, id, zatwierdzono] {
+      [this, id, zatwierdzono, odrzucono] {
         disconnect(zatwierdzono);
+        disconnect(odrzucono);
         sterownik_->Zakoncz(id);
       },
       Qt::SingleShotConnection);

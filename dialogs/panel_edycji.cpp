@@ -19,6 +19,15 @@
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 
+namespace {
+
+// How far change mode moves the buttons down for the second password box.
+constexpr int kWierszPowtorzenia = 28;
+// Panel 3's height in entry mode.
+constexpr int kWysokoscPanelu3 = 129;
+
+}  // namespace
+
 TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form_Panel_Edycji"));
   // A fixed dialog border: a close box, no resizing, no minimise or maximise box.
@@ -29,7 +38,7 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
 
   // ---- panel 3: the installer password
   GroupBox3 = Nazwany(new QGroupBox(this), "GroupBox3");
-  GroupBox3->setGeometry(8, 4, 253, 129);
+  GroupBox3->setGeometry(8, 4, 253, kWysokoscPanelu3);
 
   Label239 = Nazwany(new QLabel(GroupBox3), "Label239");
   Label239->setGeometry(12, 45, 136, 16);
@@ -40,23 +49,36 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
     Label239->setPalette(p);
   }
 
-  auto* haslo = Nazwany(new QLineEdit(GroupBox3), "D1_Edit_Parametry_Haslo_Instalatora");
-  D1_Edit_Parametry_Haslo_Instalatora = haslo;
-  haslo->setGeometry(183, 43, 40, 21);
-  haslo->setFont(Czcionka(11));
-  haslo->setMaxLength(zasady::kCyfrKodu);
-  haslo->setEchoMode(QLineEdit::Password);
-  // Text that arrives other than by typing (pasting, input methods) is held to digits too.
-  haslo->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), haslo));
-  {
-    QPalette p = haslo->palette();
+  // The password box and, below it, the box for the new password typed again:
+  // the same font, colours, length and key filter.
+  auto poleHasla = [this](const char* nazwa, int y) {
+    auto* pole = Nazwany(new QLineEdit(GroupBox3), nazwa);
+    pole->setGeometry(183, y, 40, 21);
+    pole->setFont(Czcionka(11));
+    pole->setMaxLength(zasady::kCyfrKodu);
+    pole->setEchoMode(QLineEdit::Password);
+    // Text that arrives other than by typing (pasting, input methods) is held to digits too.
+    pole->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), pole));
+    QPalette p = pole->palette();
     p.setColor(QPalette::Base, kolory::Kremowy);
     p.setColor(QPalette::Text, Qt::black);
-    haslo->setPalette(p);
-  }
-  haslo->setText(preferences::DefaultPasswordNew());
-  haslo->installEventFilter(this);
+    pole->setPalette(p);
+    pole->installEventFilter(this);
+    return pole;
+  };
+  D1_Edit_Parametry_Haslo_Instalatora = poleHasla("D1_Edit_Parametry_Haslo_Instalatora", 43);
+  D1_Edit_Parametry_Haslo_Instalatora->setText(preferences::DefaultPasswordNew());
+  Label239->setBuddy(D1_Edit_Parametry_Haslo_Instalatora);
+
+  Label_Powtorz_Haslo = Nazwany(new QLabel(GroupBox3), "Label_Powtorz_Haslo");
+  Label_Powtorz_Haslo->setGeometry(12, 45 + kWierszPowtorzenia, 136, 16);
+  Label_Powtorz_Haslo->setFont(Label239->font());
+  Label_Powtorz_Haslo->setPalette(Label239->palette());
+  D1_Edit_Powtorz_Haslo = poleHasla("D1_Edit_Powtorz_Haslo", 43 + kWierszPowtorzenia);
+  Label_Powtorz_Haslo->setBuddy(D1_Edit_Powtorz_Haslo);
+  Label_Powtorz_Haslo->hide();
+  D1_Edit_Powtorz_Haslo->hide();
 
   D1_Button_Zatwierdz_zmiane_Parametrow =
       Nazwany(new QPushButton(GroupBox3), "D1_Button_Zatwierdz_zmiane_Parametrow");
@@ -73,6 +95,9 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   D1_Button_Anuluj_zmiane_Parametrow->setAutoDefault(true);
   connect(D1_Button_Anuluj_zmiane_Parametrow, &QPushButton::clicked, this,
           [this] { done(QDialog::Rejected); });
+  setTabOrder(D1_Edit_Parametry_Haslo_Instalatora, D1_Edit_Powtorz_Haslo);
+  setTabOrder(D1_Edit_Powtorz_Haslo, D1_Button_Zatwierdz_zmiane_Parametrow);
+  setTabOrder(D1_Button_Zatwierdz_zmiane_Parametrow, D1_Button_Anuluj_zmiane_Parametrow);
 
   // ---- panel 5: the update page
   GroupBox5 = Nazwany(new QGroupBox(this), "GroupBox5");
@@ -95,6 +120,12 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   setFixedSize(GroupBox3->width() + 16, GroupBox3->height() + 12);
 }
 
+int TForm_Panel_Edycji::PowodOdmowy(const QString& nowe, const QString& powtorzone) {
+  if (nowe != powtorzone) return kom::HasloPowtorzoneInne;
+  if (nowe.size() != zasady::kCyfrKodu) return kom::HasloZaKrotkie;
+  return 0;
+}
+
 QString TForm_Panel_Edycji::UzupelnijZerami(const QString& text) {
   if (text.size() >= 4) return text;
   return QString(4 - text.size(), QLatin1Char('0')) + text;
@@ -108,6 +139,8 @@ void TForm_Panel_Edycji::FormShow() {
     // so typing replaces it.
     D1_Edit_Parametry_Haslo_Instalatora->setFocus();
     D1_Edit_Parametry_Haslo_Instalatora->selectAll();
+    // The repetition is typed anew at every showing.
+    D1_Edit_Powtorz_Haslo->clear();
     D1_Button_Anuluj_zmiane_Parametrow->setText(Komunikat(kom::Anuluj));
   } else if (Tag == 5) {
     GroupBox3->hide();
@@ -126,10 +159,26 @@ void TForm_Panel_Edycji::UstawTryb(bool bezZapisu) {
     Label239->setText(Komunikat(kom::NoweHasloInstalatora));
     D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::ZapiszDoPanelu));
   }
+  Label_Powtorz_Haslo->setText(Komunikat(kom::PowtorzNoweHaslo));
+  D1_Edit_Parametry_Haslo_Instalatora->setAccessibleName(Label239->text());
+  D1_Edit_Powtorz_Haslo->setAccessibleName(Label_Powtorz_Haslo->text());
+  Label_Powtorz_Haslo->setHidden(bezZapisu);
+  D1_Edit_Powtorz_Haslo->setHidden(bezZapisu);
+
+  // Change mode: the second row between the first and the buttons.
+  const int dodatek = bezZapisu ? 0 : kWierszPowtorzenia;
+  GroupBox3->resize(GroupBox3->width(), kWysokoscPanelu3 + dodatek);
+  D1_Button_Zatwierdz_zmiane_Parametrow->move(D1_Button_Zatwierdz_zmiane_Parametrow->x(), 88 + dodatek);
+  D1_Button_Anuluj_zmiane_Parametrow->move(D1_Button_Anuluj_zmiane_Parametrow->x(), 88 + dodatek);
+  if (Tag == 3) setFixedSize(GroupBox3->width() + 16, GroupBox3->height() + 12);
+
   // A caption longer than its place (German) grows up to the password box.
   const int najdalej = D1_Edit_Parametry_Haslo_Instalatora->x() - 4 - Label239->x();
-  Label239->resize(std::clamp(Label239->sizeHint().width(), 136, najdalej), Label239->height());
+  for (QLabel* l : {Label239, Label_Powtorz_Haslo})
+    l->resize(std::clamp(l->sizeHint().width(), 136, najdalej), l->height());
 }
+
+bool TForm_Panel_Edycji::TrybZmiany() const { return !D1_Edit_Powtorz_Haslo->isHidden(); }
 
 bool TForm_Panel_Edycji::D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* e) {
   if (e->key() == Qt::Key_Backspace) return false;
@@ -148,9 +197,23 @@ bool TForm_Panel_Edycji::D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* 
 }
 
 void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {
-  const QString P = UzupelnijZerami(D1_Edit_Parametry_Haslo_Instalatora->text());
-  D1_Edit_Parametry_Haslo_Instalatora->setText(P);
   if (Czeka()) return;  // the previous confirmation is still with the station
+  QString P;
+  if (TrybZmiany()) {
+    // A new password is written only as typed, twice alike, four digits:
+    // a typo or a short entry is never sent to become the station's password.
+    P = D1_Edit_Parametry_Haslo_Instalatora->text();
+    if (const int powod = PowodOdmowy(P, D1_Edit_Powtorz_Haslo->text())) {
+      if (powod == kom::HasloPowtorzoneInne) D1_Edit_Powtorz_Haslo->clear();
+      D1_Edit_Parametry_Haslo_Instalatora->setFocus();
+      D1_Edit_Parametry_Haslo_Instalatora->selectAll();
+      emit Odrzucono(powod);
+      return;
+    }
+  } else {
+    P = UzupelnijZerami(D1_Edit_Parametry_Haslo_Instalatora->text());
+    D1_Edit_Parametry_Haslo_Instalatora->setText(P);
+  }
   // The window does the rest while this dialog is still open behind any box
   // it shows, and closes the dialog when it is done.
   if (isSignalConnected(QMetaMethod::fromSignal(&TForm_Panel_Edycji::Zatwierdzono)))
@@ -193,7 +256,8 @@ void TForm_Panel_Edycji::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TForm_Panel_Edycji::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == D1_Edit_Parametry_Haslo_Instalatora && e->type() == QEvent::KeyPress)
+  if ((watched == D1_Edit_Parametry_Haslo_Instalatora || watched == D1_Edit_Powtorz_Haslo) &&
+      e->type() == QEvent::KeyPress)
     return D1_Edit_Parametry_Haslo_InstalatoraKeyPress(static_cast<QKeyEvent*>(e));
   return QDialog::eventFilter(watched, e);
 }

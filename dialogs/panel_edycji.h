@@ -1,6 +1,7 @@
 // The edit-panel dialog: a stack of panels of which one is shown at a time.
 // Panel 3 takes or changes the installer password, panel 5 shows the update
-// page. The window keeps one of these for the password and another for the
+// page. A change asks for the new password twice; taking a password into use
+// asks once. The window keeps one of these for the password and another for the
 // update page. The dialog keeps no copy of the operation it serves: the
 // window sets the password panel's captions for the mode (UstawTryb) and
 // switches its controls off while the station is being asked.
@@ -25,6 +26,9 @@ class TForm_Panel_Edycji : public QDialog {
   QGroupBox* GroupBox3 = nullptr;
   QLabel* Label239 = nullptr;
   QLineEdit* D1_Edit_Parametry_Haslo_Instalatora = nullptr;
+  // The new password typed a second time: shown in change mode only.
+  QLabel* Label_Powtorz_Haslo = nullptr;
+  QLineEdit* D1_Edit_Powtorz_Haslo = nullptr;
   QPushButton* D1_Button_Zatwierdz_zmiane_Parametrow = nullptr;
   QPushButton* D1_Button_Anuluj_zmiane_Parametrow = nullptr;
   QGroupBox* GroupBox5 = nullptr;
@@ -35,9 +39,12 @@ class TForm_Panel_Edycji : public QDialog {
   void FormShow();
   // The password panel's captions for its mode, set by the window before it
   // shows the dialog: `bezZapisu` only takes a password into use, otherwise
-  // a new one is written into the station.
+  // a new one is written into the station, and the panel grows a second
+  // box for the new password typed again.
   void UstawTryb(bool bezZapisu);
-  // Key filter of the password box: true when the key is dropped (only the
+  // True while the panel asks for a new password (its second box is shown).
+  bool TrybZmiany() const;
+  // Key filter of the password boxes: true when the key is dropped (only the
   // digits 0..9 and Backspace may be typed).
   bool D1_Edit_Parametry_Haslo_InstalatoraKeyPress(QKeyEvent* e);
   void D1_Button_Zatwierdz_zmiane_ParametrowClick();
@@ -54,15 +61,22 @@ class TForm_Panel_Edycji : public QDialog {
   // done what the confirmation asked for).
   void Zakoncz();
 
-  // The password box's text with leading zeros to four digits.
+  // The password box's text with leading zeros to four digits (entry mode).
   static QString UzupelnijZerami(const QString& text);
+  // Why a new password typed as `nowe` and again as `powtorzone` is refused:
+  // the number of the message that says so, or 0 when it may be written (both
+  // the same, four digits each). Nothing is padded.
+  static int PowodOdmowy(const QString& nowe, const QString& powtorzone);
 
  signals:
   // The confirm step of the password panel: the entered password, padded to
-  // four digits. The window takes it into use or writes it to the station
-  // (and says so), then closes the dialog with Zakoncz(); with no one
-  // listening the dialog closes at once.
+  // four digits in entry mode, as typed (twice alike) in change mode. The window takes it into use or writes
+  // it to the station (and says so), then closes the dialog with Zakoncz(); with no one listening the dialog
+  // closes at once.
   void Zatwierdzono(const QString& haslo);
+  // A new password refused before anything is sent (PowodOdmowy): the
+  // dialog stays open and the window tells the user message `komunikat`.
+  void Odrzucono(int komunikat);
 
  protected:
   void showEvent(QShowEvent* e) override;

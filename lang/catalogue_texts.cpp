@@ -199,9 +199,12 @@ constexpr TWpis Teksty[] = {
     {391, {"Panel nie przyjął nowego hasła. Nadal obowiązuje stare hasło.", "The panel did not take the new password. The old password is still in force.", "Die Türstation hat das neue Passwort nicht übernommen. Es gilt weiterhin das alte Passwort.", "?391", "?391", "?391"}},
     {392, {"Panel przyjmuje nowe hasło, ale jego wiersz ustawień nie odczytał się tak, jak go zapisano. Obowiązuje nowe hasło.", "The panel takes the new password, but its settings row did not read back as written. The new password is in force.", "Die Türstation nimmt das neue Passwort an, aber ihre Einstellungszeile ließ sich nicht wie geschrieben zurücklesen. Es gilt das neue Passwort.", "?392", "?392", "?392"}},
     {393, {"Inni użytkownicy tego komputera mieli dostęp do pliku %s. Plik zawiera kody i karty, dlatego od teraz tylko Ty możesz go czytać i zmieniać.", "Other users of this computer had access to the file %s. The file holds codes and cards, so from now on only you can read and change it.", "Andere Benutzer dieses Computers hatten Zugriff auf die Datei %s. Die Datei enthält Codes und Karten, daher können ab jetzt nur Sie sie lesen und ändern.", "?393", "?393", "?393"}},
+    {394, {"Nowe hasło musi mieć cztery cyfry. Do panelu nic nie wysłano.", "The new password must have four digits. Nothing was sent to the panel.", "Das neue Passwort muss vier Ziffern haben. An die Türstation wurde nichts gesendet.", "?394", "?394", "?394"}},
     {395, {"Drukowanie nie powiodło się:", "Printing failed:", "Drucken fehlgeschlagen:", "?395", "?395", "?395"}},
     {396, {"Tych wpisów pliku nie przyjęto; ich pola zachowały dotychczasowe wartości:", "These entries of the file were not taken; their fields keep their earlier values:", "Diese Einträge der Datei wurden nicht übernommen; ihre Felder behalten die bisherigen Werte:", "?396", "?396", "?396"}},
     {397, {"... i jeszcze %d", "... and %d more", "... und %d weitere", "?397", "?397", "?397"}},
+    {398, {"Powtórz nowe hasło", "Repeat the new password", "Passwort wiederholen", "?398", "?398", "?398"}},
+    {399, {"Dwa wpisy nowego hasła różnią się. Wpisz nowe hasło ponownie w obu polach. Do panelu nic nie wysłano.", "The two entries of the new password differ. Type the new password again in both boxes. Nothing was sent to the panel.", "Die beiden Eingaben des neuen Passworts stimmen nicht überein. Geben Sie das neue Passwort in beiden Feldern erneut ein. An die Türstation wurde nichts gesendet.", "?399", "?399", "?399"}},
 };
 // clang-format on
 

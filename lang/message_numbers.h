@@ -100,6 +100,11 @@ constexpr int HasloStareWMocy =
 // Not confirmed, but the station takes the new password.
 constexpr int HasloNoweWMocy =
     392;  // "The panel takes the new password, but its settings row did not read back..."
+// The change dialog's second box: the new password typed again.
+constexpr int PowtorzNoweHaslo = 398;  // "Repeat the new password"
+// A new password refused before anything is sent.
+constexpr int HasloPowtorzoneInne = 399;  // "The two entries of the new password differ. ..."
+constexpr int HasloZaKrotkie = 394;       // "The new password must have four digits. ..."
 
 // ---- the message box's buttons
 constexpr int PrzyciskOk = 250;      // "OK"

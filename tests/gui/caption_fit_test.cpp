@@ -130,10 +130,20 @@ TEST_F(TMieszczenie, PasswordDialogCaptionsFit) {
       SprawdzPodpisy(
           {{d->Label239, d->Label239->text()},
            {d->D1_Button_Zatwierdz_zmiane_Parametrow, d->D1_Button_Zatwierdz_zmiane_Parametrow->text()},
-           {d->D1_Button_Anuluj_zmiane_Parametrow, d->D1_Button_Anuluj_zmiane_Parametrow->text()}},
+           {d->D1_Button_Anuluj_zmiane_Parametrow, d->D1_Button_Anuluj_zmiane_Parametrow->text()},
+           {d->Label_Powtorz_Haslo, d->Label_Powtorz_Haslo->text()}},
           jezyk);
-      // The caption grown for a long text still ends before the password box.
+      // The captions grown for a long text still end before the password boxes.
       EXPECT_LE(d->Label239->geometry().right(), d->D1_Edit_Parametry_Haslo_Instalatora->x());
+      EXPECT_LE(d->Label_Powtorz_Haslo->geometry().right(), d->D1_Edit_Powtorz_Haslo->x());
+      // Every control of the panel lies within it, and the panel within the dialog.
+      for (const QWidget* w : d->GroupBox3->findChildren<QWidget*>()) {
+        if (w->isHidden()) continue;
+        EXPECT_TRUE(QRect(QPoint(0, 0), d->GroupBox3->size()).contains(w->geometry()))
+            << w->objectName().toStdString() << " in language " << jezyk;
+      }
+      EXPECT_TRUE(QRect(QPoint(0, 0), d->size()).contains(d->GroupBox3->geometry())) << jezyk;
+      EXPECT_EQ(d->Label_Powtorz_Haslo->isHidden(), tylkoHaslo);
     }
   }
 }

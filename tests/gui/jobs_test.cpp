@@ -95,6 +95,7 @@ class TOdpowiadacz {
           return;
         }
         f->D1_Edit_Parametry_Haslo_Instalatora->setText(QStringLiteral("1234"));
+        f->D1_Edit_Powtorz_Haslo->setText(QStringLiteral("1234"));  // a change asks twice
         f->D1_Button_Zatwierdz_zmiane_Parametrow->click();
         if (poHasle_) QTimer::singleShot(0, poHasle_);
         return;

@@ -98,6 +98,11 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
       EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == box_; }, 5000));
       box_->clear();
       QTest::keyClicks(box_, QStringLiteral("4321"));
+      // A change asks for the new password twice; the focus stays in the first box.
+      if (QLineEdit* drugie = d_->D1_Edit_Powtorz_Haslo; drugie->isVisible()) {
+        drugie->clear();
+        QTest::keyClicks(drugie, QStringLiteral("4321"));
+      }
       QWidget* cel = p.cel == TCel::Anuluj ? static_cast<QWidget*>(d_->D1_Button_Anuluj_zmiane_Parametrow)
                      : p.cel == TCel::Zatwierdz ? d_->D1_Button_Zatwierdz_zmiane_Parametrow
                                                 : static_cast<QWidget*>(box_);

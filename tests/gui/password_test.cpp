@@ -1,6 +1,6 @@
-// The installer password: the edit-panel dialog's layout, the password box's
-// key filter, the zero padding, the entry mode and the change mode against the
-// virtual station.
+// The installer password: the edit-panel dialog's layout, the password boxes'
+// key filter, the zero padding, the entry mode and the change mode (the new
+// password typed twice) against the virtual station.
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -48,13 +48,22 @@ class PasswordTest : public TOknoStrzezoneTest {
     TOknoStrzezoneTest::SetUp();
     d_ = Form_Panel_Edycji;
     box_ = d_->D1_Edit_Parametry_Haslo_Instalatora;
+    repeat_ = d_->D1_Edit_Powtorz_Haslo;
   }
 
-  // Types `keys` into the password box and confirms in the dialog that opens.
-  void Wpisz(const QString& keys) {
-    NaDialog([this, keys](QWidget*) {
+  // Types `keys` into the password box (and, in change mode, again into the
+  // second box) and confirms in the dialog that opens.
+  void Wpisz(const QString& keys) { WpiszDwa(keys, keys); }
+
+  // Types `keys` into the password box and `again` into the second box when
+  // the dialog shows it, then clicks the confirm button from the dialog's own
+  // loop, so that a message box it raises gets the next action.
+  void WpiszDwa(const QString& keys, const QString& again) {
+    NaDialog([this, keys, again](QWidget*) {
       QTest::keyClicks(box_, keys);
-      QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton);
+      if (repeat_->isVisible()) QTest::keyClicks(repeat_, again);
+      QTimer::singleShot(
+          0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
     });
   }
 
@@ -68,6 +77,7 @@ class PasswordTest : public TOknoStrzezoneTest {
 
   TForm_Panel_Edycji* d_ = nullptr;
   QLineEdit* box_ = nullptr;
+  QLineEdit* repeat_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -83,6 +93,8 @@ TEST_F(PasswordTest, DialogHasItsControlsByNameAndPlace) {
       {"GroupBox3", "Form_Panel_Edycji", QRect(8, 4, 253, 129)},
       {"Label239", "GroupBox3", QRect(12, 45, 136, 16)},
       {"D1_Edit_Parametry_Haslo_Instalatora", "GroupBox3", QRect(183, 43, 40, 21)},
+      {"Label_Powtorz_Haslo", "GroupBox3", QRect(12, 73, 136, 16)},
+      {"D1_Edit_Powtorz_Haslo", "GroupBox3", QRect(183, 71, 40, 21)},
       {"D1_Button_Zatwierdz_zmiane_Parametrow", "GroupBox3", QRect(8, 88, 146, 26)},
       {"D1_Button_Anuluj_zmiane_Parametrow", "GroupBox3", QRect(160, 88, 84, 26)},
       {"GroupBox5", "Form_Panel_Edycji", QRect(8, 4, 311, 219)},
@@ -104,6 +116,12 @@ TEST_F(PasswordTest, DialogHasItsControlsByNameAndPlace) {
   EXPECT_EQ(box_->maxLength(), 4);
   EXPECT_EQ(box_->echoMode(), QLineEdit::Password);
   EXPECT_EQ(box_->text(), QStringLiteral("5917"));
+  EXPECT_EQ(repeat_->maxLength(), 4);
+  EXPECT_EQ(repeat_->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(repeat_->font(), box_->font());
+  EXPECT_TRUE(repeat_->text().isEmpty());
+  EXPECT_EQ(d_->Label239->buddy(), box_);
+  EXPECT_EQ(d_->Label_Powtorz_Haslo->buddy(), repeat_);
   EXPECT_TRUE(d_->D1_Button_Zatwierdz_zmiane_Parametrow->isDefault());
   // A fixed dialog border: a close box, no minimise or maximise box.
   const Qt::WindowFlags f = d_->windowFlags();
@@ -161,17 +179,21 @@ TEST_F(PasswordTest, KeyFilterLetsOnlyDigitsAndBackspaceThrough) {
       {"Latin-1 letters dropped", "", QStringLiteral("\u00e93\u00fc"), "3"},
       {"other scripts' digits dropped", "", QStringLiteral("\u0663\u09e75"), "5"},
   };
-  for (const TWpis& w : wpisy) {
-    SCOPED_TRACE(w.nazwa);
-    box_->setText(w.przed);
-    Pisz(box_, w.klawisze);
-    EXPECT_EQ(box_->text(), w.po);
-  }
+  // The same for the box of the new password typed again.
+  for (QLineEdit* pole : {box_, repeat_}) {
+    SCOPED_TRACE(pole->objectName().toStdString());
+    for (const TWpis& w : wpisy) {
+      SCOPED_TRACE(w.nazwa);
+      pole->setText(w.przed);
+      Pisz(pole, w.klawisze);
+      EXPECT_EQ(pole->text(), w.po);
+    }
 
-  box_->setText(QStringLiteral("123"));
-  box_->end(false);
-  QTest::keyClick(box_, Qt::Key_Backspace);
-  EXPECT_EQ(box_->text(), QStringLiteral("12"));
+    pole->setText(QStringLiteral("123"));
+    pole->end(false);
+    QTest::keyClick(pole, Qt::Key_Backspace);
+    EXPECT_EQ(pole->text(), QStringLiteral("12"));
+  }
 }
 
 TEST_F(PasswordTest, PastingIsHeldToDigitsToo) {
@@ -216,10 +238,11 @@ TEST_F(PasswordTest, ConfirmPadsWithLeadingZeros) {
 // entry mode
 
 TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
-  bool timerWhileOpen = true;
+  bool timerWhileOpen = true, repeatShown = true;
   QString shownText, selected;
   NaDialog([&](QWidget*) {
     timerWhileOpen = Okno().TimerCheck->isActive();
+    repeatShown = repeat_->isVisible() || d_->Label_Powtorz_Haslo->isVisible();
     shownText = box_->text();
     selected = box_->selectedText();
     QTest::keyClicks(box_, QStringLiteral("2580"));
@@ -230,6 +253,7 @@ TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
   CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_FALSE(timerWhileOpen);
+  EXPECT_FALSE(repeatShown);  // taking a password into use asks once
   EXPECT_TRUE(Okno().TimerCheck->isActive());
   Okno().TimerCheck->stop();
   EXPECT_EQ(shownText, QStringLiteral("5917"));
@@ -283,7 +307,10 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
 
   struct {
     bool busy = false, open = false, modul = true, przyciski = true, aqua = false, timer = false;
-    QString progres, caption, label, zatwierdz, anuluj;
+    bool repeatShown = false, repeatEmpty = false;
+    QString progres, caption, label, zatwierdz, anuluj, repeatLabel;
+    QSize klient;
+    int zatwierdzY = 0;
   } s;
   QString komunikat, tytul;
   bool dialogBehind = false;
@@ -299,7 +326,13 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
     s.label = d_->Label239->text();
     s.zatwierdz = d_->D1_Button_Zatwierdz_zmiane_Parametrow->text();
     s.anuluj = d_->D1_Button_Anuluj_zmiane_Parametrow->text();
+    s.repeatLabel = d_->Label_Powtorz_Haslo->text();
+    s.repeatShown = repeat_->isVisible() && d_->Label_Powtorz_Haslo->isVisible();
+    s.repeatEmpty = repeat_->text().isEmpty();
+    s.klient = Klient(d_).size();
+    s.zatwierdzY = d_->D1_Button_Zatwierdz_zmiane_Parametrow->y();
     QTest::keyClicks(box_, QStringLiteral("4321"));
+    QTest::keyClicks(repeat_, QStringLiteral("4321"));
     // Clicked from the dialog's own loop, so that the message box it raises
     // gets the next action.
     QTimer::singleShot(
@@ -329,6 +362,13 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
   EXPECT_EQ(s.label, QStringLiteral("New installer password"));
   EXPECT_EQ(s.zatwierdz, QStringLiteral("Write to the panel"));
   EXPECT_EQ(s.anuluj, QStringLiteral("Cancel"));
+  // The second box, empty, between the first one and the buttons, which the
+  // grown dialog keeps whole.
+  EXPECT_TRUE(s.repeatShown);
+  EXPECT_TRUE(s.repeatEmpty);
+  EXPECT_EQ(s.repeatLabel, QStringLiteral("Repeat the new password"));
+  EXPECT_EQ(s.zatwierdzY, 116);
+  EXPECT_EQ(s.klient, QSize(269, 169));
   EXPECT_EQ(komunikat, QStringLiteral("Password has been saved to the panel!"));
   EXPECT_EQ(tytul, kTytulAplikacji);
   EXPECT_TRUE(dialogBehind);
@@ -381,6 +421,7 @@ TEST_F(PasswordTest, AChangeTheStationNeverStoresIsReportedAsNotConfirmed) {
   QString komunikat;
   NaDialog([this](QWidget*) {
     QTest::keyClicks(box_, QStringLiteral("4321"));
+    QTest::keyClicks(repeat_, QStringLiteral("4321"));
     QTimer::singleShot(
         0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
   });
@@ -412,6 +453,7 @@ TEST_F(PasswordTest, AChangeTakenButNotReadBackAsWrittenGoesOnWithTheNewPassword
   QString komunikat;
   NaDialog([this](QWidget*) {
     QTest::keyClicks(box_, QStringLiteral("4321"));
+    QTest::keyClicks(repeat_, QStringLiteral("4321"));
     QTimer::singleShot(
         0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
   });
@@ -479,4 +521,143 @@ TEST_F(PasswordTest, ChangeWaitsForARunningTickToFinish) {
   EXPECT_EQ(framesWhenShown, 2u);  // the tick had ended: identify and password test
   EXPECT_FALSE(Main->Sterownik().Zajety());
   EXPECT_FALSE(panel_->IsOpen());
+}
+
+// ---------------------------------------------------------------------------
+// change mode: the new password typed twice
+
+// Entries that differ, or a new password shorter than four digits, are
+// refused in the dialog: the user is told why over it, it stays open, and
+// nothing goes to the station, whose password stays the old one.
+TEST_F(PasswordTest, ChangeRefusesDifferingOrShortEntriesAndSendsNothing) {
+  struct TPrzypadek {
+    const char* nazwa;
+    QString nowe, powtorzone;
+    const char* komunikat;
+    QString poPowtorzeniu;  // the second box when the dialog is back
+  };
+  const QString rozne = QStringLiteral(
+      "The two entries of the new password differ. Type the new password again in both boxes. Nothing was "
+      "sent to the panel.");
+  const QString krotkie =
+      QStringLiteral("The new password must have four digits. Nothing was sent to the panel.");
+  const TPrzypadek przypadki[] = {
+      {"one digit swapped", "4321", "4312", "differ", ""},
+      {"second box left empty", "4321", "", "differ", ""},
+      {"one digit missing in the second", "4321", "432", "differ", ""},
+      {"short, alike", "12", "12", "short", "12"},
+      {"both empty", "", "", "short", ""},
+  };
+  Tyknij();
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
+  for (const TPrzypadek& p : przypadki) {
+    SCOPED_TRACE(p.nazwa);
+    panel_->Frames.clear();
+    QString komunikat;
+    bool dialogBehind = false, dialogBack = false;
+    QString poPowtorzeniu = QStringLiteral("-"), poHasle;
+    NaDialog([this, p](QWidget*) {
+      box_->clear();
+      QTest::keyClicks(box_, p.nowe);
+      QTest::keyClicks(repeat_, p.powtorzone);
+      QTimer::singleShot(
+          0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
+    });
+    NaDialog([&](QWidget* m) {
+      komunikat = TekstDialogu(m);
+      dialogBehind = d_->isVisible();
+      Nacisnij(m, QStringLiteral("OK"));
+    });
+    // The password dialog again, as the refusal left it; then it is closed.
+    NaDialog([&](QWidget* d) {
+      dialogBack = d == d_;
+      poPowtorzeniu = repeat_->text();
+      poHasle = box_->text();
+      Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
+    });
+    Okno().Button_zmien_haslo->click();
+    CzekajNaWymiane();
+    EXPECT_TRUE(DialogiObsluzone());
+    EXPECT_EQ(komunikat, std::string(p.komunikat) == "differ" ? rozne : krotkie);
+    EXPECT_TRUE(dialogBehind);
+    EXPECT_TRUE(dialogBack);
+    EXPECT_EQ(poHasle, p.nowe);  // not padded
+    EXPECT_EQ(poPowtorzeniu, p.poPowtorzeniu);
+    EXPECT_TRUE(panel_->Frames.empty());
+    EXPECT_EQ(RamkiZapisu(), 0);
+    EXPECT_EQ(panel_->Station.Password(), QStringLiteral("8396"));
+    EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
+    EXPECT_FALSE(d_->isVisible());
+    EXPECT_FALSE(Main->Sterownik().Zajety());
+  }
+}
+
+// After a refusal the dialog goes on: the two entries typed alike change the
+// password, and the station holds it.
+TEST_F(PasswordTest, AfterARefusalMatchingEntriesChangeThePassword) {
+  Tyknij();
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
+  QString wynik;
+  WpiszDwa(QStringLiteral("4321"), QStringLiteral("4320"));
+  NaDialog([](QWidget* m) { Nacisnij(m, QStringLiteral("OK")); });
+  NaDialog([this](QWidget*) {
+    QTest::keyClicks(box_, QStringLiteral("0705"));  // the first box's text is selected: typing replaces it
+    QTest::keyClicks(repeat_, QStringLiteral("0705"));
+    QTimer::singleShot(
+        0, d_, [this] { QTest::mouseClick(d_->D1_Button_Zatwierdz_zmiane_Parametrow, Qt::LeftButton); });
+  });
+  NaDialog([&](QWidget* m) {
+    wynik = TekstDialogu(m);
+    Nacisnij(m, QStringLiteral("OK"));
+  });
+  Okno().Button_zmien_haslo->click();
+  CzekajNaWymiane();
+  EXPECT_TRUE(DialogiObsluzone());
+  EXPECT_EQ(wynik, QStringLiteral("Password has been saved to the panel!"));
+  EXPECT_EQ(RamkiZapisu(), 1);
+  EXPECT_EQ(panel_->Station.Password(), QStringLiteral("0705"));  // a leading zero typed is kept
+  EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("0705"));
+  EXPECT_FALSE(d_->isVisible());
+  EXPECT_FALSE(Main->Sterownik().Zajety());
+}
+
+TEST_F(PasswordTest, RefusalReasonsOfANewPassword) {
+  struct TPrzypadek {
+    const char* nowe;
+    const char* powtorzone;
+    int powod;
+  };
+  for (const TPrzypadek& p :
+       {TPrzypadek{"4321", "4321", 0}, TPrzypadek{"0000", "0000", 0},
+        TPrzypadek{"4321", "1234", kom::HasloPowtorzoneInne},
+        TPrzypadek{"007", "0007", kom::HasloPowtorzoneInne}, TPrzypadek{"7", "7", kom::HasloZaKrotkie},
+        TPrzypadek{"", "", kom::HasloZaKrotkie}}) {
+    SCOPED_TRACE(std::string(p.nowe) + "/" + p.powtorzone);
+    EXPECT_EQ(TForm_Panel_Edycji::PowodOdmowy(QString::fromLatin1(p.nowe), QString::fromLatin1(p.powtorzone)),
+              p.powod);
+  }
+}
+
+// The password boxes are named after their captions, in the window's language.
+TEST_F(PasswordTest, TheBoxesAccessibleNamesFollowTheLanguage) {
+  struct TJezyk {
+    int jezyk;
+    const char* nowe;
+    const char* powtorz;
+  };
+  const TJezyk jezyki[] = {
+      {0, "Nowe hasło Instalatora", "Powtórz nowe hasło"},
+      {1, "New installer password", "Repeat the new password"},
+      {2, "Neues Installateur-Passwort", "Passwort wiederholen"},
+  };
+  for (const TJezyk& j : jezyki) {
+    SCOPED_TRACE(j.jezyk);
+    Okno().JezykN[static_cast<size_t>(j.jezyk)]->trigger();
+    d_->UstawTryb(false);
+    EXPECT_EQ(repeat_->accessibleName(), QString::fromUtf8(j.powtorz));
+    EXPECT_EQ(d_->Label_Powtorz_Haslo->text(), QString::fromUtf8(j.powtorz));
+    EXPECT_EQ(box_->accessibleName(), QString::fromUtf8(j.nowe));
+    d_->UstawTryb(true);
+    EXPECT_EQ(box_->accessibleName(), Komunikat(kom::HasloInstalatora));
+  }
 }

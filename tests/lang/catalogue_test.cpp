@@ -220,10 +220,15 @@ const std::vector<PlEn> PolskiAngielski = {
      "The panel takes the new password, but its settings row did not read back as written. The new password is in force."},
     {393, "Inni użytkownicy tego komputera mieli dostęp do pliku %s. Plik zawiera kody i karty, dlatego od teraz tylko Ty możesz go czytać i zmieniać.",
      "Other users of this computer had access to the file %s. The file holds codes and cards, so from now on only you can read and change it."},
+    {394, "Nowe hasło musi mieć cztery cyfry. Do panelu nic nie wysłano.",
+     "The new password must have four digits. Nothing was sent to the panel."},
     {395, "Drukowanie nie powiodło się:", "Printing failed:"},
     {396, "Tych wpisów pliku nie przyjęto; ich pola zachowały dotychczasowe wartości:",
      "These entries of the file were not taken; their fields keep their earlier values:"},
     {397, "... i jeszcze %d", "... and %d more"},
+    {398, "Powtórz nowe hasło", "Repeat the new password"},
+    {399, "Dwa wpisy nowego hasła różnią się. Wpisz nowe hasło ponownie w obu polach. Do panelu nic nie wysłano.",
+     "The two entries of the new password differ. Type the new password again in both boxes. Nothing was sent to the panel."},
 };
 
 // German texts whose wording is fixed; the others only have to be real German.
@@ -399,9 +404,9 @@ TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 187);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 187);
-  EXPECT_EQ(PolskiAngielski.size(), 187u);
+  EXPECT_EQ(niesione, 190);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 190);
+  EXPECT_EQ(PolskiAngielski.size(), 190u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
     EXPECT_TRUE(Komunikat(400, j).isEmpty());
