@@ -269,8 +269,10 @@ TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapis
   auto wyslij = [&](const std::vector<TWierszZapisu>& wiersze) {
     for (size_t i = 0; i < wiersze.size(); ++i) {
       if (!Wyslij(link, z.Haslo, wiersze[i])) {
-        // The cable refused the frame: this row and those after it are not there.
-        for (size_t j = i; j < wiersze.size(); ++j) w.Niezgodne.push_back(wiersze[j].Adres);
+        // The cable refused the frame: this row and those after it are not
+        // there, and those sent before it were never read back, so none of
+        // them is known to be stored.
+        for (const TWierszZapisu& r : wiersze) w.Niezgodne.push_back(r.Adres);
         return false;
       }
       ++w.Wyslane;

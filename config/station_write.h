@@ -78,7 +78,7 @@ struct TWynikZapisuStacji {
   int WierszeRozne = 0;           // rows whose bytes differed from the station's (all 22 without a read)
   int Wyslane = 0;                // write frames sent, resends included
   int Ponowione = 0;              // rows sent a second time
-  std::vector<quint8> Niezgodne;  // rows that, after their resend, still do not read back as written
+  std::vector<quint8> Niezgodne;  // rows not known to be stored (ZapiszKonfiguracjeStacji)
 };
 
 // The whole write on an OPEN link (the caller opens and closes it): checks the
@@ -87,7 +87,9 @@ struct TWynikZapisuStacji {
 // with NieOdczytana/NieZapisana when it cannot; compares row by row and sends
 // only the 8-byte rows that differ (every row when there is no copy); reads
 // back every row it wrote, resends once a row that does not read back as
-// written and reads it again.
+// written and reads it again. Niezgodne names the rows that then still do not
+// read back as written; when the cable refuses a frame, every row of that
+// round of sends (those sent before it were never read back).
 TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapisu& z);
 
 struct TWynikZmianyHasla {

@@ -357,6 +357,40 @@ TEST_F(TCliTest, WriteSendsOnlyChangedRowsAndReportsRowsTheStationDoesNotStore) 
   }
 }
 
+// The cable goes after the first row of the write reached the station: that
+// row was never read back, so its entries are listed as not stored along
+// with those of the row that never went out.
+TEST_F(TCliTest, WriteListsRowsSentBeforeTheCableWentAsNotStored) {
+  auto przygotuj = [this] {
+    panel_->Plugged = true;
+    panel_->PullCableAfterFrames = -1;
+    UmiescWStacji(panel_->Station, PrzykladowaKonfiguracja());
+    for (int a = 5; a < 8; ++a) panel_->Station.Memory[static_cast<size_t>(a)] = 0xFF;
+    ZapiszPlik(QStringLiteral("dwa.txt"), "[Lokal1]\r\nKarta7=4711\r\n[Admin]\r\nKod=1357\r\n");
+    panel_->Frames.clear();
+  };
+  // A clean run shows how many frames come before the first write.
+  przygotuj();
+  ASSERT_EQ(Uruchom({QStringLiteral("write"), Plik(QStringLiteral("dwa.txt"))}).rc, cli::kSukces);
+  int pierwszyZapis = -1;
+  for (size_t i = 0; i < panel_->Frames.size() && pierwszyZapis < 0; ++i)
+    if (Polecenia({panel_->Frames[i]}).count(0x36) == 1) pierwszyZapis = static_cast<int>(i);
+  ASSERT_GE(pierwszyZapis, 0);
+
+  przygotuj();
+  panel_->PullCableAfterFrames = pierwszyZapis + 1;
+  const TWynikCli r = Uruchom({QStringLiteral("write"), Plik(QStringLiteral("dwa.txt"))});
+  EXPECT_EQ(r.rc, cli::kBladWymiany) << r.err.toStdString();
+  for (const char* linia :
+       {"not stored: Admin/Kod (Admin, opening code)", "not stored: Lokal1/Kod (Button 1, opening code)",
+        "not stored: Lokal1/Karta6 (Button 1, card 7)", "not stored: Lokal1/Karta7 (Button 1, card 8)",
+        "Error while writing to the panel!"})
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(linia))) << linia << "\n" << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains(QStringLiteral("Writing succeeded"))) << r.err.toStdString();
+  panel_->Plugged = true;
+  panel_->PullCableAfterFrames = -1;
+}
+
 // ---- dump ------------------------------------------------------------------------
 
 TEST_F(TCliTest, DumpShowsAllBytesUnderTheMemoryViewsHeaders) {

@@ -255,6 +255,65 @@ TEST_F(ZapisStacjiTest, AStationThatStopsAnsweringAfterTheWritesIsAFailure) {
   EXPECT_EQ(w.Niezgodne.size(), 22u);
 }
 
+// The cable goes while the rows are being sent, the first time or in the
+// resend: the rows already sent were never read back, so they count as not
+// stored along with those that did not go out.
+TEST_F(ZapisStacjiTest, RowsSentBeforeTheCableWentCountAsNotStored) {
+  // The station holds the starting configuration, the cable is in and nothing spoils a write.
+  auto odNowa = [this] {
+    link_.reset();
+    panel_->PullCableAfterFrames = -1;
+    panel_->FlipWrites = 0;
+    panel_->Plugged = true;
+    link_ = std::make_unique<TQAVFTDI>();
+    ASSERT_TRUE(link_->Open());
+    ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(KonfiguracjaStartowa(), false)).Zapisano);
+    panel_->Frames.clear();
+    panel_->FlipByte = 6;
+    panel_->FlipBit = 2;
+  };
+  // A first run finds where the resends begin when the first two rows sent go wrong.
+  odNowa();
+  panel_->FlipWrites = 2;
+  const TWynikZapisuStacji probny = ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna()));
+  ASSERT_TRUE(probny.Zapisano);
+  ASSERT_EQ(probny.Ponowione, 2);
+  const std::vector<int> adresy = AdresyZapisow(panel_->Frames);
+  ASSERT_EQ(adresy.size(), static_cast<size_t>(probny.WierszeRozne + 2));
+  int pierwszePonowienie = -1;
+  for (size_t i = 0, zapisy = 0; i < panel_->Frames.size(); ++i) {
+    const QByteArray& f = panel_->Frames[i];
+    if (f.size() == 18 && quint8(f[1]) == kZapis && ++zapisy == adresy.size() - 1) {
+      pierwszePonowienie = static_cast<int>(i);
+      break;
+    }
+  }
+  ASSERT_GT(pierwszePonowienie, 0);
+  std::vector<quint8> wyslane;
+  for (int i = 0; i < probny.WierszeRozne; ++i) wyslane.push_back(static_cast<quint8>(adresy[size_t(i)]));
+  ASSERT_GT(wyslane.size(), 5u);
+
+  struct Przypadek {
+    const char* co;
+    int ramki;  // frames that reach the station before the cable goes
+    int flip;
+    std::vector<quint8> niezgodne;
+  };
+  const Przypadek przypadki[] = {
+      {"after five of the first sends", 12 + 5, 0, wyslane},
+      {"after the first resend", pierwszePonowienie + 1, 2, {wyslane[0], wyslane[1]}},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    odNowa();
+    panel_->FlipWrites = p.flip;
+    panel_->PullCableAfterFrames = p.ramki;
+    const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna()));
+    EXPECT_FALSE(w.Zapisano);
+    EXPECT_EQ(w.Niezgodne, p.niezgodne);
+  }
+}
+
 // ---- the installer password is never taken from a reply ---------------------------
 
 // Each read of the settings row comes back with one bit flipped in both
