@@ -195,6 +195,8 @@ constexpr TWpis Teksty[] = {
     {385, {"Kopie ustawień panelu...", "Station backups...", "Sicherungen der Türstation...", "?385", "?385", "?385"}},
     {386, {"Nie udało się zachować kopii obecnych ustawień panelu:\n%s\nCzy mimo to zapisać ustawienia do panelu?", "The panel's current settings could not be kept as a copy:\n%s\nWrite the settings to the panel anyway?", "Die aktuellen Einstellungen der Türstation konnten nicht als Kopie gesichert werden:\n%s\nTrotzdem in die Türstation schreiben?", "?386", "?386", "?386"}},
     {387, {"odczyt z panelu nie powiódł się", "reading from the panel failed", "das Lesen aus der Türstation ist fehlgeschlagen", "?387", "?387", "?387"}},
+    {388, {"Panel nie przechowuje tych wpisów tak, jak je zapisano:", "The panel does not hold these entries as written:", "Die Türstation enthält diese Einträge nicht so, wie sie geschrieben wurden:", "?388", "?388", "?388"}},
+    {389, {"Poprzednie ustawienia panelu zachowano w kopii:\n%s\nCzy wczytać tę kopię do okna? Potem „Zapis ustawień” przywróci ją w panelu.", "The panel's former settings were kept in the copy:\n%s\nLoad this copy into the window? Write settings then puts it back into the panel.", "Die bisherigen Einstellungen der Türstation wurden in der Kopie gesichert:\n%s\nDiese Kopie in das Fenster laden? „Daten schreiben“ stellt sie danach in der Türstation wieder her.", "?389", "?389", "?389"}},
     {390, {"Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.", "The new password was sent, but the panel could not confirm it. The old password may still be in force.", "Das neue Passwort wurde gesendet, aber die Türstation hat es nicht bestätigt. Möglicherweise gilt noch das alte Passwort.", "?390", "?390", "?390"}},
     {391, {"Panel nie przyjął nowego hasła. Nadal obowiązuje stare hasło.", "The panel did not take the new password. The old password is still in force.", "Die Türstation hat das neue Passwort nicht übernommen. Es gilt weiterhin das alte Passwort.", "?391", "?391", "?391"}},
     {392, {"Panel przyjmuje nowe hasło, ale jego wiersz ustawień nie odczytał się tak, jak go zapisano. Obowiązuje nowe hasło.", "The panel takes the new password, but its settings row did not read back as written. The new password is in force.", "Die Türstation nimmt das neue Passwort an, aber ihre Einstellungszeile ließ sich nicht wie geschrieben zurücklesen. Es gilt das neue Passwort.", "?392", "?392", "?392"}},
@@ -205,6 +207,10 @@ constexpr TWpis Teksty[] = {
     {397, {"... i jeszcze %d", "... and %d more", "... und %d weitere", "?397", "?397", "?397"}},
     {398, {"Powtórz nowe hasło", "Repeat the new password", "Passwort wiederholen", "?398", "?398", "?398"}},
     {399, {"Dwa wpisy nowego hasła różnią się. Wpisz nowe hasło ponownie w obu polach. Do panelu nic nie wysłano.", "The two entries of the new password differ. Type the new password again in both boxes. Nothing was sent to the panel.", "Die beiden Eingaben des neuen Passworts stimmen nicht überein. Geben Sie das neue Passwort in beiden Feldern erneut ein. An die Türstation wurde nichts gesendet.", "?399", "?399", "?399"}},
+    {400, {"Lokal %d", "Button %d", "Taste %d", "?400", "?400", "?400"}},
+    {401, {"Administrator", "Admin", "Admin", "?401", "?401", "?401"}},
+    {402, {"%s, karta %d", "%s, card %d", "%s, Karte %d", "?402", "?402", "?402"}},
+    {403, {"%s, kod otwierania", "%s, opening code", "%s, Zugangscode", "?403", "?403", "?403"}},
 };
 // clang-format on
 

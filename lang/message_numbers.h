@@ -124,6 +124,16 @@ constexpr int OdczytDoKopiiNieUdany = 387;  // "reading from the panel failed" (
 // After Open: the entries of the file whose values were not taken, and how many more there are.
 constexpr int WpisyNiePrzyjete = 396;  // "These entries of the file were not taken; their fields keep ..."
 constexpr int IJeszcze = 397;          // "... and %d more"
+// After a write that did not fully take: the entries the station does not
+// hold as written, and the copy of its former settings, offered to be loaded.
+constexpr int WpisyNieZapisane = 388;  // "The panel does not hold these entries as written:"
+constexpr int KopiaDoPrzywrocenia =
+    389;  // "The panel's former settings were kept in the copy:\n%s\nLoad this copy into the window? ..."
+// The entries of the configuration as the window names them.
+constexpr int WpisLokalu = 400;          // "Button %d" (an apartment)
+constexpr int WpisAdministratora = 401;  // "Admin"
+constexpr int WpisKarty = 402;           // "%s, card %d" (the owner, the slot from 1)
+constexpr int WpisKodu = 403;            // "%s, opening code" (the owner)
 // A settings file saved over one that others could use is the user's alone now.
 constexpr int PlikZamknietyDlaInnych = 393;  // "Other users of this computer could use the file %s. ..."
 constexpr int OpisPolaKarty =

@@ -212,6 +212,9 @@ const std::vector<PlEn> PolskiAngielski = {
     {386, "Nie udało się zachować kopii obecnych ustawień panelu:\n%s\nCzy mimo to zapisać ustawienia do panelu?",
      "The panel's current settings could not be kept as a copy:\n%s\nWrite the settings to the panel anyway?"},
     {387, "odczyt z panelu nie powiódł się", "reading from the panel failed"},
+    {388, "Panel nie przechowuje tych wpisów tak, jak je zapisano:", "The panel does not hold these entries as written:"},
+    {389, "Poprzednie ustawienia panelu zachowano w kopii:\n%s\nCzy wczytać tę kopię do okna? Potem „Zapis ustawień” przywróci ją w panelu.",
+     "The panel's former settings were kept in the copy:\n%s\nLoad this copy into the window? Write settings then puts it back into the panel."},
     {390, "Nowe hasło zostało wysłane, ale panel go nie potwierdził. Być może nadal obowiązuje stare hasło.",
      "The new password was sent, but the panel could not confirm it. The old password may still be in force."},
     {391, "Panel nie przyjął nowego hasła. Nadal obowiązuje stare hasło.",
@@ -229,6 +232,10 @@ const std::vector<PlEn> PolskiAngielski = {
     {398, "Powtórz nowe hasło", "Repeat the new password"},
     {399, "Dwa wpisy nowego hasła różnią się. Wpisz nowe hasło ponownie w obu polach. Do panelu nic nie wysłano.",
      "The two entries of the new password differ. Type the new password again in both boxes. Nothing was sent to the panel."},
+    {400, "Lokal %d", "Button %d"},
+    {401, "Administrator", "Admin"},
+    {402, "%s, karta %d", "%s, card %d"},
+    {403, "%s, kod otwierania", "%s, opening code"},
 };
 
 // German texts whose wording is fixed; the others only have to be real German.
@@ -404,12 +411,12 @@ TEST_F(Katalog, CarriesTextsAtExactly178Numbers) {
     EXPECT_TRUE(jezykiZTekstem == 0 || jezykiZTekstem == LiczbaJezykow) << "message " << n;
     if (jezykiZTekstem > 0) ++niesione;
   }
-  EXPECT_EQ(niesione, 190);
-  EXPECT_EQ(LiczbaTekstowWbudowanych(), 190);
-  EXPECT_EQ(PolskiAngielski.size(), 190u);
+  EXPECT_EQ(niesione, 196);
+  EXPECT_EQ(LiczbaTekstowWbudowanych(), 196);
+  EXPECT_EQ(PolskiAngielski.size(), 196u);
   for (int j = 0; j < LiczbaJezykow; ++j) {
     EXPECT_TRUE(Komunikat(214, j).isEmpty());
-    EXPECT_TRUE(Komunikat(400, j).isEmpty());
+    EXPECT_TRUE(Komunikat(378, j).isEmpty());
     EXPECT_TRUE(Komunikat(6, j).isEmpty());
   }
 }
@@ -538,7 +545,7 @@ TEST_F(Katalog, LookupFollowsTheCurrentLanguageAtEachCall) {
 }
 
 TEST_F(Katalog, OutOfRangeNumbersAndLanguagesGiveEmptyText) {
-  for (int n : {-1, 401, 100000, INT_MIN}) {
+  for (int n : {-1, LiczbaKomunikatow, 100000, INT_MIN}) {
     EXPECT_TRUE(Komunikat(n, Angielski).isEmpty()) << n;
   }
   for (int j : {-1, 6, 99}) {
