@@ -12,6 +12,7 @@
 //   monitor.cpp         the status line: what the connection monitor found
 //   password.cpp        the installer password (entry and change)
 //   panel_read_write.cpp  reading and writing the configuration
+//   entry_names.h       the entries of the configuration as the window names them
 //   card_editing.cpp    card and opening-code editing, card capture
 //   card_duplicates.cpp the questions about a card that sits in two slots
 //   settings_file.cpp   Open, Save, Save as, the close question, the snapshot
@@ -354,6 +355,10 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // Each operation's outcome; the answer ends operation `id` (or goes on with it).
   void OdczytKoniec(int id, const TWynikOdczytu& w);
   void ZapisKoniec(int id, const TWynikZapisuStacji& w, const TKonfiguracja& zapisana);
+  // A write that did not fully take: the error names the entries the station
+  // does not hold as written and the copy of its former configuration, and
+  // offers to load that copy into the window; the answer ends operation `id`.
+  void PokazBladZapisu(int id, const TWynikZapisuStacji& w);
   void PrzechwycenieKoniec(int id, int k, const TWynikPrzechwycenia& w);
   void ZapisHaslaKoniec(int id, const QString& haslo, const TWynikZmianyHasla& w);
   void PamiecKoniec(int id, const TOdczytPamieci& p);
@@ -414,6 +419,12 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // Reads Plik_Zapisu into the controls, value by value, and says in one
   // notice which of its entries were not taken.
   void Odczytaj_Ustawienia_z_pliku(std::function<void()> potem = {});
+  // Open's work once `path` is chosen: a file that is no settings file is
+  // refused with a notice; otherwise it becomes current and is loaded (a
+  // station copy is loaded, but Save asks for a name). `tylkoIstniejacy`: a
+  // file that is not there, or holds none of the entries, is refused too
+  // (a copy offered for restoring is never a new file).
+  void OtworzPlik(const QString& path, bool tylkoIstniejacy = false);
   // Makes `path` the current settings file: Save becomes usable and the caption names the file.
   void UstawBiezacyPlik(const QString& path);
   // Shows `dialog`; `poWyborze` gets the file chosen, or nothing when the user cancelled.

@@ -2,10 +2,14 @@
 // writing the controls back into the station. Each is an operation of the
 // station controller (one job on the link's thread: open, every exchange,
 // close); its outcome is shown here, and the user's answer ends it.
+#include <QDir>
 #include <QLineEdit>
+#include <QStringList>
 #include <algorithm>
 
+#include "app/entry_names.h"
 #include "app/main_window.h"
+#include "config/settings_file.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 
@@ -65,8 +69,7 @@ void TMain::ZapisKoniec(int id, const TWynikZapisuStacji& w, const TKonfiguracja
     return;
   }
   if (!w.Zapisano) {
-    PokazWynik(Komunikat(kom::BladZapisu), Komunikat(kom::ZapisDoPanelu), PrzyciskiOk, mtError,
-               [this, id](int) { sterownik_->Zakoncz(id); });
+    PokazBladZapisu(id, w);
     return;
   }
   PokazWynik(Komunikat(kom::ZapisPoprawnyZapiszKopie), Komunikat(kom::ZapisDoPanelu), PrzyciskiTakNie,
@@ -77,5 +80,50 @@ void TMain::ZapisKoniec(int id, const TWynikZapisuStacji& w, const TKonfiguracja
                // what waits starts after its dialog.
                sterownik_->Zakoncz(id);
                if (odpowiedz == OdpowiedzTak) ZapiszJako();
+             });
+}
+
+namespace {
+
+// At most this many entries are named; the rest are counted.
+constexpr int kNazwaneWpisy = 16;
+// A copy's path is shown at most this long.
+constexpr int kDlugoscSciezki = 160;
+
+}  // namespace
+
+void TMain::PokazBladZapisu(int id, const TWynikZapisuStacji& w) {
+  // The error as it always reads, then the entries of every row the station
+  // does not hold as written, in the order of its memory.
+  QStringList linie{Komunikat(kom::BladZapisu)};
+  std::vector<quint8> adresy = w.Niezgodne;
+  std::sort(adresy.begin(), adresy.end());
+  adresy.erase(std::unique(adresy.begin(), adresy.end()), adresy.end());
+  QStringList wpisy;
+  for (quint8 adres : adresy) wpisy << WpisyWiersza(adres);
+  if (!wpisy.isEmpty()) {
+    linie << QString() << Komunikat(kom::WpisyNieZapisane);
+    const int ile = static_cast<int>(wpisy.size());
+    for (int i = 0; i < ile && i < kNazwaneWpisy; ++i) linie << NazwaWpisuWOknie(wpisy[i]);
+    if (ile > kNazwaneWpisy) linie << FormatujKomunikat(Komunikat(kom::IJeszcze), ile - kNazwaneWpisy);
+  }
+  // Without a copy there is nothing to offer: the error is all.
+  const bool kopia = w.Kopia == TWynikZapisuStacji::TKopia::Zachowana && !w.SciezkaKopii.isEmpty();
+  if (!kopia) {
+    PokazWynik(linie.join(QLatin1Char('\n')), Komunikat(kom::ZapisDoPanelu), PrzyciskiOk, mtError,
+               [this, id](int) { sterownik_->Zakoncz(id); });
+    return;
+  }
+  linie << QString()
+        << Komunikat(kom::KopiaDoPrzywrocenia)
+               .replace(QLatin1String("%s"),
+                        TekstDoPokazania(QDir::toNativeSeparators(w.SciezkaKopii), kDlugoscSciezki));
+  PokazWynik(linie.join(QLatin1Char('\n')), Komunikat(kom::ZapisDoPanelu), PrzyciskiTakNie, mtError,
+             [this, id, sciezka = w.SciezkaKopii](int odpowiedz) {
+               // The operation ends with the answer. Yes loads the copy as
+               // "Station backups..." opens one: Write settings then gives the
+               // station its former configuration back. No leaves the window.
+               sterownik_->Zakoncz(id);
+               if (odpowiedz == OdpowiedzTak) OtworzPlik(sciezka, true);
              });
 }

@@ -185,26 +185,30 @@ void TMain::Otwrz1Click() {
       UstawFolderDialogow();  // "Station backups..." may have left it in the copies' folder
       return;
     }
-    // A file that is no settings file is refused before it becomes current; the
-    // load proper reads it again into the controls.
-    TKonfiguracja proba = Konfiguracja();
-    const TWynikWczytania w = WczytajPlikUstawien(path, proba);
-    const bool niewlasciwy = NiewlasciwyPlik(path, w);
-    if (!niewlasciwy) ZapamietajFolder(path);
-    UstawFolderDialogow();
-    if (niewlasciwy) {
-      PokazNiewlasciwyPlik(this, path, w);
-      return;
-    }
-    UstawBiezacyPlik(path);
-    // A copy kept before a write is what a station held then: it is opened to
-    // be written back, never to be saved over. Save then asks for a name, as
-    // Save as does; the caption still names the copy that was opened.
-    const bool kopia = KopiaStacjiWFolderze(path, preferences::StationBackupFolder());
-    // The load, with its snapshot and its notice; then the cards held twice.
-    Odczytaj_Ustawienia_z_pliku([this] { PokazDuplikatyKart(); });
-    if (kopia) Plik_Zapisu.clear();
+    OtworzPlik(path);
   });
+}
+
+void TMain::OtworzPlik(const QString& path, bool tylkoIstniejacy) {
+  // A file that is no settings file is refused before it becomes current; the
+  // load proper reads it again into the controls.
+  TKonfiguracja proba = Konfiguracja();
+  const TWynikWczytania w = WczytajPlikUstawien(path, proba);
+  const bool niewlasciwy = NiewlasciwyPlik(path, w) || (tylkoIstniejacy && !w.ZawieraWpisy());
+  if (!niewlasciwy) ZapamietajFolder(path);
+  UstawFolderDialogow();
+  if (niewlasciwy) {
+    PokazNiewlasciwyPlik(this, path, w);
+    return;
+  }
+  UstawBiezacyPlik(path);
+  // A copy kept before a write is what a station held then: it is opened to
+  // be written back, never to be saved over. Save then asks for a name, as
+  // Save as does; the caption still names the copy that was opened.
+  const bool kopia = KopiaStacjiWFolderze(path, preferences::StationBackupFolder());
+  // The load, with its snapshot and its notice; then the cards held twice.
+  Odczytaj_Ustawienia_z_pliku([this] { PokazDuplikatyKart(); });
+  if (kopia) Plik_Zapisu.clear();
 }
 
 void TMain::Zapisz1Click() {

@@ -367,12 +367,12 @@ TEST_F(OdczytZapisTest, AStationThatNeverStoresARowGetsTheWriteErrorNeverSuccess
   Okno().EditKarty[0]->setText(QStringLiteral("4242"));
   Stan pytanie, wynik;
   Odpowiedz(pytanie, QStringLiteral("Yes"));
-  Odpowiedz(wynik, QStringLiteral("OK"));
+  Odpowiedz(wynik, QStringLiteral("No"));  // the copy kept before the write is not loaded
   Main->Button2Click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_EQ(wynik.tekst, Komunikat(195));
+  EXPECT_TRUE(wynik.tekst.startsWith(Komunikat(195) + QLatin1Char('\n'))) << wynik.tekst.toStdString();
   EXPECT_EQ(wynik.podpis, Komunikat(191));
   EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
   EXPECT_EQ(Okno().EditKarty[0]->text(), QStringLiteral("4242"));  // the window keeps the user's value
