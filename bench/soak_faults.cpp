@@ -391,10 +391,13 @@ class TSoak {
           panel_->run.writeFrames = 0;
           panel_->run.allOk = true;
         }
-        // A card that another slot holds is not moved (No).
+        // A card that another slot holds is not moved (No). A write that did
+        // not fully take offers to load the copy of what the station held: No
+        // keeps what the user had in the window.
         const QString want = text == Komunikat(201) || bezKopii          ? QStringLiteral("Yes")
                              : text == Komunikat(193)                    ? QStringLiteral("No")
                              : text.startsWith(Komunikat(172).trimmed()) ? QStringLiteral("No")
+                             : Jest(text, 195)                           ? QStringLiteral("No")
                                                                          : QStringLiteral("OK");
         for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
           if (b->objectName() == want) {
@@ -545,7 +548,14 @@ class TSoak {
                    qPrintable(panel_->run.manner), panel_->run.faults);
   }
 
-  bool Reported(int n) const { return texts_.contains(Komunikat(n)); }
+  // Message `n` is the text of the box, or its first line (the write error
+  // goes on to name what the station does not hold).
+  static bool Jest(const QString& text, int n) {
+    return text == Komunikat(n) || text.startsWith(Komunikat(n) + QLatin1Char('\n'));
+  }
+  bool Reported(int n) const {
+    return std::any_of(texts_.begin(), texts_.end(), [n](const QString& t) { return Jest(t, n); });
+  }
 
   void CheckReleased(TWyniki& r, const char* name, bool userOperation) {
     if (Main->Sterownik().Zajety())
