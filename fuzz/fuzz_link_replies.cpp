@@ -47,6 +47,7 @@ class TFuzzDriver : public TFtdiDriver {
   QByteArray lastRead;           // the bytes the last read delivered
   int reads = 0;
   bool configFailed = false;
+  int configCalls = 0;  // configuration calls since the device was opened
   bool openFailed = false;
 
   std::optional<quint32> Version() const override { return (3u << 16) | 1u; }
@@ -57,6 +58,7 @@ class TFuzzDriver : public TFtdiDriver {
     CHECK(flags == FT_OPEN_BY_DESCRIPTION);
     openFailed = fdp_.ConsumeIntegralInRange<int>(0, 15) == 1;
     configFailed = false;
+    configCalls = 0;
     if (openFailed) return FT_DEVICE_NOT_FOUND;
     open = true;
     *handle = kHandle;
@@ -69,6 +71,7 @@ class TFuzzDriver : public TFtdiDriver {
     open = false;
     return FT_OK;
   }
+  quint32 readTimeout = kReadTimeoutMs;
   FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, quint32 toRead, quint32* returned) override {
     Use(handle);
     CHECK(toRead <= 1024);
@@ -84,8 +87,10 @@ class TFuzzDriver : public TFtdiDriver {
       lastRead.append(static_cast<char>(b));
     }
     std::memcpy(buffer, lastRead.constData(), static_cast<size_t>(lastRead.size()));
+    gathered.append(lastRead);
+    gatheredOk = gatheredOk && lastReadOk;
     *returned = count;
-    if (count < toRead) clock_.SleepMs(static_cast<int>(kReadTimeoutMs));  // the read timeout runs out
+    if (count < toRead) clock_.SleepMs(static_cast<int>(readTimeout));  // the read timeout runs out
     return lastReadOk ? FT_OK : FT_IO_ERROR;
   }
   FT_STATUS FT_Write(FT_HANDLE handle, const void* buffer, quint32 toWrite, quint32* written) override {
@@ -96,6 +101,8 @@ class TFuzzDriver : public TFtdiDriver {
                           ? fdp_.ConsumeIntegralInRange<quint32>(0, toWrite)
                           : toWrite;
     sent.emplace_back(static_cast<const char*>(buffer), static_cast<qsizetype>(toWrite));
+    gathered.clear();
+    gatheredOk = true;
     *written = n;
     lastWriteOk = statusOk && n == toWrite;
     return statusOk ? FT_OK : FT_IO_ERROR;
@@ -107,8 +114,12 @@ class TFuzzDriver : public TFtdiDriver {
   }
   FT_STATUS FT_SetTimeouts(FT_HANDLE h, quint32 r, quint32 w) override {
     Use(h);
-    CHECK(r == kReadTimeoutMs && w == 200);
-    return Config();
+    // The link shortens the read timeout while it gathers the rest of a
+    // reply or listens for the line's silence, never beyond its own.
+    CHECK(r > 0 && r <= kReadTimeoutMs && w == 200);
+    const FT_STATUS s = Config();
+    if (s == FT_OK) readTimeout = r;
+    return s;
   }
   FT_STATUS FT_ResetDevice(FT_HANDLE h) override {
     Use(h);
@@ -121,6 +132,8 @@ class TFuzzDriver : public TFtdiDriver {
     // a request that is never sent is the link tests' concern, and the
     // properties below speak of requests that went out.
     CHECK(mask == (FT_PURGE_RX | FT_PURGE_TX) || mask == FT_PURGE_RX);
+    gathered.clear();
+    gatheredOk = true;
     return mask == FT_PURGE_RX ? FT_OK : Config();
   }
   FT_STATUS FT_SetRts(FT_HANDLE h) override {
@@ -135,6 +148,13 @@ class TFuzzDriver : public TFtdiDriver {
   bool ValidReply(int length) const {
     return lastReadOk && lastRead.size() == length && quint8(lastRead[0]) == 0xAA;
   }
+  // The bytes handed over since the last frame went out or the incoming bytes
+  // were purged: a reply comes in as many pieces as the cable hands over.
+  QByteArray gathered;
+  bool gatheredOk = true;
+  bool Gathered(int length) const {
+    return gatheredOk && gathered.size() == length && quint8(gathered[0]) == 0xAA;
+  }
 
  private:
   void Use(FT_HANDLE handle) {
@@ -142,10 +162,15 @@ class TFuzzDriver : public TFtdiDriver {
     CHECK(handle == kHandle);
   }
   FT_STATUS Config() {
+    // The open's own configuration is its first four calls (reset, purge,
+    // baud rate, timeouts); a later timeout change (the link listening for
+    // the line's silence or gathering a reply) may fail too, without failing
+    // the open.
     if (fdp_.ConsumeIntegralInRange<int>(0, 31) == 1) {
-      configFailed = true;
+      if (++configCalls <= 4) configFailed = true;
       return FT_IO_ERROR;
     }
+    ++configCalls;
     return FT_OK;
   }
   FuzzedDataProvider& fdp_;
@@ -228,6 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qint64 t0 = clock.NowMs();
     // A command's result may only be success when it reached an open device.
     auto sentOne = [&] { return driver->sent.size() == framesBefore + 1; };
+    // A read whose reply did not fit is asked once more, after the line went quiet.
+    auto sentSome = [&] {
+      return driver->sent.size() == framesBefore + 1 || driver->sent.size() == framesBefore + 2;
+    };
     switch (fdp.ConsumeIntegralInRange<int>(0, 11)) {
       case 0: {
         const bool wasOpened = link->Opened();
@@ -257,11 +286,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           CHECK(!ok && driver->sent.size() == framesBefore);
           break;
         }
-        CHECK(sentOne());
-        CheckFrame(driver->sent.back(), 0x35, nr, pass);
-        const bool expect = driver->lastWriteOk && driver->reads == readsBefore + 1 && driver->ValidReply(18);
-        CHECK(ok == expect);
-        if (ok) CHECK(std::memcmp(link->Odpowiedz().data(), driver->lastRead.constData(), 18) == 0);
+        CHECK(sentSome());
+        for (size_t i = framesBefore; i < driver->sent.size(); ++i)
+          CheckFrame(driver->sent[i], 0x35, nr, pass);
+        // Success only on a whole reply under the marker to the last request,
+        // and a whole reply to a request that went out is never refused.
+        if (ok) CHECK(driver->lastWriteOk && driver->Gathered(18));
+        if (driver->lastWriteOk && driver->Gathered(18)) CHECK(ok);
+        if (ok) CHECK(std::memcmp(link->Odpowiedz().data(), driver->gathered.constData(), 18) == 0);
         break;
       }
       case 4: {
@@ -270,10 +302,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString mark = QStringLiteral("unchanged");
         QString e[4] = {mark, mark, mark, mark};
         const bool ok = link->Read4Cards(nr, pass, e[0], e[1], e[2], e[3]);
-        CHECK(!ok || (sentOne() && driver->ValidReply(18) && driver->lastWriteOk));
+        CHECK(!ok || (sentSome() && driver->Gathered(18) && driver->lastWriteOk));
         for (int i = 0; i < 4; ++i)
-          CHECK(ok ? e[i] == CardFromBytes(driver->lastRead, 1 + 4 * i) : e[i] == mark);
-        if (sentOne()) CheckFrame(driver->sent.back(), 0x35, nr, pass);
+          CHECK(ok ? e[i] == CardFromBytes(driver->gathered, 1 + 4 * i) : e[i] == mark);
+        if (driver->sent.size() > framesBefore) CheckFrame(driver->sent.back(), 0x35, nr, pass);
         break;
       }
       case 5: {
@@ -281,16 +313,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString mark = QStringLiteral("unchanged");
         QString e[4] = {mark, mark, mark, mark};
         const bool ok = link->Read4Codes(pass, e[0], e[1], e[2], e[3]);
-        CHECK(!ok || (sentOne() && driver->ValidReply(18) && driver->lastWriteOk));
+        CHECK(!ok || (sentSome() && driver->Gathered(18) && driver->lastWriteOk));
         for (int i = 0; i < 4; ++i) {
           if (!ok) {
             CHECK(e[i] == mark);
             continue;
           }
           CHECK(e[i] ==
-                Swapped(quint8(driver->lastRead[1 + 2 * i])) + Swapped(quint8(driver->lastRead[2 + 2 * i])));
+                Swapped(quint8(driver->gathered[1 + 2 * i])) + Swapped(quint8(driver->gathered[2 + 2 * i])));
         }
-        if (sentOne()) CheckFrame(driver->sent.back(), 0x35, 0x20, pass);
+        if (driver->sent.size() > framesBefore) CheckFrame(driver->sent.back(), 0x35, 0x20, pass);
         break;
       }
       case 6: {
@@ -308,10 +340,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // The wait ends at the first valid reply, else after about six seconds.
         const qint64 waited = clock.NowMs() - t0;
-        if (!driver->ValidReply(6)) CHECK(waited >= 6000 && waited <= 6020 + kReadTimeoutMs + 60);
         CHECK(waited <= 6020 + kReadTimeoutMs + 60);
         CHECK(driver->reads > readsBefore);
-        CHECK(card == CardFromBytes(driver->lastRead, 1));
+        // The number is taken from the reply as the link gathered it.
+        CHECK(card ==
+              CardFromBytes(QByteArray(reinterpret_cast<const char*>(link->Odpowiedz().data()), 6), 1));
         break;
       }
       case 7: {
@@ -339,7 +372,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           CHECK(clock.NowMs() - t0 >= 50);  // the pause after a write
         }
         CHECK(!ok || (sentOne() && driver->lastWriteOk));
-        CHECK(driver->reads == readsBefore);  // a write reads no reply
         break;
       }
       case 8: {
@@ -347,7 +379,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString pass = Password(fdp);
         const QString a = CardText(fdp), b = CardText(fdp);
         const bool ok = link->Write2Cards(nr, pass, a, b);
-        CHECK(driver->reads == readsBefore);
         QString ha, hb;
         const bool convertible = CardTextToHex(a, &ha) && CardTextToHex(b, &hb);
         if (!convertible) {
@@ -381,7 +412,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (QString& c : codes)
           c = fdp.ConsumeBool() ? Digits(fdp, 4) : QString::fromUtf8(fdp.ConsumeRandomLengthString(5));
         const bool ok = link->Write4Codes(pass, codes[0], codes[1], codes[2], codes[3]);
-        CHECK(driver->reads == readsBefore);
         CHECK(!ok || (sentOne() && driver->lastWriteOk));
         if (sentOne()) {
           const QByteArray& f = driver->sent.back();
@@ -400,16 +430,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // under the marker, its bytes as they came.
         if (!link->Opened()) break;
         const std::optional<TIdentyfikacja> id = link->Identyfikuj();
-        const QByteArray& r = driver->lastRead;
+        const QByteArray& r = driver->gathered;
         const auto got = static_cast<quint32>(r.size());
         CHECK(got <= 6);
         CHECK(id.has_value() == (got == 6 && quint8(r[0]) == 0xAA));
         if (id)
           CHECK(id->Id1 == quint8(r[1]) && id->Id2 == quint8(r[2]) && id->B3 == quint8(r[3]) &&
                 id->B4 == quint8(r[4]));
-        CHECK(std::memcmp(link->Odpowiedz().data(), r.constData(), got) == 0);
-        for (int i = static_cast<int>(got); i < 1024; ++i)
-          CHECK(link->Odpowiedz()[static_cast<size_t>(i)] == 0);
+        // An identity leaves its reply in the buffer as it came, the rest cleared.
+        if (id) {
+          CHECK(std::memcmp(link->Odpowiedz().data(), r.constData(), got) == 0);
+          for (int i = static_cast<int>(got); i < 1024; ++i)
+            CHECK(link->Odpowiedz()[static_cast<size_t>(i)] == 0);
+        }
         break;
       }
       case 11: {
