@@ -629,7 +629,7 @@ TEST_F(ZadaniaTest, AReadAfterTenPageChangesWaitsForTheRunningMemoryReadOnly) {
   ASSERT_TRUE(Zatrzymane());
   EXPECT_EQ(Main->Sterownik().Biezaca().Rodzaj, TRodzajOperacji::Pamiec);
   EXPECT_TRUE(Main->Sterownik().Kolejka().empty());
-  Main->Button1Click();
+  Okno().Button1->click();
   ASSERT_EQ(Main->Sterownik().Kolejka().size(), 1u);
   EXPECT_EQ(Main->Sterownik().Kolejka()[0].Rodzaj, TRodzajOperacji::Odczyt);
   Pusc();
@@ -652,7 +652,8 @@ TEST_F(ZadaniaTest, SaveIsOffWhileACaptureWaits) {
   Wstrzymaj();
   Main->TimerCheckTimer();
   ASSERT_TRUE(Zatrzymane());
-  Main->Edit00DblClick(Okno().EditKarty[3]);
+  KliknijDwukrotniePrzezOkno(Okno().EditKarty[3]);
+  Dostarcz();
   ASSERT_TRUE(Main->Sterownik().KartaCzeka(3));
   EXPECT_FALSE(Okno().Zapisz1->isEnabled());
   EXPECT_FALSE(Okno().Otwrz1->isEnabled());

@@ -339,7 +339,7 @@ TEST_F(OdczytZapisTest, WriteSettingsSucceedsOnEveryStationTheProtocolAllows) {
     Stan pytanie, wynik;
     Odpowiedz(pytanie, QStringLiteral("Yes"));
     Odpowiedz(wynik, QStringLiteral("No"));
-    Main->Button2Click();
+    Okno().Button2->click();
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());

@@ -60,7 +60,7 @@ class NiezapisaneTest : public TOknoTest {
       blad.ok = d->findChild<QPushButton*>(QStringLiteral("OK")) && !blad.tak;
       Nacisnij(d, odpowiedz);
     });
-    Main->Button2Click();
+    Okno().Button2->click();
     Poczekaj();
     CzekajNaWymiane();
     EXPECT_TRUE(DialogiObsluzone());
@@ -232,7 +232,7 @@ TEST_F(NiezapisaneTest, YesLoadsTheCopyAndWriteSettingsThenGivesTheStationItsFor
     teksty << TekstDialogu(d);
     Nacisnij(d, QStringLiteral("No"));
   });
-  Main->Button2Click();
+  Okno().Button2->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -256,7 +256,7 @@ TEST_F(NiezapisaneTest, ACopyGoneBeforeTheAnswerIsRefusedAndTheWindowKeepsItsVal
     niewlasciwy = d->objectName();
     Nacisnij(d, QStringLiteral("OK"));
   });
-  Main->Button2Click();
+  Okno().Button2->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
