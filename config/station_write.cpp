@@ -324,13 +324,15 @@ TWynikZmianyHasla ZmienHasloStacji(TQAVFTDI& link, const QString& stare, const Q
   // takes now: the new one (it was stored with a byte wrong, or the reads
   // were spoilt) or the old one (the write was not stored). A station that
   // takes neither is left alone.
-  TBajtyWiersza r;
-  if (CzytajWiersz(link, kWierszUstawien, nowe, r))
-    w.WMocy = nowe;
-  else if (CzytajWiersz(link, kWierszUstawien, stare, r))
-    w.WMocy = stare;
-  else
-    return w;
+  // The password the station takes now: the new one, else the old, else none.
+  auto wMocy = [&]() -> QString {
+    TBajtyWiersza r;
+    if (CzytajWiersz(link, kWierszUstawien, nowe, r)) return nowe;
+    if (CzytajWiersz(link, kWierszUstawien, stare, r)) return stare;
+    return QString();
+  };
+  w.WMocy = wMocy();
+  if (w.WMocy.isEmpty()) return w;
   if (!Wyslij(link, w.WMocy, wiersz)) return w;
   if (Zgodny(link, kWierszUstawien, nowe, o)) {
     w.Potwierdzono = true;
@@ -338,11 +340,6 @@ TWynikZmianyHasla ZmienHasloStacji(TQAVFTDI& link, const QString& stare, const Q
     return w;
   }
   // Still not confirmed: the password in force is the one the station takes now.
-  if (CzytajWiersz(link, kWierszUstawien, nowe, r))
-    w.WMocy = nowe;
-  else if (CzytajWiersz(link, kWierszUstawien, stare, r))
-    w.WMocy = stare;
-  else
-    w.WMocy.clear();
+  w.WMocy = wMocy();
   return w;
 }
