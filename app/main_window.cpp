@@ -114,6 +114,7 @@ void TMain::FormCreate() {
     connect(s, &TSterownikStacji::HasloDomyslne, this, [this](const QString& h) { Edit_haslo->setText(h); });
     connect(s, &TSterownikStacji::WynikOdczytu, this, &TMain::OdczytKoniec);
     connect(s, &TSterownikStacji::WynikZapisu, this, &TMain::ZapisKoniec);
+    connect(s, &TSterownikStacji::PotwierdzZapis, this, &TMain::PotwierdzenieZapisu);
     connect(s, &TSterownikStacji::WynikPrzechwycenia, this, &TMain::PrzechwycenieKoniec);
     connect(s, &TSterownikStacji::WynikZmianyHasla, this, &TMain::ZapisHaslaKoniec);
     connect(s, &TSterownikStacji::WynikPamieci, this, &TMain::PamiecKoniec);

@@ -139,9 +139,9 @@ class TMain : public QMainWindow, private TDaneOperacji {
 
   // ---- the user's actions (menus, buttons, boxes) ---------------------------------
   void Button1Click();  // Read settings
-  // Write settings: asks, then hands the write to the controller;
-  // `poOdpowiedzi` learns whether the user said Yes.
-  void Button2Click(std::function<void(bool)> poOdpowiedzi = {});
+  // Write settings: hands the write to the controller, which reads the
+  // station first; the question, with what the write changes, follows.
+  void Button2Click();
   void Button_zmien_hasloClick();           // the password the station expects (entry mode)
   void Button_zmien_i_zapisz_hasloClick();  // Change password (change mode)
   void ButtonDodajClick();
@@ -190,6 +190,11 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // the operation (it holds nothing back).
   void PokazWynik(const QString& messText, const QString& messCaption, int messButtons, TMsgDlgType messtype,
                   std::function<void(int)> poOdpowiedzi);
+  // The same with `lista` below the text, one entry a line, in a read-only
+  // scrolling area (object name "Lista") that a screen reader names `opisListy`.
+  void PokazWynikZLista(const QString& messText, const QString& messCaption, int messButtons,
+                        TMsgDlgType messtype, const QString& opisListy, const QStringList& lista,
+                        std::function<void(int)> poOdpowiedzi);
   // The platform's plain box over `parent`: the application title as
   // caption, `text` as plain text, one OK button named "OK"; the box is named
   // `nazwa`. A notice of the user's own, like MessageBox; `potem` runs once
@@ -355,6 +360,11 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // Each operation's outcome; the answer ends operation `id` (or goes on with it).
   void OdczytKoniec(int id, const TWynikOdczytu& w);
   void ZapisKoniec(int id, const TWynikZapisuStacji& w, const TKonfiguracja& zapisana);
+  // The write has read the station: the question, with what it would change.
+  void PotwierdzenieZapisu(int id, const TPlanZapisu& plan, bool ponownie);
+  // A value of the settings file's entry `wpis` as the window shows it: a
+  // setting as its control's caption reads, a free card slot as "(empty)".
+  QString WartoscWOknie(const QString& wpis, const QString& tekst) const;
   // A write that did not fully take: the error names the entries the station
   // does not hold as written and the copy of its former configuration, and
   // offers to load that copy into the window; the answer ends operation `id`.

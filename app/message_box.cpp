@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -113,6 +115,29 @@ TBudowaOkna ZbudujPudelko(QWidget* parent, const QString& messText, const QStrin
   return b;
 }
 
+// Puts `lista` into the box in a read-only scrolling area between its text and
+// its buttons, one entry a line, with `opis` as what a screen reader names it.
+void DodajListe(QMessageBox& dlg, const QString& opis, const QStringList& lista) {
+  auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+  auto* przyciski = dlg.findChild<QDialogButtonBox*>();
+  if (!grid || !przyciski) return;
+  auto* pole = new QPlainTextEdit(&dlg);
+  pole->setObjectName(QStringLiteral("Lista"));
+  pole->setReadOnly(true);
+  pole->setLineWrapMode(QPlainTextEdit::NoWrap);
+  pole->setPlainText(lista.join(QLatin1Char('\n')));
+  pole->setAccessibleName(opis);
+  // Room for about ten lines; a longer list scrolls.
+  const int linia = pole->fontMetrics().lineSpacing();
+  pole->setMinimumSize(40 * pole->fontMetrics().averageCharWidth(),
+                       std::min<int>(static_cast<int>(lista.size()), 10) * linia + 2 * linia);
+  // The buttons move below the list.
+  grid->removeWidget(przyciski);
+  const int wiersz = grid->rowCount();
+  grid->addWidget(pole, wiersz, 0, 1, grid->columnCount());
+  grid->addWidget(przyciski, wiersz + 1, 0, 1, grid->columnCount());
+}
+
 // `dalej`, with the user's question `pytanie` (when there is one) released
 // just before it runs: what operations bring meanwhile waits for the answer,
 // not for what the answer leads to.
@@ -144,9 +169,16 @@ void TMain::MessageBox(const QString& messText, const QString& messCaption, int 
 
 void TMain::PokazWynik(const QString& messText, const QString& messCaption, int messButtons,
                        TMsgDlgType messtype, std::function<void(int)> poOdpowiedzi) {
+  PokazWynikZLista(messText, messCaption, messButtons, messtype, QString(), {}, std::move(poOdpowiedzi));
+}
+
+void TMain::PokazWynikZLista(const QString& messText, const QString& messCaption, int messButtons,
+                             TMsgDlgType messtype, const QString& opisListy, const QStringList& lista,
+                             std::function<void(int)> poOdpowiedzi) {
   if (messButtons != PrzyciskiOk && messButtons != PrzyciskiTakNieAnuluj && messButtons != PrzyciskiTakNie)
     messButtons = PrzyciskiOk;
   const TBudowaOkna b = ZbudujPudelko(this, messText, messCaption, messButtons, messtype);
+  if (!lista.isEmpty()) DodajListe(*b.dlg, opisListy, lista);
   b.dlg->setAttribute(Qt::WA_DeleteOnClose);
   // The answer is taken once the box has closed, from the event loop; it
   // lives no longer than the window.

@@ -2,13 +2,16 @@
 // writing the controls back into the station. Each is an operation of the
 // station controller (one job on the link's thread: open, every exchange,
 // close); its outcome is shown here, and the user's answer ends it.
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStringList>
 #include <algorithm>
 
 #include "app/entry_names.h"
 #include "app/main_window.h"
+#include "app/radio_group.h"
 #include "config/settings_file.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -45,14 +48,67 @@ void TMain::OdczytKoniec(int id, const TWynikOdczytu& w) {
 // ---------------------------------------------------------------------------
 // writing
 
-void TMain::Button2Click(std::function<void(bool)> poOdpowiedzi) {
-  MessageBox(Komunikat(kom::UstawieniaZostanaNadpisane), Komunikat(kom::ZapisUstawien), PrzyciskiTakNie,
-             mtConfirmation, [this, poOdpowiedzi = std::move(poOdpowiedzi)](int odpowiedz) {
-               const bool tak = odpowiedz == OdpowiedzTak;
-               // What the station gets is what the boxes hold when the write begins.
-               if (tak) sterownik_->Zapis();
-               if (poOdpowiedzi) poOdpowiedzi(tak);
-             });
+void TMain::Button2Click() {
+  // What the station gets is what the boxes hold when the write begins.
+  sterownik_->Zapis();
+}
+
+QString TMain::WartoscWOknie(const QString& wpis, const QString& tekst) const {
+  using namespace zasady;
+  const QString sekcja = wpis.section(QLatin1Char('/'), 0, 0);
+  const QString klucz = wpis.section(QLatin1Char('/'), 1);
+  if (sekcja != kSekcjaParam) return tekst.isEmpty() ? Komunikat(kom::WartoscPusta) : tekst;
+  // A setting reads as the caption of its choice in its control.
+  bool liczba = false;
+  const int v = tekst.toInt(&liczba);
+  if (!liczba) return tekst;
+  auto opcja = [v, &tekst](const TRadioGroup* grupa) {
+    if (v < 0 || v >= grupa->Count()) return tekst;
+    return grupa->Item(v)->text().remove(QLatin1Char('&'));
+  };
+  auto pozycja = [v, &tekst](const QComboBox* lista) {
+    return v >= 0 && v < lista->count() ? lista->itemText(v) : tekst;
+  };
+  if (klucz == kKluczTyp) return opcja(RadioGroup_Wyjscie_EZ_TR);
+  if (klucz == kKluczSterowanie) return opcja(RadioGroup_Wyjscie_EZ_PK);
+  if (klucz == kKluczOtwieranie) return pozycja(ComboBox1);
+  if (klucz == kKluczInput) return pozycja(ComboBox2);
+  if (klucz == kKluczBlokada) return Komunikat(v ? kom::PrzyciskTak : kom::PrzyciskNie);
+  return tekst;
+}
+
+void TMain::PotwierdzenieZapisu(int id, const TPlanZapisu& plan, bool ponownie) {
+  if (plan.Pusty()) {
+    // The station holds every byte already: nothing was sent.
+    PokazWynik(Komunikat(kom::PanelMaUstawienia), Komunikat(kom::ZapisUstawien), PrzyciskiOk, mtInformation,
+               [this, id](int) { sterownik_->Zakoncz(id); });
+    return;
+  }
+  // The entries the write changes, the station's value first; those changed
+  // at the station since the window read it are marked.
+  QStringList lista;
+  int zmienioneWPanelu = 0;
+  for (const TZmianaWpisu& z : plan.Zmiany) {
+    QString linia = NazwaWpisuWOknie(z.Wpis) + QStringLiteral(": ") + WartoscWOknie(z.Wpis, z.Stara) +
+                    QStringLiteral(" \u2192 ") + WartoscWOknie(z.Wpis, z.Nowa);
+    if (z.ZmienionaNaStacji) {
+      linia += QLatin1Char(' ') + Komunikat(kom::ZmienionyWPanelu);
+      ++zmienioneWPanelu;
+    }
+    lista << linia;
+  }
+  // Only bytes no entry shows differ (the rest of the settings row).
+  if (lista.isEmpty()) lista << Komunikat(kom::BajtyNiewidoczne);
+  QStringList tekst;
+  if (ponownie) tekst << Komunikat(kom::PanelZmienilSie) << QString();
+  tekst << Komunikat(kom::UstawieniaZostanaNadpisane);
+  if (zmienioneWPanelu > 0)
+    tekst << QString() << FormatujKomunikat(Komunikat(kom::ZmienioneOdOdczytu), zmienioneWPanelu);
+  tekst << QString() << Komunikat(kom::ZapisZmieni);
+  PokazWynikZLista(tekst.join(QLatin1Char('\n')), Komunikat(kom::ZapisUstawien), PrzyciskiTakNie,
+                   mtConfirmation, Komunikat(kom::ZapisZmieni), lista, [this, id](int odpowiedz) {
+                     sterownik_->ZapisPotwierdzony(id, odpowiedz == OdpowiedzTak);
+                   });
 }
 
 void TMain::ZapisKoniec(int id, const TWynikZapisuStacji& w, const TKonfiguracja&) {

@@ -272,17 +272,14 @@ void TMain::FormCloseQuery(std::function<void(bool)> mozna) {
                mtConfirmation, [this, mozna](int odpowiedz) {
                  switch (odpowiedz) {
                    case OdpowiedzTak:
-                     // The write, with its own confirmation. Once confirmed it runs
-                     // to its end (after a tick in flight) and shows its outcome;
-                     // the close goes on from there when it succeeded.
-                     Button2Click([this, mozna](bool potwierdzony) {
-                       if (!potwierdzony) {
-                         ZapytajOZmienioneUstawienia(mozna);
-                         return;
-                       }
-                       sterownik_->ZamknijPoZapisie();
-                       mozna(false);
-                     });
+                     // The write, with its own confirmation of what it
+                     // changes. It runs to its end (after a tick in flight)
+                     // and shows its outcome; the close goes on from there
+                     // when the station holds the window's settings, and is
+                     // dropped when the user answers No or the write fails.
+                     Button2Click();
+                     sterownik_->ZamknijPoZapisie();
+                     mozna(false);
                      return;
                    case OdpowiedzNie: ZapytajOZmienioneUstawienia(mozna); return;
                    default: mozna(false); return;

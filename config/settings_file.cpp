@@ -189,30 +189,41 @@ void UzupelnijDokument(TIniFile& ini, const TKonfiguracja& k) {
   // the cards, so that a section the file lacks is added with the entries in
   // the order of the file the program writes.
   ini.Reserve(kLiczbaWpisow + 1 + LiczbaWlascicieli);
+  const std::vector<TWpisPliku> wszystkie = WpisyKonfiguracji(k);
+  std::vector<std::pair<QString, QString>> wpisy;
+  wpisy.reserve(1 + LiczbaSlotow);
+  for (size_t i = 0; i < wszystkie.size(); ++i) {
+    wpisy.emplace_back(wszystkie[i].Klucz, wszystkie[i].Tekst);
+    if (i + 1 < wszystkie.size() && wszystkie[i + 1].Sekcja == wszystkie[i].Sekcja) continue;
+    ini.WriteStrings(wszystkie[i].Sekcja, wpisy);
+    wpisy.clear();
+  }
+}
+
+}  // namespace
+
+std::vector<TWpisPliku> WpisyKonfiguracji(const TKonfiguracja& k) {
   static const QString kParam(kSekcjaParam), kKod(kKluczKod);
   static const std::array<QString, kPierwszyKod> kKlucze = [] {
     std::array<QString, kPierwszyKod> klucze;
     for (int i = 0; i < kPierwszyKod; ++i) klucze[static_cast<size_t>(i)] = kUstawienia[i].klucz;
     return klucze;
   }();
-  std::vector<std::pair<QString, QString>> wpisy;
-  wpisy.reserve(1 + LiczbaSlotow);
+  std::vector<TWpisPliku> wpisy;
+  wpisy.reserve(kLiczbaWpisow);
   for (int i = 0; i < kPierwszyKod; ++i) {
     const TUstawienie& u = kUstawienia[i];
     const int v = u.pole ? k.*u.pole : (k.Blokada ? 1 : 0);
-    wpisy.emplace_back(kKlucze[static_cast<size_t>(i)], QString::number(v));
+    wpisy.push_back({kParam, kKlucze[static_cast<size_t>(i)], QString::number(v)});
   }
-  ini.WriteStrings(kParam, wpisy);
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
-    wpisy.clear();
-    wpisy.emplace_back(kKod, k.Kody[static_cast<size_t>(o)]);
+    const QString sekcja = SekcjaWlasciciela(o);
+    wpisy.push_back({sekcja, kKod, k.Kody[static_cast<size_t>(o)]});
     for (int s = 0; s < LiczbaSlotow; ++s)
-      wpisy.emplace_back(KluczKarty(s), k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)]);
-    ini.WriteStrings(SekcjaWlasciciela(o), wpisy);
+      wpisy.push_back({sekcja, KluczKarty(s), k.Karty[static_cast<size_t>(LiczbaSlotow * o + s)]});
   }
+  return wpisy;
 }
-
-}  // namespace
 
 bool ZapiszPlikUstawien(const QString& path, const TKonfiguracja& k, QString* blad, bool* zawezony) {
   TIniFile ini(path);

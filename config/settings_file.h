@@ -69,6 +69,11 @@ struct TWpisPliku {
   bool operator==(const TWpisPliku&) const = default;
 };
 
+// The 49 entries of `k` as a settings file holds them, in the order the
+// program writes them: "Param" with the five settings, then each owner's
+// section with its code and its ten cards.
+std::vector<TWpisPliku> WpisyKonfiguracji(const TKonfiguracja& k);
+
 // What loading a settings file found.
 struct TWynikWczytania {
   bool Otwarty = false;  // the file was there and could be read

@@ -126,6 +126,24 @@ void Sprawdz(TQAVFTDI& link, const QString& haslo, const std::vector<TWierszZapi
   }
 }
 
+// Whether the station, as `stacja` found it, holds other bytes than row `r`:
+// a row nobody read counts as differing.
+bool Rozny(const TObrazStacji& stacja, const TWierszZapisu& r) {
+  return !stacja.Odczytane[r.Adres / kBajtowWWierszu] ||
+         !std::equal(r.Bajty.begin(), r.Bajty.end(), stacja.Pamiec.begin() + r.Adres);
+}
+
+// Whether two reads of the station found the same bytes in every row both read.
+bool TeSame(const TObrazStacji& a, const TObrazStacji& b) {
+  for (int w = 0; w < kWierszy; ++w) {
+    const auto od = a.Pamiec.begin() + kBajtowWWierszu * w;
+    if (a.Odczytane[static_cast<size_t>(w)] && b.Odczytane[static_cast<size_t>(w)] &&
+        !std::equal(od, od + kBajtowWWierszu, b.Pamiec.begin() + kBajtowWWierszu * w))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool OdczytajObrazStacji(TQAVFTDI& link, const QString& haslo, TObrazStacji& obraz) {
@@ -184,6 +202,38 @@ std::vector<TWierszZapisu> WierszeKonfiguracji(const TKonfiguracja& k, const QSt
   return wiersze;
 }
 
+TPlanZapisu PlanZapisu(const TObrazStacji& stacja, const TKonfiguracja& k, const QString& haslo,
+                       const std::optional<TKonfiguracja>& odczytana) {
+  TPlanZapisu plan;
+  plan.Stacja = stacja;
+  const quint8 bajt0 = stacja.Pamiec[kWierszUstawien];
+  // The station as it would be once `x` is written, read back into entries.
+  auto poZapisie = [&](const TKonfiguracja& x, int* rozne) {
+    TObrazStacji po = stacja;
+    for (const TWierszZapisu& r : WierszeKonfiguracji(x, haslo, bajt0)) {
+      if (!Rozny(stacja, r)) continue;
+      if (rozne) ++*rozne;
+      std::copy(r.Bajty.begin(), r.Bajty.end(), po.Pamiec.begin() + r.Adres);
+      po.Odczytane[r.Adres / kBajtowWWierszu] = true;
+    }
+    return WpisyKonfiguracji(KonfiguracjaZObrazu(po));
+  };
+  const std::vector<TWpisPliku> przed = WpisyKonfiguracji(KonfiguracjaZObrazu(stacja));
+  const std::vector<TWpisPliku> potem = poZapisie(k, &plan.Wiersze);
+  // What the window read, in the form the station gives it back (a text the
+  // station would store alike, such as a card's leading zero, is no change).
+  std::vector<TWpisPliku> przeczytane;
+  if (odczytana)
+    przeczytane = MoznaZapisac(*odczytana) ? poZapisie(*odczytana, nullptr) : WpisyKonfiguracji(*odczytana);
+  for (size_t i = 0; i < przed.size(); ++i) {
+    if (przed[i].Tekst == potem[i].Tekst) continue;
+    const bool zmieniona = i < przeczytane.size() && przeczytane[i].Tekst != przed[i].Tekst;
+    plan.Zmiany.push_back(
+        {przed[i].Sekcja + QLatin1Char('/') + przed[i].Klucz, przed[i].Tekst, potem[i].Tekst, zmieniona});
+  }
+  return plan;
+}
+
 QStringList WpisyWiersza(quint8 adres) {
   using namespace zasady;
   auto nazwa = [](const QString& sekcja, const QString& klucz) { return sekcja + QLatin1Char('/') + klucz; };
@@ -218,6 +268,13 @@ TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapis
       return w;
     }
     stacja = obraz;
+    if (z.Pokazana && !TeSame(*z.Pokazana, obraz)) {
+      // The station holds something else than what the user agreed to
+      // change: nothing goes out, and nothing is kept.
+      w.Zmieniona = true;
+      w.Stacja = obraz;
+      return w;
+    }
   }
   if (z.ZKopia) {
     // What the station holds now is kept first; the write starts only once
@@ -260,8 +317,7 @@ TWynikZapisuStacji ZapiszKonfiguracjeStacji(TQAVFTDI& link, const TZlecenieZapis
   for (const TWierszZapisu& r : WierszeKonfiguracji(z.K, z.Haslo, bajt0)) {
     std::copy(r.Bajty.begin(), r.Bajty.end(), oczekiwane.begin() + r.Adres);
     std::fill_n(znane.begin() + r.Adres, kDanychWZapisie, true);
-    const bool znany = stacja && stacja->Odczytane[r.Adres / kBajtowWWierszu];
-    if (znany && std::equal(r.Bajty.begin(), r.Bajty.end(), stacja->Pamiec.begin() + r.Adres)) continue;
+    if (stacja && !Rozny(*stacja, r)) continue;
     doWyslania.push_back(r);
   }
   w.WierszeRozne = static_cast<int>(doWyslania.size());

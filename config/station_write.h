@@ -56,6 +56,38 @@ std::vector<TWierszZapisu> WierszeKonfiguracji(const TKonfiguracja& k, const QSt
 // row of WierszeKonfiguracji holds.
 QStringList WpisyWiersza(quint8 adres);
 
+// One entry of the settings file whose value a write changes on the station,
+// its values as a read of the station gives them.
+struct TZmianaWpisu {
+  QString Wpis;   // "Lokal2/Karta3"
+  QString Stara;  // what the station holds ("" for a free card slot)
+  QString Nowa;   // what it holds once the write is done
+  // The station's value is not the one the window last read from it: it was
+  // changed at the station since, and the write undoes that change.
+  bool ZmienionaNaStacji = false;
+  bool operator==(const TZmianaWpisu&) const = default;
+};
+
+// What writing a configuration would change on the station, found before
+// anything is sent.
+struct TPlanZapisu {
+  TObrazStacji Stacja;               // what the read before the write found
+  std::vector<TZmianaWpisu> Zmiany;  // in the order of the settings file
+  int Wiersze = 0;                   // 8-byte rows whose bytes differ: what the write sends
+  // The station holds every byte the write would give it: nothing to send.
+  bool Pusty() const { return Wiersze == 0; }
+};
+
+// What writing `k` under the password `haslo` changes on a station that holds
+// `stacja` (every row of the configuration read). The entries are compared as
+// the station would give them back, so an entry shows as changed exactly when
+// its bytes change. `odczytana`: what the window last read from the station
+// (nothing when it has not read it); an entry whose value at the station
+// differs from it is marked as changed at the station since. `k` must pass
+// MoznaZapisac.
+TPlanZapisu PlanZapisu(const TObrazStacji& stacja, const TKonfiguracja& k, const QString& haslo,
+                       const std::optional<TKonfiguracja>& odczytana);
+
 struct TZlecenieZapisu {
   TKonfiguracja K;      // what the station is to hold
   QString Haslo;        // the installer password in use
@@ -66,6 +98,11 @@ struct TZlecenieZapisu {
   // reads the station to lay a file's values over it): the write then reads
   // nothing before it starts, and the copy (ZKopia) is made from this.
   std::optional<TObrazStacji> Stacja;
+  // What the user was shown the write would change: the station as a read
+  // found it then. When the write's own read (ZKopia, no Stacja) finds the
+  // station holding something else now, nothing is sent and nothing kept,
+  // and the result says so (Zmieniona, with what it holds now).
+  std::optional<TObrazStacji> Pokazana;
 };
 
 struct TWynikZapisuStacji {
@@ -79,6 +116,10 @@ struct TWynikZapisuStacji {
   int Wyslane = 0;                // write frames sent, resends included
   int Ponowione = 0;              // rows sent a second time
   std::vector<quint8> Niezgodne;  // rows not known to be stored (ZapiszKonfiguracjeStacji)
+  // The station changed since the read the user was shown (Pokazana):
+  // nothing was sent; Stacja is what it holds now.
+  bool Zmieniona = false;
+  TObrazStacji Stacja;
 };
 
 // The whole write on an OPEN link (the caller opens and closes it): checks the

@@ -144,12 +144,26 @@ void TSterownikStacji::Rozpocznij(const TOperacja& op) {
       NaLaczu(op.Id, [haslo, k](TQAVFTDI& link) -> TWynik { return OdczytajWszystko(link, haslo, k); });
       break;
     }
-    case TRodzajOperacji::Zapis:
+    case TRodzajOperacji::Zapis: {
       // What the station gets is what the boxes hold when the write begins.
       zapisywana_ = dane_.Konfiguracja();
       zapisUdany_ = false;
-      ZlecZapis(true);
+      pokazana_.reset();
+      // The station is read first, for the user to see what the write
+      // changes; nothing is sent before the answer.
+      UstawFaze(TFaza::Praca);
+      NaLaczu(op.Id, [haslo, k = zapisywana_, odczytana = stanStacji_](TQAVFTDI& link) -> TWynik {
+        if (!MoznaZapisac(k)) return TWynikZapisu{{}, k};
+        TObrazStacji obraz;
+        if (!OdczytajObrazStacji(link, haslo, obraz)) {
+          TWynikZapisuStacji w;
+          w.Kopia = TWynikZapisuStacji::TKopia::NieOdczytana;
+          return TWynikZapisu{w, k};
+        }
+        return TPlanu{PlanZapisu(obraz, k, haslo, odczytana), false};
+      });
       break;
+    }
     case TRodzajOperacji::Przechwycenie:
       UstawFaze(TFaza::Praca);
       NaLaczu(op.Id, [haslo](TQAVFTDI& link) -> TWynik { return PrzechwycKarte(link, haslo); });
@@ -181,15 +195,33 @@ void TSterownikStacji::ZlecZapis(bool zKopia) {
   if (zKopia) {
     z.FolderKopii = preferences::StationBackupFolder();
     z.Kiedy = QDateTime::currentDateTime();
+    z.Pokazana = pokazana_;
   }
   UstawFaze(TFaza::Praca);
-  NaLaczu(biezaca_.Id, [z](TQAVFTDI& link) -> TWynik {
-    return TWynikZapisu{ZapiszKonfiguracjeStacji(link, z), z.K};
+  NaLaczu(biezaca_.Id, [z, odczytana = stanStacji_](TQAVFTDI& link) -> TWynik {
+    TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(link, z);
+    // The station changed while the user was deciding: what the write would
+    // change now is asked again.
+    if (w.Zmieniona) return TPlanu{PlanZapisu(w.Stacja, z.K, z.Haslo, odczytana), true};
+    return TWynikZapisu{std::move(w), z.K};
   });
 }
 
+void TSterownikStacji::ZapisPotwierdzony(int id, bool tak) {
+  if (id != biezaca_.Id || biezaca_.Rodzaj != TRodzajOperacji::Zapis || faza_ != TFaza::UUzytkownika ||
+      !pokazana_)
+    return;
+  if (tak && !zatrzymany_ && !zapisUdany_) {
+    ZlecZapis(true);  // the same operation goes on
+    return;
+  }
+  Zakoncz(id);  // nothing was sent
+}
+
 void TSterownikStacji::ZapisBezKopii(int id, bool dalej) {
-  if (id != biezaca_.Id || biezaca_.Rodzaj != TRodzajOperacji::Zapis || faza_ != TFaza::UUzytkownika) return;
+  if (id != biezaca_.Id || biezaca_.Rodzaj != TRodzajOperacji::Zapis || faza_ != TFaza::UUzytkownika ||
+      pokazana_)
+    return;
   if (dalej && !zatrzymany_) {
     ZlecZapis(false);  // the same operation goes on
     return;
@@ -337,6 +369,17 @@ void TSterownikStacji::Zastosuj(int id, TWynik w, bool poPytaniu) {
       break;
     }
     case TRodzajOperacji::Zapis: {
+      if (const auto* p = std::get_if<TPlanu>(&w)) {
+        pokazana_ = p->P.Stacja;
+        if (p->P.Pusty()) {
+          // The station holds it already: nothing is sent, and the write is done.
+          zapisUdany_ = true;
+          stanStacji_ = zapisywana_;
+        }
+        emit PotwierdzZapis(id, p->P, p->Ponownie);
+        break;
+      }
+      pokazana_.reset();
       const auto* z = std::get_if<TWynikZapisu>(&w);
       const TWynikZapisu zapis = z ? *z : TWynikZapisu{{}, zapisywana_};
       zapisUdany_ = zapis.W.Zapisano;

@@ -57,7 +57,7 @@ class TDaneOperacji {
 enum class TRodzajOperacji {
   Brak,
   Odczyt,         // read everything into the settings page
-  Zapis,          // keep a copy, then write
+  Zapis,          // read the station, the user confirms what changes, keep a copy, then write
   Przechwycenie,  // capture a card into box Cel
   WpisHasla,      // take the password the station expects into use (the dialog only)
   ZmianaHasla,    // the dialog, then the write of a new password
@@ -124,8 +124,12 @@ class TSterownikStacji : public QObject {
   // Starts the monitor: its first tick comes after one period.
   void UruchomMonitor();
   int Odczyt();
-  // The write, once the user has confirmed it; with the copy kept first.
+  // The write: the station is read first and the user shown what the write
+  // would change (PotwierdzZapis); once confirmed (ZapisPotwierdzony), the
+  // copy is kept and the write made.
   int Zapis();
+  // Write `id`'s confirmation is answered: Yes writes, No ends it (nothing was sent).
+  void ZapisPotwierdzony(int id, bool tak);
   // Write `id`'s copy could not be kept: the user goes on without it (the
   // same operation goes on) or not (it ends, nothing was sent).
   void ZapisBezKopii(int id, bool dalej);
@@ -210,6 +214,12 @@ class TSterownikStacji : public QObject {
   void HasloDomyslne(const QString& haslo);
   void WynikOdczytu(int id, const TWynikOdczytu& w);
   void WynikZapisu(int id, const TWynikZapisuStacji& w, const TKonfiguracja& zapisana);
+  // Write `id` has read the station: what it would change, for the user to
+  // confirm (ZapisPotwierdzony). `ponownie`: the station changed while the
+  // last confirmation was open, and this is what the write changes now. An
+  // empty plan has nothing to send: the station holds it already (the write
+  // counts as done), and the answer ends the operation.
+  void PotwierdzZapis(int id, const TPlanZapisu& plan, bool ponownie);
   void WynikPrzechwycenia(int id, int k, const TWynikPrzechwycenia& w);
   void WynikZmianyHasla(int id, const QString& nowe, const TWynikZmianyHasla& w);
   void WynikPamieci(int id, const TOdczytPamieci& p);
@@ -226,9 +236,13 @@ class TSterownikStacji : public QObject {
     TWynikZapisuStacji W;
     TKonfiguracja K;
   };
+  struct TPlanu {
+    TPlanZapisu P;
+    bool Ponownie = false;
+  };
   // std::monostate: the job did not run (the link could not be made).
-  using TWynik = std::variant<std::monostate, TWynikTyku, TWynikOdczytu, TWynikZapisu, TWynikPrzechwycenia,
-                              TWynikZmianyHasla, TOdczytPamieci>;
+  using TWynik = std::variant<std::monostate, TWynikTyku, TWynikOdczytu, TWynikZapisu, TPlanu,
+                              TWynikPrzechwycenia, TWynikZmianyHasla, TOdczytPamieci>;
   struct TWstrzymany {
     int Id = 0;
     TWynik W;
@@ -272,7 +286,8 @@ class TSterownikStacji : public QObject {
   bool setdefpas_ = true;
   bool zapisUdany_ = false;
   bool monitorUruchomiony_ = false;
-  TKonfiguracja zapisywana_;  // the current write's configuration, taken when it began
-  QString noweHaslo_;         // the current password change's new password
+  TKonfiguracja zapisywana_;              // the current write's configuration, taken when it began
+  std::optional<TObrazStacji> pokazana_;  // the station as the current write's confirmation showed it
+  QString noweHaslo_;                     // the current password change's new password
   std::optional<TKonfiguracja> stanStacji_;
 };

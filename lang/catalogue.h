@@ -5,7 +5,7 @@
 #include <QString>
 #include <array>
 
-constexpr int LiczbaKomunikatow = 404;  // message numbers 0..403
+constexpr int LiczbaKomunikatow = 411;  // message numbers 0..410
 constexpr int LiczbaJezykow = 6;        // 0 Polish, 1 English, 2 German, 3 Test, 4 Czech, 5 Slovak
 
 // The texts of one language.

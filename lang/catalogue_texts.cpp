@@ -211,6 +211,13 @@ constexpr TWpis Teksty[] = {
     {401, {"Administrator", "Admin", "Admin", "?401", "?401", "?401"}},
     {402, {"%s, karta %d", "%s, card %d", "%s, Karte %d", "?402", "?402", "?402"}},
     {403, {"%s, kod otwierania", "%s, opening code", "%s, Zugangscode", "?403", "?403", "?403"}},
+    {404, {"Zapis zmieni w panelu te wpisy:", "The write changes these entries in the panel:", "Das Schreiben ändert diese Einträge in der Türstation:", "?404", "?404", "?404"}},
+    {405, {"Wpisy zmienione w panelu od ostatniego odczytu w oknie: %d. Zapis cofnie te zmiany.", "%d of them were changed at the panel since the window last read it; the write undoes those changes.", "%d davon wurden seit dem letzten Lesen im Fenster an der Türstation geändert; das Schreiben macht diese Änderungen rückgängig.", "?405", "?405", "?405"}},
+    {406, {"(zmieniono w panelu od ostatniego odczytu)", "(changed at the panel since the last read)", "(seit dem letzten Lesen an der Türstation geändert)", "?406", "?406", "?406"}},
+    {407, {"(pusty)", "(empty)", "(leer)", "?407", "?407", "?407"}},
+    {408, {"Panel ma już te ustawienia. Nic nie wysłano.", "The panel already holds these settings. Nothing was sent.", "Die Türstation enthält diese Einstellungen bereits. Es wurde nichts gesendet.", "?408", "?408", "?408"}},
+    {409, {"Ustawienia panelu zmieniły się, gdy pytanie było otwarte. Poniżej to, co zapis zmieni teraz.", "The panel's settings changed while the question was open. Below is what the write changes now.", "Die Einstellungen der Türstation haben sich geändert, während die Frage offen war. Unten steht, was das Schreiben jetzt ändert.", "?409", "?409", "?409"}},
+    {410, {"Bajty pamięci panelu, których okno nie pokazuje", "Bytes of the panel's memory that the window does not show", "Bytes im Speicher der Türstation, die das Fenster nicht anzeigt", "?410", "?410", "?410"}},
 };
 // clang-format on
 

@@ -23,6 +23,12 @@
 #include "link/virtual_panel.h"
 #include "tests/common/frames.h"
 
+// An entry of a plan as a failed check shows it.
+void PrintTo(const TZmianaWpisu& z, std::ostream* os) {
+  *os << z.Wpis.toStdString() << ": \"" << z.Stara.toStdString() << "\" -> \"" << z.Nowa.toStdString() << '"'
+      << (z.ZmienionaNaStacji ? " (changed at the station)" : "");
+}
+
 namespace {
 
 const QString kHaslo = QStringLiteral("1234");  // packed 0x21 0x43
@@ -553,6 +559,126 @@ TEST_F(ZapisStacjiTest, TheCopyHoldsWhatTheStationHeldBeforeTheWrite) {
   TKonfiguracja kopia = KonfiguracjaStartowa();
   ASSERT_TRUE(WczytajPlikUstawien(w.SciezkaKopii, kopia).Otwarty);
   EXPECT_EQ(kopia, Inna());
+}
+
+// ---- what a write would change, before anything is sent ------------------------------
+
+TEST_F(ZapisStacjiTest, ThePlanNamesEachEntryTheWriteChangesWithTheStationsValueAndTheNewOne) {
+  ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna(), false)).Zapisano);
+  TObrazStacji obraz;
+  ASSERT_TRUE(OdczytajObrazStacji(*link_, kHaslo, obraz));
+  struct Przypadek {
+    const char* co;
+    void (*zmien)(TKonfiguracja&);
+    std::vector<TZmianaWpisu> zmiany;
+    int wiersze;
+  };
+  const Przypadek przypadki[] = {
+      {"nothing", [](TKonfiguracja&) {}, {}, 0},
+      {"a card into a free slot",
+       [](TKonfiguracja& k) { k.Karty[13] = QString(); },
+       {{QStringLiteral("Lokal2/Karta3"), QStringLiteral("513"), QString(), false}},
+       1},
+      {"the opening time and a code",
+       [](TKonfiguracja& k) {
+         k.Otwieranie = 4;
+         k.Kody[3] = QStringLiteral("1111");
+       },
+       {{QStringLiteral("Param/Otwieranie"), QStringLiteral("7"), QStringLiteral("4"), false},
+        {QStringLiteral("Admin/Kod"), QStringLiteral("7654"), QStringLiteral("1111"), false}},
+       2},
+      // Two cards of one 8-byte row: one row, two entries.
+      {"both cards of a row",
+       [](TKonfiguracja& k) {
+         k.Karty[0] = QStringLiteral("1");
+         k.Karty[1] = QStringLiteral("2");
+       },
+       {{QStringLiteral("Lokal1/Karta0"), QStringLiteral("500"), QStringLiteral("1"), false},
+        {QStringLiteral("Lokal1/Karta1"), QStringLiteral("501"), QStringLiteral("2"), false}},
+       1},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    TKonfiguracja k = Inna();
+    p.zmien(k);
+    panel_->Frames.clear();
+    const TPlanZapisu plan = PlanZapisu(obraz, k, kHaslo, std::nullopt);
+    EXPECT_EQ(plan.Zmiany, p.zmiany);
+    EXPECT_EQ(plan.Wiersze, p.wiersze);
+    EXPECT_EQ(plan.Pusty(), p.wiersze == 0);
+    EXPECT_TRUE(panel_->Frames.empty());  // the plan is made from the read alone
+    // The plan's rows are the ones the write sends.
+    TZlecenieZapisu z = Zlecenie(k);
+    z.Stacja = obraz;
+    const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, z);
+    EXPECT_TRUE(w.Zapisano);
+    EXPECT_EQ(w.WierszeRozne, p.wiersze);
+    ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna(), false)).Zapisano);
+  }
+}
+
+TEST_F(ZapisStacjiTest, ThePlanMarksTheEntriesChangedAtTheStationSinceTheWindowReadIt) {
+  ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna(), false)).Zapisano);
+  const TKonfiguracja przeczytana = NaStacji();
+  // Another tool changes the second apartment's code at the station.
+  TKonfiguracja inne = Inna();
+  inne.Kody[1] = QStringLiteral("2222");
+  ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(inne, false)).Zapisano);
+  TObrazStacji obraz;
+  ASSERT_TRUE(OdczytajObrazStacji(*link_, kHaslo, obraz));
+  // The window changed one card, and still holds the code as it read it.
+  TKonfiguracja okno = przeczytana;
+  okno.Karty[4] = QStringLiteral("1234567");
+  const TPlanZapisu plan = PlanZapisu(obraz, okno, kHaslo, przeczytana);
+  const std::vector<TZmianaWpisu> oczekiwane{
+      {QStringLiteral("Lokal1/Karta4"), QStringLiteral("504"), QStringLiteral("1234567"), false},
+      {QStringLiteral("Lokal2/Kod"), QStringLiteral("2222"), QStringLiteral("5432"), true}};
+  EXPECT_EQ(plan.Zmiany, oczekiwane);
+  // Without a read of the window's, nothing is marked.
+  for (const TZmianaWpisu& z : PlanZapisu(obraz, okno, kHaslo, std::nullopt).Zmiany)
+    EXPECT_FALSE(z.ZmienionaNaStacji) << z.Wpis.toStdString();
+}
+
+TEST_F(ZapisStacjiTest, OnlyBytesNoEntryShowsDifferingIsAPlanWithARowAndNoEntry) {
+  // The factory station holds 0x01..0x03 at 0x05..0x07, which a write fills with 0xFF.
+  const TKonfiguracja k = NaStacji();
+  TObrazStacji obraz;
+  ASSERT_TRUE(OdczytajObrazStacji(*link_, kHaslo, obraz));
+  const TPlanZapisu plan = PlanZapisu(obraz, k, kHaslo, k);
+  EXPECT_TRUE(plan.Zmiany.empty());
+  EXPECT_EQ(plan.Wiersze, 1);
+  EXPECT_FALSE(plan.Pusty());
+}
+
+TEST_F(ZapisStacjiTest, AStationChangedSinceTheUserWasShownThePlanGetsNothingAndKeepsNoCopy) {
+  ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(Inna(), false)).Zapisano);
+  TObrazStacji pokazana;
+  ASSERT_TRUE(OdczytajObrazStacji(*link_, kHaslo, pokazana));
+  // Meanwhile a card is added at the station.
+  TKonfiguracja inne = Inna();
+  inne.Karty[30] = QStringLiteral("99");
+  ASSERT_TRUE(ZapiszKonfiguracjeStacji(*link_, Zlecenie(inne, false)).Zapisano);
+  const auto przed = panel_->Station.Memory;
+  panel_->Frames.clear();
+  TKonfiguracja k = Inna();
+  k.Kody[0] = QStringLiteral("3333");
+  TZlecenieZapisu z = Zlecenie(k);
+  z.Pokazana = pokazana;
+  const TWynikZapisuStacji w = ZapiszKonfiguracjeStacji(*link_, z);
+  EXPECT_TRUE(w.Zmieniona);
+  EXPECT_FALSE(w.Zapisano);
+  EXPECT_EQ(IleRamek(panel_->Frames, kZapis), 0);
+  EXPECT_EQ(panel_->Station.Memory, przed);
+  EXPECT_FALSE(QDir(dir_.filePath(QStringLiteral("kopie"))).exists());
+  // What it holds now comes with the result: a plan from it names the card.
+  const TPlanZapisu plan = PlanZapisu(w.Stacja, k, kHaslo, std::nullopt);
+  ASSERT_EQ(plan.Zmiany.size(), 2u);
+  EXPECT_EQ(plan.Zmiany[1].Wpis, QStringLiteral("Admin/Karta0"));
+  EXPECT_EQ(plan.Zmiany[1].Stara, QStringLiteral("99"));
+  // Shown what it holds now, the write goes on.
+  z.Pokazana = w.Stacja;
+  EXPECT_TRUE(ZapiszKonfiguracjeStacji(*link_, z).Zapisano);
+  EXPECT_EQ(NaStacji(), k);
 }
 
 // ---- the password change ------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "link/clock.h"
 #include "link/ftdi.h"
@@ -195,10 +196,8 @@ TEST_F(SterownikTest, AWriteWhoseCopyCannotBeKeptAsksThenGoesOnOrStops) {
     EXPECT_TRUE(Faza(TFaza::Spoczynek));
     int zapisy = 0;
     for (const auto& f : panel_->Frames) zapisy += f.size() > 1 && quint8(f[1]) == 0x36 ? 1 : 0;
-    EXPECT_GE(zapisy, c.zapisow > 0 ? 1 : 0);
-    if (c.zapisow == 0) {
-      EXPECT_EQ(zapisy, 0);
-    }
+    // Without a copy, every row of the configuration goes out once.
+    EXPECT_EQ(zapisy, c.zapisow);
   }
 }
 
@@ -222,22 +221,145 @@ TEST_F(SterownikTest, ACloseAskedForMeanwhileComesAfterTheOutcomeIsAnswered) {
   EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Pytania);
 }
 
-TEST_F(SterownikTest, TheCloseQuestionsWriteCarriesTheCloseOnlyWhenItSucceeds) {
-  for (bool udany : {true, false}) {
-    SCOPED_TRACE(udany);
+TEST_F(SterownikTest, TheCloseQuestionsWriteCarriesTheCloseOnlyWhenTheStationHoldsTheWindow) {
+  struct Przypadek {
+    const char* co;
+    QString kod;
+    bool potwierdzenie;  // the station is read and the user asked
+    bool tak;            // the user's answer
+    bool zamknij;
+  };
+  const Przypadek przypadki[] = {
+      {"written", QStringLiteral("4321"), true, true, true},
+      {"answered No", QStringLiteral("5678"), true, false, false},
+      {"nothing differs", QStringLiteral("4321"), true, true, true},
+      // A code of two digits cannot be written: nothing is read or asked.
+      {"cannot be written", QStringLiteral("43"), false, false, false},
+  };
+  for (const Przypadek& c : przypadki) {
+    SCOPED_TRACE(c.co);
     QSignalSpy zamknij(s_.get(), &TSterownikStacji::Zamknij);
+    QSignalSpy plany(s_.get(), &TSterownikStacji::PotwierdzZapis);
     QSignalSpy wyniki(s_.get(), &TSterownikStacji::WynikZapisu);
-    dane_.K.Kody[0] =
-        udany ? QStringLiteral("4321") : QStringLiteral("43");  // a code of two digits cannot be written
+    dane_.K.Kody[0] = c.kod;
     const int id = s_->Zapis();
     s_->ZamknijPoZapisie();
-    ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
-    EXPECT_EQ(wyniki.at(0).at(1).value<TWynikZapisuStacji>().Zapisano, udany);
-    s_->Zakoncz(id);
-    QTest::qWait(20);
-    EXPECT_EQ(zamknij.count(), udany ? 1 : 0);
+    if (c.potwierdzenie) {
+      ASSERT_TRUE(Czekaj([&] { return plany.count() == 1; }));
+      s_->ZapisPotwierdzony(id, c.tak);
+      if (c.tak && !plany.at(0).at(1).value<TPlanZapisu>().Pusty()) {
+        ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
+        EXPECT_TRUE(wyniki.at(0).at(1).value<TWynikZapisuStacji>().Zapisano);
+        s_->Zakoncz(id);
+      }
+    } else {
+      ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
+      EXPECT_FALSE(wyniki.at(0).at(1).value<TWynikZapisuStacji>().Zapisano);
+      s_->Zakoncz(id);
+    }
+    EXPECT_TRUE(Faza(TFaza::Spoczynek));
+    if (c.zamknij) {
+      EXPECT_TRUE(Czekaj([&] { return zamknij.count() == 1; }));
+    } else {
+      // Whatever the event loop still had to deliver has come: no close.
+      EXPECT_TRUE(Czekaj([&] { return !s_->Zajety(); }));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(zamknij.count(), 0);
+    }
     EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Brak);
   }
+}
+
+// ---- the write shows what it changes before it sends anything --------------------
+
+TEST_F(SterownikTest, AWriteReadsTheStationAsksWithWhatChangesAndNoLeavesTheStationAsItWas) {
+  QSignalSpy plany(s_.get(), &TSterownikStacji::PotwierdzZapis);
+  QSignalSpy wyniki(s_.get(), &TSterownikStacji::WynikZapisu);
+  // The window reads the station, then another tool changes the
+  // administrator's code there, then the user changes a card in the window.
+  const int odczyt = s_->Odczyt();
+  ASSERT_TRUE(Czekaj([&] { return Faza(TFaza::UUzytkownika); }));
+  s_->Zakoncz(odczyt);
+  ASSERT_TRUE(s_->StanStacji().has_value());
+  dane_.K = *s_->StanStacji();
+  panel_->Station.Memory[0x26] = 0x99;  // the administrator's code now starts "99"
+  dane_.K.Karty[13] = QStringLiteral("1234567");
+  const auto przed = panel_->Station.Memory;
+  const size_t kopie = KopieStacji(preferences::StationBackupFolder()).size();
+  panel_->Frames.clear();
+
+  const int id = s_->Zapis();
+  ASSERT_TRUE(Czekaj([&] { return plany.count() == 1; }));
+  EXPECT_EQ(plany.at(0).at(0).toInt(), id);
+  EXPECT_FALSE(plany.at(0).at(2).toBool());
+  const TPlanZapisu plan = plany.at(0).at(1).value<TPlanZapisu>();
+  ASSERT_EQ(plan.Zmiany.size(), 2u);
+  EXPECT_EQ(plan.Zmiany[0].Wpis, QStringLiteral("Lokal2/Karta3"));
+  EXPECT_EQ(plan.Zmiany[0].Stara, QString());
+  EXPECT_EQ(plan.Zmiany[0].Nowa, QStringLiteral("1234567"));
+  EXPECT_FALSE(plan.Zmiany[0].ZmienionaNaStacji);
+  EXPECT_EQ(plan.Zmiany[1].Wpis, QStringLiteral("Admin/Kod"));
+  EXPECT_TRUE(plan.Zmiany[1].ZmienionaNaStacji);
+  // The question is up: the write waits for the user, and nothing was sent.
+  EXPECT_TRUE(Faza(TFaza::UUzytkownika));
+  EXPECT_TRUE(s_->Blokada());
+  const auto zapisy = [&] {
+    int n = 0;
+    for (const auto& f : panel_->Frames) n += f.size() > 1 && quint8(f[1]) == 0x36 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(zapisy(), 0);
+  s_->ZapisPotwierdzony(id, false);
+  EXPECT_TRUE(Faza(TFaza::Spoczynek));
+  EXPECT_TRUE(Czekaj([&] { return !s_->Zajety(); }));
+  EXPECT_EQ(wyniki.count(), 0);
+  EXPECT_EQ(zapisy(), 0);
+  EXPECT_EQ(panel_->Station.Memory, przed);
+  EXPECT_EQ(KopieStacji(preferences::StationBackupFolder()).size(), kopie);  // and nothing kept
+
+  // Asked again and answered Yes, the window's configuration is written.
+  const int drugi = s_->Zapis();
+  ASSERT_TRUE(Czekaj([&] { return plany.count() == 2; }));
+  s_->ZapisPotwierdzony(drugi, true);
+  ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
+  EXPECT_TRUE(wyniki.at(0).at(1).value<TWynikZapisuStacji>().Zapisano);
+  EXPECT_EQ(wyniki.at(0).at(1).value<TWynikZapisuStacji>().WierszeRozne, 2);
+  EXPECT_EQ(*s_->StanStacji(), dane_.K);
+  s_->Zakoncz(drugi);
+}
+
+TEST_F(SterownikTest, AStationChangedWhileTheQuestionIsUpIsAskedAgainBeforeAnythingIsSent) {
+  QSignalSpy plany(s_.get(), &TSterownikStacji::PotwierdzZapis);
+  QSignalSpy wyniki(s_.get(), &TSterownikStacji::WynikZapisu);
+  dane_.K.Kody[2] = QStringLiteral("2580");
+  const int id = s_->Zapis();
+  ASSERT_TRUE(Czekaj([&] { return plany.count() == 1; }));
+  const size_t zmian = plany.at(0).at(1).value<TPlanZapisu>().Zmiany.size();
+  ASSERT_GE(zmian, 1u);
+  // While the user decides, a card is added at the station.
+  panel_->Station.Memory[0xCC] = 0x00;  // the administrator's tenth card: 99
+  panel_->Station.Memory[0xCD] = 0x00;
+  panel_->Station.Memory[0xCE] = 0x00;
+  panel_->Station.Memory[0xCF] = 0x63;
+  const auto przed = panel_->Station.Memory;
+  panel_->Frames.clear();
+  s_->ZapisPotwierdzony(id, true);
+  ASSERT_TRUE(Czekaj([&] { return plany.count() == 2; }));
+  EXPECT_EQ(plany.at(1).at(0).toInt(), id);  // the same operation
+  EXPECT_TRUE(plany.at(1).at(2).toBool());
+  const TPlanZapisu plan = plany.at(1).at(1).value<TPlanZapisu>();
+  // One entry more: the card the write would now take off the station.
+  ASSERT_EQ(plan.Zmiany.size(), zmian + 1);
+  EXPECT_EQ(plan.Zmiany.back().Wpis, QStringLiteral("Admin/Karta9"));
+  EXPECT_EQ(plan.Zmiany.back().Stara, QStringLiteral("99"));
+  EXPECT_EQ(wyniki.count(), 0);
+  EXPECT_EQ(panel_->Station.Memory, przed);
+  for (const auto& f : panel_->Frames) EXPECT_NE(quint8(f[1]), 0x36);
+  // Yes to what it changes now writes.
+  s_->ZapisPotwierdzony(id, true);
+  ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
+  EXPECT_TRUE(wyniki.at(0).at(1).value<TWynikZapisuStacji>().Zapisano);
+  s_->Zakoncz(id);
 }
 
 TEST_F(SterownikTest, ATickFindsTheStationAndARefusedPasswordRaisesTheEntry) {
