@@ -394,7 +394,7 @@ class TSoak {
         // A card that another slot holds is not moved (No). A write that did
         // not fully take offers to load the copy of what the station held: No
         // keeps what the user had in the window.
-        const QString want = text == Komunikat(201) || bezKopii          ? QStringLiteral("Yes")
+        const QString want = text.startsWith(Komunikat(201)) || bezKopii ? QStringLiteral("Yes")
                              : text == Komunikat(193)                    ? QStringLiteral("No")
                              : text.startsWith(Komunikat(172).trimmed()) ? QStringLiteral("No")
                              : Jest(text, 195)                           ? QStringLiteral("No")

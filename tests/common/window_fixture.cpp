@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -27,6 +28,7 @@
 
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi_driver.h"
 #include "tests/common/window_controls.h"
 
@@ -345,4 +347,18 @@ void TOknoTest::Dostarcz() {
 QString TOknoTest::TekstDialogu(QWidget* dialog) {
   if (auto* box = qobject_cast<QMessageBox*>(dialog)) return box->text();
   return QString();
+}
+
+bool TOknoTest::PytanieZapisu(const QString& tekst) {
+  return tekst.startsWith(Komunikat(kom::UstawieniaZostanaNadpisane)) ||
+         tekst.startsWith(Komunikat(kom::PanelZmienilSie));
+}
+
+QString TOknoTest::SamoPytanie(const QString& tekst) {
+  return PytanieZapisu(tekst) ? Komunikat(kom::UstawieniaZostanaNadpisane) : tekst;
+}
+
+QStringList TOknoTest::ListaDialogu(QWidget* dialog) {
+  auto* lista = dialog ? dialog->findChild<QPlainTextEdit*>(QStringLiteral("Lista")) : nullptr;
+  return lista ? lista->toPlainText().split(QLatin1Char('\n')) : QStringList();
 }

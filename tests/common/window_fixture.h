@@ -128,6 +128,13 @@ class TOknoTest : public ::testing::Test {
   static void WybierzPlik(QWidget* dialog, const QString& path);
   // The text of a message box (empty for other dialogs).
   static QString TekstDialogu(QWidget* dialog);
+  // Write settings' question comes with what the write changes in the
+  // station: whether `tekst` is that question; the question alone for such a
+  // text (`tekst` as it is for any other); the entries its list names (empty
+  // for another dialog).
+  static bool PytanieZapisu(const QString& tekst);
+  static QString SamoPytanie(const QString& tekst);
+  static QStringList ListaDialogu(QWidget* dialog);
 
  protected:
   QTemporaryDir dir_;

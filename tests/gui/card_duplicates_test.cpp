@@ -398,7 +398,7 @@ TEST_F(DuplikatyKartTest, AConfigurationWithADuplicateIsWrittenAsTheBoxesHoldIt)
   Main->Button2Click();
   Poczekaj();
   ASSERT_TRUE(Czekaj([this] { return DialogiObsluzone(); }));
-  EXPECT_EQ(pytanie.tekst, Komunikat(201));
+  EXPECT_TRUE(TOknoTest::PytanieZapisu(pytanie.tekst)) << pytanie.tekst.toStdString();
   EXPECT_EQ(wynik.tekst, Komunikat(193));
   ASSERT_TRUE(Czekaj([] { return !Main->Sterownik().Zajety(); }));
   std::lock_guard<std::mutex> lock(panel_->Station.Mutex());

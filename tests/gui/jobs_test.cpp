@@ -69,7 +69,7 @@ class TOdpowiadacz {
       if (!w || !w->isVisible() || w == ostatni_) return;
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         ostatni_ = w;
-        const QString t = box->text();
+        const QString t = TOknoTest::SamoPytanie(box->text());
         Teksty << t;
         if (przed_) przed_(t);
         // Yes to the write's confirmation, No to the offer of a copy and to

@@ -14,6 +14,7 @@
 
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/frames.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
@@ -33,6 +34,7 @@ using testy::Ustaw;
 // The window as a message box of the exchange finds it.
 struct Stan {
   QString tekst, podpis;
+  QStringList lista;  // what Write settings' question lists
   bool busy = false, laczeOtwarte = false, modulWlaczony = true, przyciskiWidoczne = true, klepsydra = false;
   QString postep;
   QColor tloPostepu;
@@ -57,6 +59,7 @@ class OdczytZapisTest : public TOknoTest {
   void Odpowiedz(Stan& stan, const QString& button) {
     NaDialog([this, &stan, button](QWidget* d) {
       stan.tekst = TekstDialogu(d);
+      stan.lista = ListaDialogu(d);
       stan.podpis = d->windowTitle();
       stan.busy = Main->Sterownik().Zajety();
       stan.laczeOtwarte = panel_->IsOpen();
@@ -258,10 +261,16 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
 
-  EXPECT_EQ(pytanie.tekst, Komunikat(201));
-  EXPECT_EQ(pytanie.podpis, Komunikat(37));
-  EXPECT_FALSE(pytanie.busy);
+  // The question comes once the station has been read, with what the write
+  // changes in it; the write waits for the answer with the link let go.
+  EXPECT_TRUE(pytanie.tekst.startsWith(Komunikat(kom::UstawieniaZostanaNadpisane)))
+      << pytanie.tekst.toStdString();
+  EXPECT_EQ(pytanie.podpis, Komunikat(kom::ZapisUstawien));
+  EXPECT_TRUE(pytanie.busy);
   EXPECT_FALSE(pytanie.laczeOtwarte);
+  EXPECT_TRUE(pytanie.lista.contains(QStringLiteral("Button 1, card 1: (empty) \u2192 1")))
+      << pytanie.lista.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(pytanie.lista.contains(QStringLiteral("Output Type: Normal \u2192 Reverse")));
   EXPECT_EQ(wynik.tekst, Komunikat(193));
   EXPECT_EQ(wynik.podpis, Komunikat(191));
   EXPECT_TRUE(wynik.busy);
@@ -273,14 +282,14 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   EXPECT_EQ(wynik.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
 
-  // First the twelve rows of the copy, then the writes of the rows that
-  // differ, then only the reads that check them; nothing written before the
-  // copy was read.
-  ASSERT_GT(panel_->Frames.size(), 12u);
-  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
-  size_t n = 12;
+  // First the twelve rows read for the question, then the twelve of the
+  // copy, then the writes of the rows that differ, then only the reads that
+  // check them; nothing written before the copy was read.
+  ASSERT_GT(panel_->Frames.size(), 24u);
+  for (size_t i = 0; i < 24; ++i) EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
+  size_t n = 24;
   while (n < panel_->Frames.size() && quint8(panel_->Frames[n][1]) == 0x36) ++n;
-  EXPECT_GT(n, 12u);
+  EXPECT_GT(n, 24u);
   EXPECT_LT(n, panel_->Frames.size());
   for (size_t i = n; i < panel_->Frames.size(); ++i)
     EXPECT_EQ(quint8(panel_->Frames[i][1]), 0x35) << "frame " << i;
@@ -391,8 +400,9 @@ TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
   for (const char* dalej : {"No", "Yes"}) {
     SCOPED_TRACE(dalej);
     panel_->Frames.clear();
-    Stan pytanie, kopia, wynik;
-    Odpowiedz(pytanie, QStringLiteral("Yes"));
+    // The station cannot be read for the question: the first box asks
+    // whether to write without a copy (and without a list of changes).
+    Stan kopia, wynik;
     Odpowiedz(kopia, QString::fromLatin1(dalej));
     const bool dalejZapis = QByteArray(dalej) == "Yes";
     if (dalejZapis) Odpowiedz(wynik, QStringLiteral("OK"));
@@ -420,14 +430,20 @@ TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {
   Polacz();
   Okno().EditKarty[3]->setText(QStringLiteral("42"));
   const TKonfiguracja przed = Main->Konfiguracja();
+  const auto pamiec = panel_->Station.Memory;
   Stan pytanie;
   Odpowiedz(pytanie, QStringLiteral("No"));
   Main->Button2Click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_EQ(pytanie.tekst, Komunikat(201));
-  EXPECT_TRUE(panel_->Frames.empty());
+  EXPECT_TRUE(pytanie.tekst.startsWith(Komunikat(kom::UstawieniaZostanaNadpisane)));
+  EXPECT_TRUE(pytanie.lista.contains(QStringLiteral("Button 1, card 4: (empty) \u2192 42")))
+      << pytanie.lista.join(QLatin1Char('\n')).toStdString();
+  // The station was read for the question, and nothing was written.
+  EXPECT_FALSE(panel_->Frames.empty());
+  EXPECT_EQ(testy::IleRamek(panel_->Frames, 0x36), 0);
+  EXPECT_EQ(panel_->Station.Memory, pamiec);
   EXPECT_EQ(Main->Konfiguracja(), przed);
   EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
   OczekujZwolnienia();
@@ -457,8 +473,8 @@ TEST_F(OdczytZapisTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     if (c.kod >= 0) k.Kody[static_cast<size_t>(c.kod)] = QString::fromLatin1(c.tekstKodu);
     Main->UstawKonfiguracje(k);
     ASSERT_EQ(Main->Konfiguracja(), k);
-    Stan pytanie, wynik;
-    Odpowiedz(pytanie, QStringLiteral("Yes"));
+    // Refused before the station is read or anything asked.
+    Stan wynik;
     Odpowiedz(wynik, QStringLiteral("OK"));
     Main->Button2Click();
     Poczekaj();
@@ -483,7 +499,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   const auto przed = m;
   Polacz();
 
-  Stan odczyt, pytanie, wynik;
+  Stan odczyt, pytanie;
   Odpowiedz(odczyt, QStringLiteral("OK"));
   Main->Button1Click();
   CzekajNaWymiane();
@@ -491,13 +507,16 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   EXPECT_EQ(Okno().Edit_kod_lokalu[0]->text(), "FFFF");
   EXPECT_EQ(Okno().EditKarty[1]->text(), "-2147483647");
 
-  Odpowiedz(pytanie, QStringLiteral("Yes"));
-  Odpowiedz(wynik, QStringLiteral("No"));
+  // The station holds every byte the window would write: it is told so, and
+  // nothing is sent.
+  panel_->Frames.clear();
+  Odpowiedz(pytanie, QStringLiteral("OK"));
   Main->Button2Click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
-  ASSERT_EQ(wynik.tekst, Komunikat(193));
+  ASSERT_EQ(pytanie.tekst, Komunikat(kom::PanelMaUstawienia));
+  EXPECT_EQ(testy::IleRamek(panel_->Frames, 0x36), 0);
   for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(int(m[i]), int(przed[i])) << "address " << i;
 }
 

@@ -101,8 +101,8 @@ class SettingsFile : public TOknoTest {
             WybierzPlik(fd, path);
           return;
         }
-        asked->push_back(TekstDialogu(d));
-        Nacisnij(d, answer(TekstDialogu(d)));
+        asked->push_back(SamoPytanie(TekstDialogu(d)));
+        Nacisnij(d, answer(SamoPytanie(TekstDialogu(d))));
       });
     }
     // Closed means the window let its link go (these tests do not show it).

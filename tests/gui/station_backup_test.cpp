@@ -40,7 +40,7 @@ class KopieOknaTest : public TOknoTest {
       NaDialog([&teksty, poKopii](QWidget* d) {
         const QString t = TekstDialogu(d);
         teksty << t;
-        Nacisnij(d, t == Komunikat(201)                               ? QStringLiteral("Yes")
+        Nacisnij(d, PytanieZapisu(t)                                  ? QStringLiteral("Yes")
                     : t.startsWith(Komunikat(386).section('%', 0, 0)) ? poKopii
                     : t == Komunikat(195)                             ? QStringLiteral("OK")
                                                                       : QStringLiteral("No"));
