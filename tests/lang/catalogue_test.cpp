@@ -253,18 +253,18 @@ TEST_F(Katalog, KeepsBlanksAndLettersExactly) {
     const char* tekst;
   };
   const Przypadek przypadki[] = {
-      {32, Polski, " Stan po\u0142\u0105czenia "},
-      {44, Angielski, " Button %d Settings "},
-      {124, Polski, "Czy nadpisa\u0107  kart\u0119 nr "},
+      {kom::StanPolaczenia, Polski, " Stan po\u0142\u0105czenia "},
+      {kom::UstawieniaLokalu, Angielski, " Button %d Settings "},
+      {kom::CzyNadpisacKarte, Polski, "Czy nadpisa\u0107  kart\u0119 nr "},
       {168, Polski, "    Brak dost\u0119pu - Niew\u0142a\u015Bciwy czytnik!   "},
       {168, Angielski, "   Lack of access - Wrong reader!   "},
       {185, Angielski, "       - the device is "},
       {370, Polski, "Stan po\u0142\u0105czenia: Po\u0142\u0105czony       "},
       {371, Angielski, "Connection status: Disconnected  "},
-      {5, Niemiecki, "Schlie\u00DFen"},
-      {41, Niemiecki, " T\u00D6-Spannung "},
+      {kom::Zamknij, Niemiecki, "Schlie\u00DFen"},
+      {kom::SterowanieWyjscia, Niemiecki, " T\u00D6-Spannung "},
       {370, Slowacki, "Stav Pripojenie: Pripojen\u00FD"},
-      {152, Slowacki, "Heslo in\u0161tal\u00E1tora"},
+      {kom::NoweHasloInstalatora, Slowacki, "Heslo in\u0161tal\u00E1tora"},
   };
   for (const Przypadek& p : przypadki) {
     EXPECT_EQ(Tekst(p.n, p.j), std::string(p.tekst)) << "message " << p.n << " language " << p.j;
@@ -276,9 +276,9 @@ TEST_F(Katalog, KeepsBlanksAndLettersExactly) {
 // ---- the untranslated languages -------------------------------------------------
 
 TEST_F(Katalog, TestAndCzechHoldOnlyPlaceholders) {
-  EXPECT_EQ(Tekst(0, Testowy), "?0");
+  EXPECT_EQ(Tekst(kom::Plik, Testowy), "?0");
   EXPECT_EQ(Tekst(24, Testowy), "Test");
-  EXPECT_EQ(Tekst(44, Czeski), "?44");
+  EXPECT_EQ(Tekst(kom::UstawieniaLokalu, Czeski), "?44");
   for (int n = 21; n <= 26; ++n) EXPECT_EQ(Tekst(n, Czeski), Zastepczy(n));
   for (const int n : Niesione()) {
     if (n != 24) {
@@ -289,9 +289,9 @@ TEST_F(Katalog, TestAndCzechHoldOnlyPlaceholders) {
 }
 
 TEST_F(Katalog, SlovakTranslatesMenusButNotTheRest) {
-  EXPECT_EQ(Tekst(0, Slowacki), "S\u00FAbor");
+  EXPECT_EQ(Tekst(kom::Plik, Slowacki), "S\u00FAbor");
   EXPECT_EQ(Tekst(24, Slowacki), "Rusky");
-  EXPECT_EQ(Tekst(16, Slowacki), "?16");
+  EXPECT_EQ(Tekst(kom::StanPamieci, Slowacki), "?16");
   for (int n = 250; n <= 253; ++n) EXPECT_EQ(Tekst(n, Slowacki), Zastepczy(n));
   for (int n = 145; n <= 149; ++n) EXPECT_EQ(Tekst(n, Slowacki), std::to_string(n));
   int niezastepcze = 0;
@@ -300,8 +300,8 @@ TEST_F(Katalog, SlovakTranslatesMenusButNotTheRest) {
 }
 
 TEST_F(Katalog, GermanHasPlaceholdersOnlyAt49And59) {
-  EXPECT_EQ(Tekst(49, Niemiecki), "?49");
-  EXPECT_EQ(Tekst(59, Niemiecki), "?59");
+  EXPECT_EQ(Tekst(kom::ToNieJestPanel, Niemiecki), "?49");
+  EXPECT_EQ(Tekst(kom::NieobslugiwanaWersja, Niemiecki), "?59");
   for (const int n : Niesione()) {
     if (n == 49 || n == 59) continue;
     const QString t = Komunikat(n, Niemiecki);
@@ -330,13 +330,13 @@ TEST_F(Katalog, GermanCallsTheStationOneThing) {
     const char* tekst;
   };
   const Przypadek przypadki[] = {
-      {16, "Speicherinhalt"},
-      {130, "Möchten Sie die Änderungen an die Türstation senden?"},
-      {150, "In die Türstation schreiben"},
-      {190, "Auslesen der Türstation"},
-      {192, "Auslesen erfolgreich"},
-      {194, "Fehler beim Auslesen der Türstation!"},
-      {196, "Auslesen läuft..."},
+      {kom::StanPamieci, "Speicherinhalt"},
+      {kom::CzyPrzeslacZmiany, "Möchten Sie die Änderungen an die Türstation senden?"},
+      {kom::ZapiszDoPanelu, "In die Türstation schreiben"},
+      {kom::OdczytZPanelu, "Auslesen der Türstation"},
+      {kom::OdczytPoprawny, "Auslesen erfolgreich"},
+      {kom::BladOdczytu, "Fehler beim Auslesen der Türstation!"},
+      {kom::TrwaOdczyt, "Auslesen läuft..."},
   };
   for (const Przypadek& p : przypadki) EXPECT_EQ(Tekst(p.n, Niemiecki), std::string(p.tekst)) << p.n;
 }
@@ -344,7 +344,8 @@ TEST_F(Katalog, GermanCallsTheStationOneThing) {
 // Group-box captions are framed by one blank on each side in every real language.
 // (Whether a caption fits its control is measured against the window itself.)
 TEST_F(Katalog, GroupCaptionsKeepTheirBlankFrame) {
-  for (int n : {32, 35, 38, 41, 44, 46}) {
+  for (int n : {kom::StanPolaczenia, kom::KomunikacjaZPanelem, kom::TypWyjscia, kom::SterowanieWyjscia,
+                kom::UstawieniaLokalu, kom::UstawieniaAdministratora}) {
     for (int j : {Polski, Angielski, Niemiecki}) {
       const QString t = Komunikat(n, j);
       ASSERT_GE(t.size(), 3) << n;
@@ -359,14 +360,14 @@ TEST_F(Katalog, GroupCaptionsKeepTheirBlankFrame) {
 
 TEST_F(Katalog, LookupFollowsTheCurrentLanguageAtEachCall) {
   Nr_Jezyka = Polski;
-  EXPECT_EQ(Tekst(0, Polski), Komunikat(0).toStdString());
-  EXPECT_EQ(Komunikat(0).toStdString(), "Plik");
+  EXPECT_EQ(Tekst(kom::Plik, Polski), Komunikat(kom::Plik).toStdString());
+  EXPECT_EQ(Komunikat(kom::Plik).toStdString(), "Plik");
   Nr_Jezyka = Niemiecki;
-  EXPECT_EQ(Komunikat(0).toStdString(), "Datei");
+  EXPECT_EQ(Komunikat(kom::Plik).toStdString(), "Datei");
   Nr_Jezyka = Czeski;
-  EXPECT_EQ(Komunikat(0).toStdString(), "?0");
+  EXPECT_EQ(Komunikat(kom::Plik).toStdString(), "?0");
   Nr_Jezyka = Angielski;
-  EXPECT_EQ(Komunikat(192).toStdString(), "Reading succeeded");
+  EXPECT_EQ(Komunikat(kom::OdczytPoprawny).toStdString(), "Reading succeeded");
 }
 
 TEST_F(Katalog, OutOfRangeNumbersAndLanguagesGiveEmptyText) {
@@ -374,9 +375,9 @@ TEST_F(Katalog, OutOfRangeNumbersAndLanguagesGiveEmptyText) {
     EXPECT_TRUE(Komunikat(n, Angielski).isEmpty()) << n;
   }
   for (int j : {-1, 6, 99}) {
-    EXPECT_TRUE(Komunikat(0, j).isEmpty()) << j;
+    EXPECT_TRUE(Komunikat(kom::Plik, j).isEmpty()) << j;
     Nr_Jezyka = j;
-    EXPECT_TRUE(Komunikat(0).isEmpty()) << j;
+    EXPECT_TRUE(Komunikat(kom::Plik).isEmpty()) << j;
   }
 }
 
@@ -385,7 +386,7 @@ TEST_F(Katalog, ReleaseEmptiesAndRefillRestores) {
   for (int j = 0; j < LiczbaJezykow; ++j)
     for (int n = 0; n < LiczbaKomunikatow; ++n) ASSERT_TRUE(WJ[j].FM[n].isEmpty()) << n << "/" << j;
   Wczytaj_WJ_do_tablicy();
-  EXPECT_EQ(Tekst(192, Angielski), "Reading succeeded");
+  EXPECT_EQ(Tekst(kom::OdczytPoprawny, Angielski), "Reading succeeded");
   // Filling twice gives the same catalogue, with nothing left over in the empty numbers.
   WJ[Angielski].FM[214] = QStringLiteral("stray");
   Wczytaj_WJ_do_tablicy();
@@ -398,7 +399,7 @@ TEST_F(Katalog, Message44FormattedWithTwoInEachLanguage) {
   const char* oczekiwane[LiczbaJezykow] = {
       " Ustawienia Lokalu 2 ", " Button 2 Settings ", " Tastenbelegung 2 ", "?44", "?44", "?44"};
   for (int j = 0; j < LiczbaJezykow; ++j)
-    EXPECT_EQ(FormatujKomunikat(Komunikat(44, j), 2).toStdString(), oczekiwane[j]) << j;
+    EXPECT_EQ(FormatujKomunikat(Komunikat(kom::UstawieniaLokalu, j), 2).toStdString(), oczekiwane[j]) << j;
 }
 
 TEST(FormatujKomunikat, ReplacesOnlyTheFirstMarker) {
