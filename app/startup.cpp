@@ -165,3 +165,16 @@ void OznaczTrybDemo(TMain* main) {
   for (QAction* a : main->JezykN)
     if (a) QObject::connect(a, &QAction::triggered, label, ustaw);
 }
+
+int UruchomProgram(const QStringList& argumenty) {
+  UstawStylProgramu();
+  // The one argument the program reads: "--demo" talks to the simulated station.
+  PrzygotujSterownik(argumenty.contains(QStringLiteral("--demo")));
+  UtworzOkna();
+  OznaczTrybDemo(Main);
+  Main->show();
+  const int rc = QApplication::exec();
+  ZwolnijOkna();
+  Zwolnij_WJ();
+  return rc;
+}

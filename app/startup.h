@@ -1,6 +1,7 @@
 // Choices made once before the windows exist, and the window's demo indication.
 #pragma once
 
+#include <QStringList>
 #include <cstdio>
 #include <optional>
 
@@ -31,3 +32,9 @@ bool TrybDemo();
 // window's language);
 // otherwise does nothing.
 void OznaczTrybDemo(TMain* main);
+
+// The program once its application object exists: the look, the driver
+// ("--demo" among `argumenty` picks the simulated station), the windows and
+// the demo indication, the window shown, the message loop, and at its end the
+// windows and the catalogue released. Returns the loop's exit status.
+int UruchomProgram(const QStringList& argumenty);

@@ -30,6 +30,7 @@
 #include "app/main_window.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi_driver.h"
 #include "link/virtual_panel.h"
 #include "tests/common/window_controls.h"
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
          Main->Button1Click();
          CzekajNaKoniec();
        },
-       [](QString& w) { return Powiedziano(192, "read", w); }},
+       [](QString& w) { return Powiedziano(kom::OdczytPoprawny, "read", w); }},
       {"Write settings", [](TVirtualPanel&) {},
        [] {
          // The confirmation is answered Yes; the offer of a copy afterwards No.
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
        [](QString& w) {
          // The confirmation is asked before the job: the outcome is the second box.
          w = QStringLiteral("written");
-         return teksty.size() == 2 && teksty.last() == Komunikat(193);
+         return teksty.size() == 2 && teksty.last() == Komunikat(kom::ZapisPoprawnyZapiszKopie);
        }},
       {"card capture, no card held", [](TVirtualPanel& p) { p.Station.CardAtReader.reset(); },
        [] {
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
          Main->Edit00DblClick(Okno().EditKarty[0]);
          CzekajNaKoniec();
        },
-       [](QString& w) { return Powiedziano(171, "no card", w); }},
+       [](QString& w) { return Powiedziano(kom::BladOdczytuKarty, "no card", w); }},
       {"memory view (16 reads)", [](TVirtualPanel&) {},
        [] {
          Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);

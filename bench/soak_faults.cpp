@@ -47,6 +47,7 @@
 #include "config/station_backup.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/clock.h"
 #include "link/ftdi_driver.h"
 #include "link/protocol.h"
@@ -383,7 +384,8 @@ class TSoak {
         // without it (Yes), as a job of its own, and is judged by its own
         // exchanges (the copy's job has ended: the question comes from its
         // completion).
-        const bool bezKopii = text.startsWith(Komunikat(386).section(QLatin1Char('%'), 0, 0));
+        const bool bezKopii =
+            text.startsWith(Komunikat(kom::KopiaNieZachowana).section(QLatin1Char('%'), 0, 0));
         if (bezKopii) {
           kopiaOdrzucona_ = true;
           panel_->run.frames = 0;
@@ -394,11 +396,12 @@ class TSoak {
         // A card that another slot holds is not moved (No). A write that did
         // not fully take offers to load the copy of what the station held: No
         // keeps what the user had in the window.
-        const QString want = text.startsWith(Komunikat(201)) || bezKopii ? QStringLiteral("Yes")
-                             : text == Komunikat(193)                    ? QStringLiteral("No")
-                             : text.startsWith(Komunikat(172).trimmed()) ? QStringLiteral("No")
-                             : Jest(text, 195)                           ? QStringLiteral("No")
-                                                                         : QStringLiteral("OK");
+        const QString want =
+            text.startsWith(Komunikat(kom::UstawieniaZostanaNadpisane)) || bezKopii ? QStringLiteral("Yes")
+            : text == Komunikat(kom::ZapisPoprawnyZapiszKopie)                      ? QStringLiteral("No")
+            : text.startsWith(Komunikat(kom::ProbujeszWpisacKarte).trimmed())       ? QStringLiteral("No")
+            : Jest(text, kom::BladZapisu)                                           ? QStringLiteral("No")
+                                                                                    : QStringLiteral("OK");
         for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
           if (b->objectName() == want) {
             b->click();
@@ -588,7 +591,7 @@ class TSoak {
   // Each group of values is unchanged or what the station holds; success only when all came.
   void CheckRead(TWyniki& r, const TKonfiguracja& before, const TKonfiguracja& station) {
     const TKonfiguracja now = Main->Konfiguracja();
-    const bool ok = Reported(192), failed = Reported(194);
+    const bool ok = Reported(kom::OdczytPoprawny), failed = Reported(kom::BladOdczytu);
     if (ok == failed) Broken(r, "a read reported neither or both outcomes");
     if (failed) ++r.failuresReported;
     if (ok) ++r.successes;
@@ -620,7 +623,7 @@ class TSoak {
   // what the window held, whatever failed on the way (a failed exchange, a
   // write the station dropped or stored with a bit wrong).
   void CheckWrite(TWyniki& r, const TKonfiguracja& written, const std::array<quint8, 256>& memBefore) {
-    const bool ok = Reported(193), failed = Reported(195);
+    const bool ok = Reported(kom::ZapisPoprawnyZapiszKopie), failed = Reported(kom::BladZapisu);
     if (ok == failed) Broken(r, "a write reported neither or both outcomes");
     if (failed) ++r.failuresReported;
     if (ok) ++r.successes;
@@ -709,13 +712,14 @@ class TSoak {
     }
     const QString cardText = CardTextOf(card);
     bool duplicate = false;  // the card was another slot's: the user kept it there
-    for (const QString& t : texts) duplicate |= t.startsWith(Komunikat(172).trimmed());
+    for (const QString& t : texts) duplicate |= t.startsWith(Komunikat(kom::ProbujeszWpisacKarte).trimmed());
     if (duplicate && text == old) {
       // kept, as answered
     } else if (run.validReplies6 == 0) {
       // No valid reply: the box keeps its card and the user is told.
       if (text != old) Lost(r, "a capture without a valid reply changed the box");
-      if (!texts.contains(Komunikat(171))) Broken(r, "a capture without a valid reply was not reported");
+      if (!texts.contains(Komunikat(kom::BladOdczytuKarty)))
+        Broken(r, "a capture without a valid reply was not reported");
     } else {
       if (text != cardText && text != fromLastRead)
         Lost(r, "a capture put a number into the box that the station never sent");

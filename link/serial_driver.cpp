@@ -26,7 +26,8 @@ namespace {
 // the bytes come from real hardware (or a pseudo-terminal), not from a model.
 class TSerialDriver : public TFtdiDriver {
  public:
-  explicit TSerialDriver(const QString& devicePath) : path_(devicePath) {}
+  TSerialDriver(const QString& devicePath, std::function<std::vector<TSerialPortEntry>()> ports)
+      : path_(devicePath), ports_(std::move(ports)) {}
   ~TSerialDriver() override {
     if (port_) port_->close();
   }
@@ -55,10 +56,10 @@ class TSerialDriver : public TFtdiDriver {
     } else {
       const QString wanted = QString::fromLatin1(arg);
       bool found = false;
-      for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        if (info.description() == wanted) {
-          port->setPort(info);
-          lastOpen_.Device = info.systemLocation();
+      for (const TSerialPortEntry& info : ports_ ? ports_() : std::vector<TSerialPortEntry>()) {
+        if (info.Description == wanted) {
+          port->setPortName(info.SystemLocation);
+          lastOpen_.Device = info.SystemLocation;
           found = true;
           break;
         }
@@ -245,6 +246,7 @@ class TSerialDriver : public TFtdiDriver {
   }
 
   QString path_;
+  std::function<std::vector<TSerialPortEntry>()> ports_;
   TOpenReport lastOpen_;
   std::unique_ptr<QSerialPort> port_;
   FT_HANDLE handle_ = 0;
@@ -257,6 +259,14 @@ class TSerialDriver : public TFtdiDriver {
 
 }  // namespace
 
-std::shared_ptr<TFtdiDriver> CreateSerialDriver(const QString& devicePath) {
-  return std::make_shared<TSerialDriver>(devicePath);
+std::vector<TSerialPortEntry> SystemSerialPorts() {
+  std::vector<TSerialPortEntry> ports;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    ports.push_back({info.systemLocation(), info.description()});
+  return ports;
+}
+
+std::shared_ptr<TFtdiDriver> CreateSerialDriver(const QString& devicePath,
+                                                std::function<std::vector<TSerialPortEntry>()> ports) {
+  return std::make_shared<TSerialDriver>(devicePath, std::move(ports));
 }
