@@ -44,7 +44,7 @@ void Nazwij(QWidget* w, const QString& nazwa) {
 // meanwhile that there is no connection.
 QString NazwaWskaznika(const TMain& m) {
   const QString tekst = m.Pokaz_poloczenie->text();
-  return NazwaDostepna({m.GroupBox2->title(), tekst.isEmpty() ? m.LabelPolacz->text() : tekst});
+  return NazwaDostepna({m.GroupBoxStanPolaczenia->title(), tekst.isEmpty() ? m.LabelPolacz->text() : tekst});
 }
 
 TNadawcaDostepnosci UstawNadawceDostepnosci(TNadawcaDostepnosci nadawca) {
@@ -66,18 +66,18 @@ QString OpisPolaKarty(int jezyk) { return Komunikat(kom::OpisPolaKarty, jezyk); 
 
 void Ustaw_Opisy_Dostepnosci(TMain& m) {
   // The pages and the groups: their captions without the framing blanks.
-  Nazwij(m.TabSheet10, NazwaDostepna({m.PageControl2->tabText(0)}));
-  Nazwij(m.TabSheet11, NazwaDostepna({m.PageControl2->tabText(1)}));
+  Nazwij(m.StronaUstawien, NazwaDostepna({m.ZakladkiOkna->tabText(0)}));
+  Nazwij(m.StronaPamieci, NazwaDostepna({m.ZakladkiOkna->tabText(1)}));
   for (QGroupBox* g : {static_cast<QGroupBox*>(m.RadioGroup_Wyjscie_EZ_TR),
-                       static_cast<QGroupBox*>(m.RadioGroup_Wyjscie_EZ_PK), m.GroupBox1, m.Modul_KRD,
-                       m.GroupBox2, m.PanelButtons})
+                       static_cast<QGroupBox*>(m.RadioGroup_Wyjscie_EZ_PK), m.GroupBoxUstawieniaDodatkowe,
+                       m.Modul_KRD, m.GroupBoxStanPolaczenia, m.PanelButtons})
     Nazwij(g, NazwaDostepna({g->title()}));
 
   // The drop-down lists are named by the labels beside them.
-  m.Label267->setBuddy(m.ComboBox1);
-  m.Label262->setBuddy(m.ComboBox2);
-  Nazwij(m.ComboBox1, NazwaDostepna({m.Label267->text()}));
-  Nazwij(m.ComboBox2, NazwaDostepna({m.Label262->text()}));
+  m.LabelOtwieranie->setBuddy(m.ComboBoxOtwieranie);
+  m.LabelOpoznienie->setBuddy(m.ComboBoxOpoznienie);
+  Nazwij(m.ComboBoxOtwieranie, NazwaDostepna({m.LabelOtwieranie->text()}));
+  Nazwij(m.ComboBoxOpoznienie, NazwaDostepna({m.LabelOpoznienie->text()}));
 
   // The installer password: the label lies on a panel of its own beside the box.
   m.Label_haslo->setBuddy(m.Edit_haslo);
@@ -104,7 +104,7 @@ void Ustaw_Opisy_Dostepnosci(TMain& m) {
   }
 
   // The memory grid exists once its page has been turned to.
-  if (m.StringGrid1.Zbudowany()) Opisz_Siatke_Pamieci(m, m.StringGrid1);
+  if (m.SiatkaPamieci.Zbudowany()) Opisz_Siatke_Pamieci(m, m.SiatkaPamieci);
 
   // The indicator's name holds its text; a change of language renames it
   // without reporting a change of the connection.
@@ -112,7 +112,7 @@ void Ustaw_Opisy_Dostepnosci(TMain& m) {
 }
 
 void Opisz_Siatke_Pamieci(const TMain& m, QTableWidget* siatka) {
-  Nazwij(siatka, NazwaDostepna({m.PageControl2->tabText(1)}));
+  Nazwij(siatka, NazwaDostepna({m.ZakladkiOkna->tabText(1)}));
   UdostepnijNaglowkiSiatki(siatka);
 }
 

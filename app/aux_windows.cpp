@@ -15,7 +15,7 @@ void Wysrodkuj(QWidget* dialog, const QWidget* over) {
 
 }  // namespace
 
-void TMain::About1Click() {
+void TMain::AkcjaONasClick() {
   About->StanPoczatkowy();
   About->PokazObrazJezyka(Nr_Jezyka);
   Wysrodkuj(About, this);
@@ -23,12 +23,12 @@ void TMain::About1Click() {
   OtworzDialog(About, true);
 }
 
-void TMain::OUSB1Click() {
+void TMain::AkcjaOUsbClick() {
   Wysrodkuj(O_USB, this);
   OtworzDialog(O_USB, true);
 }
 
-void TMain::SprWersj1Click() {
+void TMain::AkcjaSprawdzWersjeClick() {
   // A dialog of its own, never the password's.
   Ustaw_Formatke_Panelow_Edycji(5);
   Form_Wersji->setWindowTitle(kTytulAplikacji);

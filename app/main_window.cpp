@@ -128,8 +128,8 @@ void TMain::FormCreate() {
   // disabled, so no page key and no assistive tool offers it (and the page
   // handler turns back from it, whatever reached it).
   const bool memstate = preferences::ReadBool(QStringLiteral("memstate"), false);
-  PageControl2->setTabVisible(1, memstate);
-  PageControl2->setTabEnabled(1, memstate);
+  ZakladkiOkna->setTabVisible(1, memstate);
+  ZakladkiOkna->setTabEnabled(1, memstate);
   JezykN[3]->setVisible(preferences::ReadBool(QStringLiteral("testlang"), false));
   // What the controls hold now is what a later close compares with.
   Kontrolki = std::make_unique<TKontrolki>(this);
@@ -164,9 +164,9 @@ TKonfiguracja TMain::Konfiguracja() const {
   TKonfiguracja k;
   k.Wyjscie = RadioGroup_Wyjscie_EZ_TR->ItemIndex();
   k.Sterowanie = RadioGroup_Wyjscie_EZ_PK->ItemIndex();
-  k.Otwieranie = ComboBox1->currentIndex();
-  k.Opoznienie = ComboBox2->currentIndex();
-  k.Blokada = CheckBox1->isChecked();
+  k.Otwieranie = ComboBoxOtwieranie->currentIndex();
+  k.Opoznienie = ComboBoxOpoznienie->currentIndex();
+  k.Blokada = CheckBoxBlokada->isChecked();
   for (size_t o = 0; o < 4; ++o) k.Kody[o] = Edit_kod_lokalu[o]->text();
   for (size_t i = 0; i < 40; ++i) k.Karty[i] = EditKarty[i]->text();
   return k;
@@ -177,9 +177,9 @@ QString TMain::Haslo() const { return Edit_haslo->text(); }
 void TMain::UstawKonfiguracje(const TKonfiguracja& k) {
   RadioGroup_Wyjscie_EZ_TR->SetItemIndex(k.Wyjscie);
   RadioGroup_Wyjscie_EZ_PK->SetItemIndex(k.Sterowanie);
-  ComboBox1->setCurrentIndex(k.Otwieranie);
-  ComboBox2->setCurrentIndex(k.Opoznienie);
-  CheckBox1->setChecked(k.Blokada);
+  ComboBoxOtwieranie->setCurrentIndex(k.Otwieranie);
+  ComboBoxOpoznienie->setCurrentIndex(k.Opoznienie);
+  CheckBoxBlokada->setChecked(k.Blokada);
   for (size_t o = 0; o < 4; ++o) {
     if (Edit_kod_lokalu[o]->text() != k.Kody[o]) Edit_kod_lokalu[o]->setText(k.Kody[o]);
   }
@@ -195,7 +195,7 @@ void TMain::UstawKonfiguracje(const TKonfiguracja& k) {
 // ---------------------------------------------------------------------------
 // closing
 
-void TMain::Wyjcie1Click() { close(); }
+void TMain::AkcjaZamknijClick() { close(); }
 
 void TMain::closeEvent(QCloseEvent* e) {
   // The close questions have been answered: the window goes.
@@ -273,7 +273,7 @@ bool TMain::eventFilter(QObject* watched, QEvent* e) {
   if (typ == QEvent::ShortcutOverride) {
     const auto* ke = static_cast<QKeyEvent*>(e);
     const QKeySequence seq(ke->keyCombination());
-    for (QAction* a : {Otwrz1, Zapisz1, Zapiszjako1, Wyjcie1}) {
+    for (QAction* a : {AkcjaOtworz, AkcjaZapisz, AkcjaZapiszJako, AkcjaZamknij}) {
       if (a && a->isEnabled() && a->shortcut() == seq) return true;  // not accepted: the shortcut fires
     }
     return false;

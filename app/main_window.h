@@ -138,10 +138,10 @@ class TMain : public QMainWindow, private TDaneOperacji {
   const TSterownikStacji& Sterownik() const { return *sterownik_; }
 
   // ---- the user's actions (menus, buttons, boxes) ---------------------------------
-  void Button1Click();  // Read settings
+  void ButtonOdczytClick();  // Read settings
   // Write settings: hands the write to the controller, which reads the
   // station first; the question, with what the write changes, follows.
-  void Button2Click();
+  void ButtonZapisClick();
   void Button_zmien_hasloClick();           // the password the station expects (entry mode)
   void Button_zmien_i_zapisz_hasloClick();  // Change password (change mode)
   void ButtonDodajClick();
@@ -149,16 +149,16 @@ class TMain : public QMainWindow, private TDaneOperacji {
   void Edit00DblClick(QLineEdit* box);  // capture a card into the box
   void Radio_group_KartyClick(int owner);
   void EditKartyClick(int owner, QLineEdit* box);
-  void Otwrz1Click();
-  void Zapisz1Click();
-  void Zapiszjako1Click();
-  void KopieStacji1Click();  // Open, starting in the folder of the copies kept before each write
-  void Wyjcie1Click();
+  void AkcjaOtworzClick();
+  void AkcjaZapiszClick();
+  void AkcjaZapiszJakoClick();
+  void AkcjaKopieStacjiClick();  // Open, starting in the folder of the copies kept before each write
+  void AkcjaZamknijClick();
   void JezykClick(int k);  // Jezyk0Click .. Jezyk5Click
-  void PageControl2Change();
-  void About1Click();
-  void OUSB1Click();
-  void SprWersj1Click();
+  void ZakladkiOknaChange();
+  void AkcjaONasClick();
+  void AkcjaOUsbClick();
+  void AkcjaSprawdzWersjeClick();
   // One tick of the monitor (the timer's handler).
   void TimerCheckTimer();
 
@@ -217,8 +217,8 @@ class TMain : public QMainWindow, private TDaneOperacji {
   // the password; 5: Form_Wersji, the update page): its size, and centred
   // over the window.
   void Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu);
-  // The text weight of a cell of StringGrid1: the header row and column bold.
-  void StringGrid1DrawCell(int ACol, int ARow, QFont& font) const;
+  // The text weight of a cell of SiatkaPamieci: the header row and column bold.
+  void SiatkaPamieciDrawCell(int ACol, int ARow, QFont& font) const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -258,27 +258,27 @@ class TMain : public QMainWindow, private TDaneOperacji {
   void OtworzDialog(QDialog* dialog, bool pytanieUzytkownika, std::function<void(int)> poZamknieciu = {});
 
   // ---- controls (each carries its name as object name) ----------------------
-  QTabWidget* PageControl2 = nullptr;
-  QWidget* TabSheet10 = nullptr;
-  QWidget* TabSheet11 = nullptr;
-  QStatusBar* StatusBar1 = nullptr;
+  QTabWidget* ZakladkiOkna = nullptr;
+  QWidget* StronaUstawien = nullptr;
+  QWidget* StronaPamieci = nullptr;
+  QStatusBar* PasekStanu = nullptr;
 
   TRadioGroup* RadioGroup_Wyjscie_EZ_TR = nullptr;
   TRadioGroup* RadioGroup_Wyjscie_EZ_PK = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
-  QLabel* Label267 = nullptr;
-  QComboBox* ComboBox1 = nullptr;
-  QLabel* Label262 = nullptr;
-  QComboBox* ComboBox2 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
+  QGroupBox* GroupBoxUstawieniaDodatkowe = nullptr;
+  QLabel* LabelOtwieranie = nullptr;
+  QComboBox* ComboBoxOtwieranie = nullptr;
+  QLabel* LabelOpoznienie = nullptr;
+  QComboBox* ComboBoxOpoznienie = nullptr;
+  QCheckBox* CheckBoxBlokada = nullptr;
 
   QGroupBox* Modul_KRD = nullptr;
   QFrame* Panel_pod_haslem = nullptr;
   QLabel* Label_haslo = nullptr;
   QLineEdit* Edit_haslo = nullptr;
   QPushButton* Button_zmien_haslo = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPushButton* Button2 = nullptr;
+  QPushButton* ButtonOdczyt = nullptr;
+  QPushButton* ButtonZapis = nullptr;
 
   // Owner o: 0..2 apartments 1..3, 3 the administrator.
   std::array<QGroupBox*, 4> GroupBox_Ustawienia{};  // GroupBox_Ustawienia_Lokalu1..3, _Administratora
@@ -287,7 +287,7 @@ class TMain : public QMainWindow, private TDaneOperacji {
   std::array<TRadioGroup*, 4> Radio_group_Karty{};  // Radio_group_Karty0..3
   std::array<QLineEdit*, 40> EditKarty{};           // Edit00..Edit39, index k = 10 * o + slot
 
-  QGroupBox* GroupBox2 = nullptr;
+  QGroupBox* GroupBoxStanPolaczenia = nullptr;
   QLineEdit* Pokaz_poloczenie = nullptr;
   QLabel* LabelPolacz = nullptr;
   QLabel* LabelProgres = nullptr;
@@ -295,25 +295,25 @@ class TMain : public QMainWindow, private TDaneOperacji {
   QPushButton* ButtonDodaj = nullptr;
   QPushButton* ButtonKasuj = nullptr;
 
-  TNaZadanie<QTableWidget> StringGrid1;  // the memory page's grid, built when the page is first turned to
+  TNaZadanie<QTableWidget> SiatkaPamieci;  // the memory page's grid, built when the page is first turned to
 
-  QMenu* Plik1 = nullptr;
-  QAction* Otwrz1 = nullptr;
-  QAction* Zapisz1 = nullptr;
-  QAction* Zapiszjako1 = nullptr;
-  QAction* KopieStacji1 = nullptr;  // "Station backups...": Open, in the folder of the copies
-  QAction* MenuKreska1 = nullptr;
-  QAction* Wyjcie1 = nullptr;
+  QMenu* MenuPlik = nullptr;
+  QAction* AkcjaOtworz = nullptr;
+  QAction* AkcjaZapisz = nullptr;
+  QAction* AkcjaZapiszJako = nullptr;
+  QAction* AkcjaKopieStacji = nullptr;  // "Station backups...": Open, in the folder of the copies
+  QAction* KreskaMenuPlik = nullptr;
+  QAction* AkcjaZamknij = nullptr;
   QMenu* Jezyk = nullptr;
   std::array<QAction*, 6> JezykN{};  // Jezyk0..Jezyk5, index = language number
-  QMenu* Test1 = nullptr;
-  QMenu* About1 = nullptr;
-  QAction* OUSB1 = nullptr;
-  QAction* Onas1 = nullptr;
-  QAction* SprWersj2 = nullptr;
+  QMenu* MenuTest = nullptr;
+  QMenu* MenuInfo = nullptr;
+  QAction* AkcjaOUsb = nullptr;
+  QAction* AkcjaONas = nullptr;
+  QAction* AkcjaSprawdzWersje = nullptr;
 
-  TNaZadanie<QFileDialog> OpenDialog1;
-  TNaZadanie<QFileDialog> SaveDialog1;
+  TNaZadanie<QFileDialog> DialogOtworz;
+  TNaZadanie<QFileDialog> DialogZapisz;
 
   // ---- the window's own state -------------------------------------------------
   // The station controller: the link's thread, the monitor's timer and every
@@ -451,7 +451,7 @@ class TMain : public QMainWindow, private TDaneOperacji {
 
   // ---- memory view (memory_view.cpp) ----------------------------------------------
   // Builds the memory page's grid: 17 x 17 cells, the first row and column the
-  // hexadecimal headers, painted by StringGrid1DrawCell, named for assistive
+  // hexadecimal headers, painted by SiatkaPamieciDrawCell, named for assistive
   // technology in the current language.
   QTableWidget* ZbudujSiatke();
 

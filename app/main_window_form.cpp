@@ -73,25 +73,25 @@ void TMain::ZbudujOkno() {
   client->setFixedSize(866, 606);
   setCentralWidget(client);
 
-  PageControl2 = Nazwany(new QTabWidget(client), "PageControl2");
-  PageControl2->setGeometry(0, 6, 865, 587);
-  PageControl2->setDocumentMode(true);
-  TabSheet10 = Nazwany(new QWidget, "TabSheet10");
-  TabSheet11 = Nazwany(new QWidget, "TabSheet11");
-  PageControl2->addTab(TabSheet10, QString());
-  PageControl2->addTab(TabSheet11, QString());
-  PageControl2->setCurrentIndex(0);
+  ZakladkiOkna = Nazwany(new QTabWidget(client), "ZakladkiOkna");
+  ZakladkiOkna->setGeometry(0, 6, 865, 587);
+  ZakladkiOkna->setDocumentMode(true);
+  StronaUstawien = Nazwany(new QWidget, "StronaUstawien");
+  StronaPamieci = Nazwany(new QWidget, "StronaPamieci");
+  ZakladkiOkna->addTab(StronaUstawien, QString());
+  ZakladkiOkna->addTab(StronaPamieci, QString());
+  ZakladkiOkna->setCurrentIndex(0);
 
-  StatusBar1 = Nazwany(new QStatusBar(client), "StatusBar1");
-  StatusBar1->setSizeGripEnabled(false);
-  StatusBar1->setGeometry(0, 606 - 19, 866, 19);
+  PasekStanu = Nazwany(new QStatusBar(client), "PasekStanu");
+  PasekStanu->setSizeGripEnabled(false);
+  PasekStanu->setGeometry(0, 606 - 19, 866, 19);
 
   ZbudujUstawienia();
 
   // The memory page: its grid is built when the page is first turned to.
-  auto* memLayout = new QVBoxLayout(TabSheet11);
+  auto* memLayout = new QVBoxLayout(StronaPamieci);
   memLayout->setContentsMargins(0, 0, 0, 0);
-  StringGrid1.Przygotuj([this] { return ZbudujSiatke(); });
+  SiatkaPamieci.Przygotuj([this] { return ZbudujSiatke(); });
 
   ZbudujMenu();
 
@@ -115,19 +115,19 @@ void TMain::ZbudujOkno() {
     new TPodpowiedziDialogu(d, listy);
     return d;
   };
-  OpenDialog1.Przygotuj([dialogPliku] { return dialogPliku("OpenDialog1", QFileDialog::AcceptOpen); });
-  SaveDialog1.Przygotuj([dialogPliku] { return dialogPliku("SaveDialog1", QFileDialog::AcceptSave); });
+  DialogOtworz.Przygotuj([dialogPliku] { return dialogPliku("DialogOtworz", QFileDialog::AcceptOpen); });
+  DialogZapisz.Przygotuj([dialogPliku] { return dialogPliku("DialogZapisz", QFileDialog::AcceptSave); });
 
   // A page is reached only through its visible tab. A page whose tab is
   // hidden (the memory page without `memstate`) is left at once, before its
   // handler runs, however it was reached (a page key, an assistive tool).
-  connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) {
-    if (i >= 0 && !PageControl2->isTabVisible(i)) {
-      const QSignalBlocker cisza(PageControl2);
-      PageControl2->setCurrentWidget(TabSheet10);
+  connect(ZakladkiOkna, &QTabWidget::currentChanged, this, [this](int i) {
+    if (i >= 0 && !ZakladkiOkna->isTabVisible(i)) {
+      const QSignalBlocker cisza(ZakladkiOkna);
+      ZakladkiOkna->setCurrentWidget(StronaUstawien);
       return;
     }
-    PageControl2Change();
+    ZakladkiOknaChange();
   });
 
   // Not resizable: the window is as large as its menu bar and the fixed client area.
@@ -141,44 +141,45 @@ void TMain::ZbudujOkno() {
 
 void TMain::ZbudujMenu() {
   QMenuBar* bar = menuBar();
-  bar->setObjectName(QStringLiteral("MainMenu1"));
+  bar->setObjectName(QStringLiteral("PasekMenu"));
   bar->setNativeMenuBar(false);
 
-  Plik1 = Nazwany(bar->addMenu(QString()), "Plik1");
-  Otwrz1 = Nazwany(Plik1->addAction(QString()), "Otwrz1");
-  Otwrz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  Otwrz1->setEnabled(false);
-  Zapisz1 = Nazwany(Plik1->addAction(QString()), "Zapisz1");
-  Zapisz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  Zapisz1->setEnabled(false);
-  Zapiszjako1 = Nazwany(Plik1->addAction(QString()), "Zapiszjako1");
-  Zapiszjako1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  Zapiszjako1->setEnabled(false);
+  MenuPlik = Nazwany(bar->addMenu(QString()), "MenuPlik");
+  AkcjaOtworz = Nazwany(MenuPlik->addAction(QString()), "AkcjaOtworz");
+  AkcjaOtworz->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  AkcjaOtworz->setEnabled(false);
+  AkcjaZapisz = Nazwany(MenuPlik->addAction(QString()), "AkcjaZapisz");
+  AkcjaZapisz->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  AkcjaZapisz->setEnabled(false);
+  AkcjaZapiszJako = Nazwany(MenuPlik->addAction(QString()), "AkcjaZapiszJako");
+  AkcjaZapiszJako->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  AkcjaZapiszJako->setEnabled(false);
   // The copies kept of what stations held before each write.
-  KopieStacji1 = Nazwany(Plik1->addAction(QString()), "KopieStacji1");
-  KopieStacji1->setEnabled(false);
-  MenuKreska1 = Nazwany(Plik1->addSeparator(), "MenuKreska1");
-  Wyjcie1 = Nazwany(Plik1->addAction(QString()), "Wyjcie1");
-  Wyjcie1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-  for (QAction* a : {Otwrz1, Zapisz1, Zapiszjako1, Wyjcie1}) a->setShortcutContext(Qt::WindowShortcut);
-  connect(Otwrz1, &QAction::triggered, this, [this] { Otwrz1Click(); });
-  connect(Zapisz1, &QAction::triggered, this, [this] { Zapisz1Click(); });
-  connect(Zapiszjako1, &QAction::triggered, this, [this] { Zapiszjako1Click(); });
-  connect(KopieStacji1, &QAction::triggered, this, [this] { KopieStacji1Click(); });
-  connect(Wyjcie1, &QAction::triggered, this, [this] { Wyjcie1Click(); });
+  AkcjaKopieStacji = Nazwany(MenuPlik->addAction(QString()), "AkcjaKopieStacji");
+  AkcjaKopieStacji->setEnabled(false);
+  KreskaMenuPlik = Nazwany(MenuPlik->addSeparator(), "KreskaMenuPlik");
+  AkcjaZamknij = Nazwany(MenuPlik->addAction(QString()), "AkcjaZamknij");
+  AkcjaZamknij->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  for (QAction* a : {AkcjaOtworz, AkcjaZapisz, AkcjaZapiszJako, AkcjaZamknij})
+    a->setShortcutContext(Qt::WindowShortcut);
+  connect(AkcjaOtworz, &QAction::triggered, this, [this] { AkcjaOtworzClick(); });
+  connect(AkcjaZapisz, &QAction::triggered, this, [this] { AkcjaZapiszClick(); });
+  connect(AkcjaZapiszJako, &QAction::triggered, this, [this] { AkcjaZapiszJakoClick(); });
+  connect(AkcjaKopieStacji, &QAction::triggered, this, [this] { AkcjaKopieStacjiClick(); });
+  connect(AkcjaZamknij, &QAction::triggered, this, [this] { AkcjaZamknijClick(); });
   // The entries' glyphs, from the desktop's icon theme or else the style's,
   // are looked up when the menu is first opened: only the open menu shows them.
   connect(
-      Plik1, &QMenu::aboutToShow, this,
+      MenuPlik, &QMenu::aboutToShow, this,
       [this] {
         auto ikona = [this](const char* theme, QStyle::StandardPixmap fallback) {
           return QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(fallback));
         };
-        Otwrz1->setIcon(ikona("document-open", QStyle::SP_DialogOpenButton));
-        Zapisz1->setIcon(ikona("document-save", QStyle::SP_DialogSaveButton));
-        Zapiszjako1->setIcon(ikona("document-save-as", QStyle::SP_DriveFDIcon));
-        KopieStacji1->setIcon(ikona("document-open-recent", QStyle::SP_DirOpenIcon));
-        Wyjcie1->setIcon(ikona("application-exit", QStyle::SP_DialogCloseButton));
+        AkcjaOtworz->setIcon(ikona("document-open", QStyle::SP_DialogOpenButton));
+        AkcjaZapisz->setIcon(ikona("document-save", QStyle::SP_DialogSaveButton));
+        AkcjaZapiszJako->setIcon(ikona("document-save-as", QStyle::SP_DriveFDIcon));
+        AkcjaKopieStacji->setIcon(ikona("document-open-recent", QStyle::SP_DirOpenIcon));
+        AkcjaZamknij->setIcon(ikona("application-exit", QStyle::SP_DialogCloseButton));
       },
       Qt::SingleShotConnection);
 
@@ -195,21 +196,21 @@ void TMain::ZbudujMenu() {
   JezykN[3]->setVisible(false);
   JezykN[5]->setVisible(false);
 
-  Test1 = Nazwany(bar->addMenu(QString()), "Test1");
-  Test1->menuAction()->setVisible(false);
+  MenuTest = Nazwany(bar->addMenu(QString()), "MenuTest");
+  MenuTest->menuAction()->setVisible(false);
 
-  About1 = Nazwany(bar->addMenu(QStringLiteral("Info")), "About1");
-  OUSB1 = Nazwany(About1->addAction(QString()), "OUSB1");
-  Onas1 = Nazwany(About1->addAction(QString()), "Onas1");
-  SprWersj2 = Nazwany(About1->addAction(QString()), "SprWersj2");
-  SprWersj2->setVisible(false);
-  connect(OUSB1, &QAction::triggered, this, [this] { OUSB1Click(); });
-  connect(Onas1, &QAction::triggered, this, [this] { About1Click(); });
-  connect(SprWersj2, &QAction::triggered, this, [this] { SprWersj1Click(); });
+  MenuInfo = Nazwany(bar->addMenu(QStringLiteral("Info")), "MenuInfo");
+  AkcjaOUsb = Nazwany(MenuInfo->addAction(QString()), "AkcjaOUsb");
+  AkcjaONas = Nazwany(MenuInfo->addAction(QString()), "AkcjaONas");
+  AkcjaSprawdzWersje = Nazwany(MenuInfo->addAction(QString()), "AkcjaSprawdzWersje");
+  AkcjaSprawdzWersje->setVisible(false);
+  connect(AkcjaOUsb, &QAction::triggered, this, [this] { AkcjaOUsbClick(); });
+  connect(AkcjaONas, &QAction::triggered, this, [this] { AkcjaONasClick(); });
+  connect(AkcjaSprawdzWersje, &QAction::triggered, this, [this] { AkcjaSprawdzWersjeClick(); });
 }
 
 void TMain::ZbudujUstawienia() {
-  QWidget* page = TabSheet10;
+  QWidget* page = StronaUstawien;
 
   RadioGroup_Wyjscie_EZ_TR = Nazwany(new TRadioGroup(page), "RadioGroup_Wyjscie_EZ_TR");
   RadioGroup_Wyjscie_EZ_TR->setGeometry(3, 0, 96, 94);
@@ -223,24 +224,24 @@ void TMain::ZbudujUstawienia() {
   RadioGroup_Wyjscie_EZ_PK->SetItemGeometry(8, 22, 34);
   RadioGroup_Wyjscie_EZ_PK->SetItemIndex(1);
 
-  GroupBox1 = Nazwany(new QGroupBox(page), "GroupBox1");
-  GroupBox1->setGeometry(246, 0, 249, 94);
-  Label267 = Nazwany(new QLabel(GroupBox1), "Label267");
-  Label267->setGeometry(12, 23, 176, 16);
-  ComboBox1 = Nazwany(new QComboBox(GroupBox1), "ComboBox1");
-  ComboBox1->setGeometry(192, 19, 45, 21);
-  for (int i = 0; i <= 15; ++i) ComboBox1->addItem(QString::number(i));
-  ComboBox1->setCurrentIndex(4);
-  Label262 = Nazwany(new QLabel(GroupBox1), "Label262");
-  Label262->setGeometry(12, 48, 176, 16);
-  ComboBox2 = Nazwany(new QComboBox(GroupBox1), "ComboBox2");
-  ComboBox2->setGeometry(192, 45, 45, 21);
-  for (int i = 0; i <= 25; ++i) ComboBox2->addItem(QString::number(i));
-  ComboBox2->setCurrentIndex(0);
-  CheckBox1 = Nazwany(new QCheckBox(GroupBox1), "CheckBox1");
-  CheckBox1->setGeometry(12, 70, 225, 17);
-  CheckBox1->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
-  CheckBox1->setChecked(false);
+  GroupBoxUstawieniaDodatkowe = Nazwany(new QGroupBox(page), "GroupBoxUstawieniaDodatkowe");
+  GroupBoxUstawieniaDodatkowe->setGeometry(246, 0, 249, 94);
+  LabelOtwieranie = Nazwany(new QLabel(GroupBoxUstawieniaDodatkowe), "LabelOtwieranie");
+  LabelOtwieranie->setGeometry(12, 23, 176, 16);
+  ComboBoxOtwieranie = Nazwany(new QComboBox(GroupBoxUstawieniaDodatkowe), "ComboBoxOtwieranie");
+  ComboBoxOtwieranie->setGeometry(192, 19, 45, 21);
+  for (int i = 0; i <= 15; ++i) ComboBoxOtwieranie->addItem(QString::number(i));
+  ComboBoxOtwieranie->setCurrentIndex(4);
+  LabelOpoznienie = Nazwany(new QLabel(GroupBoxUstawieniaDodatkowe), "LabelOpoznienie");
+  LabelOpoznienie->setGeometry(12, 48, 176, 16);
+  ComboBoxOpoznienie = Nazwany(new QComboBox(GroupBoxUstawieniaDodatkowe), "ComboBoxOpoznienie");
+  ComboBoxOpoznienie->setGeometry(192, 45, 45, 21);
+  for (int i = 0; i <= 25; ++i) ComboBoxOpoznienie->addItem(QString::number(i));
+  ComboBoxOpoznienie->setCurrentIndex(0);
+  CheckBoxBlokada = Nazwany(new QCheckBox(GroupBoxUstawieniaDodatkowe), "CheckBoxBlokada");
+  CheckBoxBlokada->setGeometry(12, 70, 225, 17);
+  CheckBoxBlokada->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+  CheckBoxBlokada->setChecked(false);
 
   Modul_KRD = Nazwany(new QGroupBox(page), "Modul_KRD");
   Modul_KRD->setGeometry(510, 0, 344, 94);
@@ -264,29 +265,29 @@ void TMain::ZbudujUstawienia() {
   Button_zmien_haslo = Nazwany(new QPushButton(Modul_KRD), "Button_zmien_haslo");
   Button_zmien_haslo->setGeometry(176, 22, 113, 25);
   connect(Button_zmien_haslo, &QPushButton::clicked, this, [this] { Button_zmien_i_zapisz_hasloClick(); });
-  Button1 = Nazwany(new QPushButton(Modul_KRD), "Button1");
-  Button1->setGeometry(16, 55, 150, 27);
-  Button1->setFont(Czcionka(13));
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  Button2 = Nazwany(new QPushButton(Modul_KRD), "Button2");
-  Button2->setGeometry(176, 55, 150, 27);
-  Button2->setFont(Czcionka(13));
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  ButtonOdczyt = Nazwany(new QPushButton(Modul_KRD), "ButtonOdczyt");
+  ButtonOdczyt->setGeometry(16, 55, 150, 27);
+  ButtonOdczyt->setFont(Czcionka(13));
+  connect(ButtonOdczyt, &QPushButton::clicked, this, [this] { ButtonOdczytClick(); });
+  ButtonZapis = Nazwany(new QPushButton(Modul_KRD), "ButtonZapis");
+  ButtonZapis->setGeometry(176, 55, 150, 27);
+  ButtonZapis->setFont(Czcionka(13));
+  connect(ButtonZapis, &QPushButton::clicked, this, [this] { ButtonZapisClick(); });
   Modul_KRD->setEnabled(false);
 
   for (int o = 0; o < 4; ++o) ZbudujWlasciciela(o);
   PrzygotujKontroleDuplikatow();
 
-  GroupBox2 = Nazwany(new QGroupBox(page), "GroupBox2");
-  GroupBox2->setGeometry(3, 504, 535, 45);
-  Pokaz_poloczenie = Nazwany(new QLineEdit(GroupBox2), "Pokaz_poloczenie");
+  GroupBoxStanPolaczenia = Nazwany(new QGroupBox(page), "GroupBoxStanPolaczenia");
+  GroupBoxStanPolaczenia->setGeometry(3, 504, 535, 45);
+  Pokaz_poloczenie = Nazwany(new QLineEdit(GroupBoxStanPolaczenia), "Pokaz_poloczenie");
   Pokaz_poloczenie->setGeometry(8, 18, 176, 19);
   Pokaz_poloczenie->setFrame(false);
   Pokaz_poloczenie->setAlignment(Qt::AlignCenter);
   Pokaz_poloczenie->setReadOnly(true);
   Pokaz_poloczenie->setFocusPolicy(Qt::NoFocus);
   UstawTlo(Pokaz_poloczenie, kolory::Czerwony);
-  LabelPolacz = Nazwany(new QLabel(GroupBox2), "LabelPolacz");
+  LabelPolacz = Nazwany(new QLabel(GroupBoxStanPolaczenia), "LabelPolacz");
   LabelPolacz->setGeometry(190, 13, 340, 28);
   LabelPolacz->setAlignment(Qt::AlignCenter);
   LabelPolacz->setFont(Czcionka(16));
@@ -297,10 +298,10 @@ void TMain::ZbudujUstawienia() {
   LabelProgres->setFont(Czcionka(13));
   LabelProgres->setWordWrap(true);
   UstawTlo(LabelProgres, palette().color(QPalette::Button));
-  // A label lies beneath the boxes around it: GroupBox2 covers its left end
+  // A label lies beneath the boxes around it: GroupBoxStanPolaczenia covers its left end
   // and PanelButtons covers it while the card buttons are shown.
   LabelProgres->lower();
-  GroupBox2->setAutoFillBackground(true);
+  GroupBoxStanPolaczenia->setAutoFillBackground(true);
 
   PanelButtons = Nazwany(new QGroupBox(page), "PanelButtons");
   PanelButtons->setGeometry(544, 504, 310, 45);
@@ -313,7 +314,7 @@ void TMain::ZbudujUstawienia() {
 
   // Enter on a focused button presses it, as Space does (outside a dialog Qt
   // leaves Enter to the default button, and the window has none).
-  for (QPushButton* b : {Button_zmien_haslo, Button1, Button2, ButtonDodaj, ButtonKasuj})
+  for (QPushButton* b : {Button_zmien_haslo, ButtonOdczyt, ButtonZapis, ButtonDodaj, ButtonKasuj})
     b->setAutoDefault(true);
 }
 
@@ -322,7 +323,7 @@ void TMain::ZbudujWlasciciela(int o) {
                                             "GroupBox_Ustawienia_Lokalu3",
                                             "GroupBox_Ustawienia_Administratora"};
   const TKonfiguracja start = KonfiguracjaStartowa();
-  auto* box = Nazwany(new QGroupBox(TabSheet10), kNazwyGrup[o]);
+  auto* box = Nazwany(new QGroupBox(StronaUstawien), kNazwyGrup[o]);
   box->setGeometry(3 + 214 * o, 103, 210, 395);
   GroupBox_Ustawienia[static_cast<size_t>(o)] = box;
 

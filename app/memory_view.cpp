@@ -18,7 +18,7 @@
 
 namespace {
 
-// Paints the grid's cells with the weight StringGrid1DrawCell gives them; the
+// Paints the grid's cells with the weight SiatkaPamieciDrawCell gives them; the
 // header row and column also get the grey of fixed cells.
 class TKomorkiSiatki : public QStyledItemDelegate {
  public:
@@ -27,7 +27,7 @@ class TKomorkiSiatki : public QStyledItemDelegate {
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    main_->StringGrid1DrawCell(index.column(), index.row(), option->font);
+    main_->SiatkaPamieciDrawCell(index.column(), index.row(), option->font);
     if (index.row() == 0 || index.column() == 0) option->backgroundBrush = option->palette.button();
   }
 
@@ -37,12 +37,12 @@ class TKomorkiSiatki : public QStyledItemDelegate {
 
 }  // namespace
 
-void TMain::StringGrid1DrawCell(int ACol, int ARow, QFont& font) const {
+void TMain::SiatkaPamieciDrawCell(int ACol, int ARow, QFont& font) const {
   font.setBold(ACol == 0 || ARow == 0);
 }
 
 QTableWidget* TMain::ZbudujSiatke() {
-  auto* g = Nazwany(new QTableWidget(17, 17, TabSheet11), "StringGrid1");
+  auto* g = Nazwany(new QTableWidget(17, 17, StronaPamieci), "SiatkaPamieci");
   g->horizontalHeader()->hide();
   g->verticalHeader()->hide();
   g->horizontalHeader()->setDefaultSectionSize(24);
@@ -53,15 +53,15 @@ QTableWidget* TMain::ZbudujSiatke() {
     g->setItem(0, i + 1, new QTableWidgetItem(NaglowekKolumny(i)));
     g->setItem(i + 1, 0, new QTableWidgetItem(NaglowekWiersza(i)));
   }
-  TabSheet11->layout()->addWidget(g);
+  StronaPamieci->layout()->addWidget(g);
   Opisz_Siatke_Pamieci(*this, g);
   return g;
 }
 
-void TMain::PageControl2Change() {
+void TMain::ZakladkiOknaChange() {
   // The monitor runs only while the settings page is shown.
-  sterownik_->WstrzymajMonitor(TWstrzymanie::StronaPamieci, PageControl2->currentWidget() != TabSheet10);
-  if (PageControl2->currentWidget() != TabSheet11) {
+  sterownik_->WstrzymajMonitor(TWstrzymanie::StronaPamieci, ZakladkiOkna->currentWidget() != StronaUstawien);
+  if (ZakladkiOkna->currentWidget() != StronaPamieci) {
     // A read of the page left behind that has not started is not wanted any more.
     sterownik_->PorzucPamiec();
     return;
@@ -69,7 +69,7 @@ void TMain::PageControl2Change() {
   // The sixteen reads are one operation of the controller, after a tick
   // still in progress (one that waits already serves); the page locks
   // nothing and shows the hourglass meanwhile.
-  StringGrid1.get();
+  SiatkaPamieci.get();
   sterownik_->Pamiec();
 }
 
@@ -77,15 +77,15 @@ void TMain::PamiecKoniec(int, const TOdczytPamieci& pamiec) {
   // A link that did not open leaves the grid as it was.
   if (!pamiec.Otwarto) return;
   // The 256 cells are painted once, when all hold their bytes.
-  StringGrid1->setUpdatesEnabled(false);
+  SiatkaPamieci->setUpdatesEnabled(false);
   for (int r = 0; r < 16; ++r) {
     for (int c = 1; c <= 16; ++c) {
       const QString text = ByteToHex(pamiec.Bajty[static_cast<size_t>(16 * r + c - 1)]);
-      if (QTableWidgetItem* item = StringGrid1->item(r + 1, c))
+      if (QTableWidgetItem* item = SiatkaPamieci->item(r + 1, c))
         item->setText(text);
       else
-        StringGrid1->setItem(r + 1, c, new QTableWidgetItem(text));
+        SiatkaPamieci->setItem(r + 1, c, new QTableWidgetItem(text));
     }
   }
-  StringGrid1->setUpdatesEnabled(true);
+  SiatkaPamieci->setUpdatesEnabled(true);
 }

@@ -78,10 +78,10 @@ void TMain::PokazStan() {
   // file names the window.
   const bool blokada = s.Blokada();
   const bool pliki = s.StanMonitora().PlikiDostepne() && !blokada;
-  Otwrz1->setEnabled(pliki);
-  Zapiszjako1->setEnabled(pliki);
-  KopieStacji1->setEnabled(pliki);
-  Zapisz1->setEnabled(PlikWTytule() && !blokada);
+  AkcjaOtworz->setEnabled(pliki);
+  AkcjaZapiszJako->setEnabled(pliki);
+  AkcjaKopieStacji->setEnabled(pliki);
+  AkcjaZapisz->setEnabled(PlikWTytule() && !blokada);
   Jezyk->menuAction()->setEnabled(!blokada);
   for (QAction* a : JezykN) a->setEnabled(!blokada);
 
@@ -91,8 +91,8 @@ void TMain::PokazStan() {
   // buttons shown.
   const bool przedTykiem = s.StanMonitora().Tyki == 0;
   const bool polaczono = s.WynikProby() == TWynikProby::Polaczono;
-  Button1->setEnabled(przedTykiem || polaczono);
-  Button2->setEnabled(przedTykiem || polaczono);
+  ButtonOdczyt->setEnabled(przedTykiem || polaczono);
+  ButtonZapis->setEnabled(przedTykiem || polaczono);
   const bool stacja = polaczono && s.HasloPrzyjete();
   Modul_KRD->setEnabled(stacja && !blokada);
   PanelButtons->setVisible((przedTykiem || stacja) && !blokada);
@@ -106,7 +106,7 @@ void TMain::PokazStan() {
   };
   ustaw(RadioGroup_Wyjscie_EZ_TR, strona);
   ustaw(RadioGroup_Wyjscie_EZ_PK, strona);
-  ustaw(GroupBox1, strona);
+  ustaw(GroupBoxUstawieniaDodatkowe, strona);
   for (QGroupBox* g : GroupBox_Ustawienia) ustaw(g, strona);
 
   // A card box whose capture runs is red and off; one whose capture waits is
@@ -124,7 +124,7 @@ void TMain::PokazStan() {
 
   // The password dialog takes no input while its new password is with the station.
   if (Form_Panel_Edycji.Zbudowany())
-    ustaw(Form_Panel_Edycji->GroupBox3,
+    ustaw(Form_Panel_Edycji->GroupBoxHaslo,
           !(op.Rodzaj == TRodzajOperacji::ZmianaHasla && s.Faza() == TFaza::Praca));
 
   // The status line: what the last tick found.

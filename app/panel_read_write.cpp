@@ -19,7 +19,7 @@
 // ---------------------------------------------------------------------------
 // reading
 
-void TMain::Button1Click() { sterownik_->Odczyt(); }
+void TMain::ButtonOdczytClick() { sterownik_->Odczyt(); }
 
 void TMain::OdczytKoniec(int id, const TWynikOdczytu& w) {
   // Only what the station gave goes into the controls; the parts after a
@@ -48,7 +48,7 @@ void TMain::OdczytKoniec(int id, const TWynikOdczytu& w) {
 // ---------------------------------------------------------------------------
 // writing
 
-void TMain::Button2Click() {
+void TMain::ButtonZapisClick() {
   // What the station gets is what the boxes hold when the write begins.
   sterownik_->Zapis();
 }
@@ -71,8 +71,8 @@ QString TMain::WartoscWOknie(const QString& wpis, const QString& tekst) const {
   };
   if (klucz == kKluczTyp) return opcja(RadioGroup_Wyjscie_EZ_TR);
   if (klucz == kKluczSterowanie) return opcja(RadioGroup_Wyjscie_EZ_PK);
-  if (klucz == kKluczOtwieranie) return pozycja(ComboBox1);
-  if (klucz == kKluczInput) return pozycja(ComboBox2);
+  if (klucz == kKluczOtwieranie) return pozycja(ComboBoxOtwieranie);
+  if (klucz == kKluczInput) return pozycja(ComboBoxOpoznienie);
   if (klucz == kKluczBlokada) return Komunikat(v ? kom::PrzyciskTak : kom::PrzyciskNie);
   return tekst;
 }

@@ -17,7 +17,7 @@ void TMain::Ustaw_Formatke_Panelow_Edycji(int Nr_Panelu) {
   TForm_Panel_Edycji* d = Nr_Panelu == 5 ? Form_Wersji.get() : Form_Panel_Edycji.get();
   if (!d) return;
   d->Tag = Nr_Panelu;
-  auto* panel = d->findChild<QGroupBox*>(QStringLiteral("GroupBox%1").arg(Nr_Panelu));
+  auto* panel = Nr_Panelu == 3 ? d->GroupBoxHaslo : Nr_Panelu == 5 ? d->GroupBoxWersja : nullptr;
   if (!panel) return;  // the dialog has panels 3 and 5 only
   d->setFixedSize(panel->width() + 16, panel->height() + 12);
   panel->move(8, 4);

@@ -28,9 +28,9 @@
 void TKontrolki::Zapamietaj() {
   Wyjscie = main_->RadioGroup_Wyjscie_EZ_TR->ItemIndex();
   Sterowanie = main_->RadioGroup_Wyjscie_EZ_PK->ItemIndex();
-  Otwieranie = main_->ComboBox1->currentIndex();
-  Opoznienie = main_->ComboBox2->currentIndex();
-  Blokada = main_->CheckBox1->isChecked();
+  Otwieranie = main_->ComboBoxOtwieranie->currentIndex();
+  Opoznienie = main_->ComboBoxOpoznienie->currentIndex();
+  Blokada = main_->CheckBoxBlokada->isChecked();
   for (int o = 0; o < LiczbaWlascicieli; ++o) {
     auto& wiersz = Karty[static_cast<size_t>(o)];
     wiersz[0] = main_->Edit_kod_lokalu[static_cast<size_t>(o)]->text();
@@ -44,8 +44,9 @@ bool TKontrolki::Porownaj() const {
   // reading as numbers ("0123" differs from "123").
   bool wynik = Wyjscie == main_->RadioGroup_Wyjscie_EZ_TR->ItemIndex() &&
                Sterowanie == main_->RadioGroup_Wyjscie_EZ_PK->ItemIndex() &&
-               Otwieranie == main_->ComboBox1->currentIndex() &&
-               Opoznienie == main_->ComboBox2->currentIndex() && Blokada == main_->CheckBox1->isChecked();
+               Otwieranie == main_->ComboBoxOtwieranie->currentIndex() &&
+               Opoznienie == main_->ComboBoxOpoznienie->currentIndex() &&
+               Blokada == main_->CheckBoxBlokada->isChecked();
   for (int o = 0; o < LiczbaWlascicieli && wynik; ++o) {
     const auto& wiersz = Karty[static_cast<size_t>(o)];
     wynik = wiersz[0] == main_->Edit_kod_lokalu[static_cast<size_t>(o)]->text();
@@ -62,8 +63,8 @@ void TMain::UstawFolderDialogow() {
   // Both file dialogs, those already built, go back to the remembered folder,
   // whichever folder the last one was left in.
   const QString folder = preferences::SettingsFileFolder();
-  if (OpenDialog1.Zbudowany()) OpenDialog1->setDirectory(folder);
-  if (SaveDialog1.Zbudowany()) SaveDialog1->setDirectory(folder);
+  if (DialogOtworz.Zbudowany()) DialogOtworz->setDirectory(folder);
+  if (DialogZapisz.Zbudowany()) DialogZapisz->setDirectory(folder);
 }
 
 void TMain::UstawBiezacyPlik(const QString& path) {
@@ -179,8 +180,8 @@ void TMain::PokazNiePrzyjeteWpisy(const TWynikWczytania& w, std::function<void()
                        QStringLiteral("NiePrzyjeteWpisy"), std::move(potem));
 }
 
-void TMain::Otwrz1Click() {
-  WybierzPlik(OpenDialog1, [this](const QString& path) {
+void TMain::AkcjaOtworzClick() {
+  WybierzPlik(DialogOtworz, [this](const QString& path) {
     if (path.isEmpty()) {
       UstawFolderDialogow();  // "Station backups..." may have left it in the copies' folder
       return;
@@ -211,7 +212,7 @@ void TMain::OtworzPlik(const QString& path, bool tylkoIstniejacy) {
   if (kopia) Plik_Zapisu.clear();
 }
 
-void TMain::Zapisz1Click() {
+void TMain::AkcjaZapiszClick() {
   if (Plik_Zapisu.isEmpty()) {  // no file chosen yet: ask for one instead of writing nowhere
     ZapiszJako();
     return;
@@ -220,7 +221,7 @@ void TMain::Zapisz1Click() {
 }
 
 void TMain::ZapiszJako(std::function<void(TWynikZapisu)> wynik) {
-  WybierzPlik(SaveDialog1, [this, wynik = std::move(wynik)](const QString& path) {
+  WybierzPlik(DialogZapisz, [this, wynik = std::move(wynik)](const QString& path) {
     if (path.isEmpty()) {
       UstawFolderDialogow();
       if (wynik) wynik(TWynikZapisu::Anulowano);
@@ -235,14 +236,14 @@ void TMain::ZapiszJako(std::function<void(TWynikZapisu)> wynik) {
   });
 }
 
-void TMain::Zapiszjako1Click() { ZapiszJako(); }
+void TMain::AkcjaZapiszJakoClick() { ZapiszJako(); }
 
-void TMain::KopieStacji1Click() {
+void TMain::AkcjaKopieStacjiClick() {
   // A copy opened here and then written restores that station's former content.
   const QString folder = preferences::StationBackupFolder();
   // Made as a write makes it: the user's alone.
-  if (!folder.isEmpty() && pliki::FolderPrywatny(folder)) OpenDialog1->setDirectory(folder);
-  Otwrz1Click();
+  if (!folder.isEmpty() && pliki::FolderPrywatny(folder)) DialogOtworz->setDirectory(folder);
+  AkcjaOtworzClick();
 }
 
 // ---------------------------------------------------------------------------
@@ -277,7 +278,7 @@ void TMain::FormCloseQuery(std::function<void(bool)> mozna) {
                      // and shows its outcome; the close goes on from there
                      // when the station holds the window's settings, and is
                      // dropped when the user answers No or the write fails.
-                     Button2Click();
+                     ButtonZapisClick();
                      sterownik_->ZamknijPoZapisie();
                      mozna(false);
                      return;

@@ -146,8 +146,8 @@ bool PrzygotujSterownik(bool demo) {
 bool TrybDemo() { return g_demo; }
 
 void OznaczTrybDemo(TMain* main) {
-  if (!g_demo || !main || !main->StatusBar1) return;
-  auto* label = new QLabel(main->StatusBar1);
+  if (!g_demo || !main || !main->PasekStanu) return;
+  auto* label = new QLabel(main->PasekStanu);
   label->setObjectName(QStringLiteral("LabelDemo"));
   label->setAlignment(Qt::AlignCenter);
   QFont f = label->font();
@@ -160,7 +160,7 @@ void OznaczTrybDemo(TMain* main) {
   label->setPalette(pal);
   auto ustaw = [label] { label->setText(Komunikat(kom::TrybDemo)); };
   ustaw();
-  main->StatusBar1->addPermanentWidget(label, 1);
+  main->PasekStanu->addPermanentWidget(label, 1);
   // After the window's own handler of a language entry has switched the language.
   for (QAction* a : main->JezykN)
     if (a) QObject::connect(a, &QAction::triggered, label, ustaw);

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
       {"Read settings", [](TVirtualPanel&) {},
        [] {
          TOdpowiadacz ok([] { return std::vector<QString>{QStringLiteral("OK")}; });
-         Main->Button1Click();
+         Main->ButtonOdczytClick();
          CzekajNaKoniec();
        },
        [](QString& w) { return Powiedziano(kom::OdczytPoprawny, "read", w); }},
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
                Main->Sterownik().Zajety() ? QStringLiteral("No") : QStringLiteral("Yes"),
                QStringLiteral("OK")};
          });
-         Main->Button2Click();
+         Main->ButtonZapisClick();
          CzekajNaKoniec();
        },
        [](QString& w) {
@@ -200,16 +200,16 @@ int main(int argc, char** argv) {
        [](QString& w) { return Powiedziano(kom::BladOdczytuKarty, "no card", w); }},
       {"memory view (16 reads)", [](TVirtualPanel&) {},
        [] {
-         Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
+         Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci);
          CzekajNaKoniec();
-         Okno().PageControl2->setCurrentWidget(Okno().TabSheet10);
+         Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaUstawien);
          Okno().TimerCheck->stop();
          CzekajNaKoniec();
        },
        [](QString& w) {
          // Memory 0x00 of a factory station holds 0xA5.
          w = QStringLiteral("grid filled");
-         const QTableWidgetItem* item = Okno().StringGrid1->item(1, 1);
+         const QTableWidgetItem* item = Okno().SiatkaPamieci->item(1, 1);
          return item && item->text() == QStringLiteral("A5");
        }},
   };

@@ -438,7 +438,7 @@ class TSoak {
       if (std::uniform_int_distribution<int>(0, 1)(rng_) == 0) LosujPamiec(panel_->Station, rng_);
       const auto mem = panel_->Station.Memory;
       MeanwhileSomething();
-      Main->Button1Click();
+      Main->ButtonOdczytClick();
       CzekajNaKoniec();
       CheckRead(r, before, ZPamieci(mem));
     } else if (kind < 7) {
@@ -457,7 +457,7 @@ class TSoak {
       }
       const TKonfiguracja written = Main->Konfiguracja();
       MeanwhileSomething();
-      Main->Button2Click();
+      Main->ButtonZapisClick();
       CzekajNaKoniec();
       CheckWrite(r, written, memBefore);
     } else {
@@ -532,8 +532,8 @@ class TSoak {
               Okno().JezykN[2]->trigger();
               Okno().JezykN[1]->trigger();
               break;
-            case 2: Okno().Otwrz1->trigger(); break;  // the file dialog: cancelled
-            case 3: Okno().Zapiszjako1->trigger(); break;
+            case 2: Okno().AkcjaOtworz->trigger(); break;  // the file dialog: cancelled
+            case 3: Okno().AkcjaZapiszJako->trigger(); break;
             default: break;  // nothing
           }
         },

@@ -28,8 +28,9 @@ namespace {
 constexpr int kRamka = 2;  // the highlight-coloured border around the panel
 
 // The link labels' designed widths.
-const std::map<QString, int> kSzerokoscEtykiety = {
-    {QStringLiteral("Label6"), 125}, {QStringLiteral("Label3"), 139}, {QStringLiteral("Label7"), 149}};
+const std::map<QString, int> kSzerokoscEtykiety = {{QStringLiteral("LabelWww"), 125},
+                                                   {QStringLiteral("LabelPocztyBiura"), 139},
+                                                   {QStringLiteral("LabelPocztySerwisu"), 149}};
 
 QLabel* Obraz(QWidget* parent, const char* name, const char* resource, int width) {
   auto* l = new QLabel(parent);
@@ -94,38 +95,39 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
   setPalette(ramka);
   setAutoFillBackground(true);
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setGeometry(kRamka, kRamka, 659, 316);
-  Panel1->setFrameShape(QFrame::NoFrame);
-  QPalette tlo = Panel1->palette();
+  PanelONas = new QFrame(this);
+  PanelONas->setObjectName(QStringLiteral("PanelONas"));
+  PanelONas->setGeometry(kRamka, kRamka, 659, 316);
+  PanelONas->setFrameShape(QFrame::NoFrame);
+  QPalette tlo = PanelONas->palette();
   tlo.setColor(QPalette::Window, Qt::white);
   tlo.setColor(QPalette::WindowText, Qt::black);
-  Panel1->setPalette(tlo);
-  Panel1->setAutoFillBackground(true);
+  PanelONas->setPalette(tlo);
+  PanelONas->setAutoFillBackground(true);
   setFixedSize(659 + 2 * kRamka, 316 + 2 * kRamka);
 
   // From the bottom of the drawing order to the top.
-  Image3 = Obraz(Panel1, "Image3", ":/about/about_de.jpg", 656);
-  Image1 = Obraz(Panel1, "Image1", ":/about/about_pl.jpg", 655);
-  Image2 = Obraz(Panel1, "Image2", ":/about/about_en.jpg", 656);
-  Label6 = Link(Panel1, "Label6", 498, 177, 125);
-  Label3 = Link(Panel1, "Label3", 498, 217, 139);
-  Label7 = Link(Panel1, "Label7", 498, 197, 149);
-  for (QLabel* l : {Label6, Label3, Label7}) l->installEventFilter(this);
+  ImageNiemiecki = Obraz(PanelONas, "ImageNiemiecki", ":/about/about_de.jpg", 656);
+  ImagePolski = Obraz(PanelONas, "ImagePolski", ":/about/about_pl.jpg", 655);
+  ImageAngielski = Obraz(PanelONas, "ImageAngielski", ":/about/about_en.jpg", 656);
+  LabelWww = Link(PanelONas, "LabelWww", 498, 177, 125);
+  LabelPocztyBiura = Link(PanelONas, "LabelPocztyBiura", 498, 217, 139);
+  LabelPocztySerwisu = Link(PanelONas, "LabelPocztySerwisu", 498, 197, 149);
+  for (QLabel* l : {LabelWww, LabelPocztyBiura, LabelPocztySerwisu}) l->installEventFilter(this);
 
-  Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(497, 258, 129, 33);
-  Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  ButtonZamknij = new QPushButton(QStringLiteral("OK"), PanelONas);
+  ButtonZamknij->setObjectName(QStringLiteral("ButtonZamknij"));
+  ButtonZamknij->setGeometry(497, 258, 129, 33);
+  ButtonZamknij->setDefault(true);
+  connect(ButtonZamknij, &QPushButton::clicked, this, &QDialog::accept);
 
   StanPoczatkowy();
 }
 
 void TAbout::StanPoczatkowy() {
-  const std::pair<QLabel*, QUrl> linki[] = {
-      {Label6, AdresWww()}, {Label3, LinkPocztyBiura()}, {Label7, LinkPocztySerwisu()}};
+  const std::pair<QLabel*, QUrl> linki[] = {{LabelWww, AdresWww()},
+                                            {LabelPocztyBiura, LinkPocztyBiura()},
+                                            {LabelPocztySerwisu, LinkPocztySerwisu()}};
   // Never cut an address: a label grows to the right when its text needs it,
   // and the three move left together as far as needed to stay inside the panel.
   int left = 498;
@@ -133,28 +135,28 @@ void TAbout::StanPoczatkowy() {
     label->setText(Napis(url));
     const int width = std::max(kSzerokoscEtykiety.at(label->objectName()), label->sizeHint().width());
     label->resize(width, label->height());
-    left = std::min(left, Panel1->width() - 4 - width);
+    left = std::min(left, PanelONas->width() - 4 - width);
   }
   for (const auto& [label, url] : linki) {
     label->move(std::max(0, left), label->y());
     label->setVisible(true);
   }
-  for (QLabel* img : {Image3, Image1, Image2}) img->setVisible(true);
-  Button1->setVisible(true);
+  for (QLabel* img : {ImageNiemiecki, ImagePolski, ImageAngielski}) img->setVisible(true);
+  ButtonZamknij->setVisible(true);
 }
 
 void TAbout::PokazObrazJezyka(int jezyk) {
-  for (QLabel* img : {Image1, Image2, Image3}) {
+  for (QLabel* img : {ImagePolski, ImageAngielski, ImageNiemiecki}) {
     if (img->pixmap().isNull()) img->setPixmap(QPixmap(img->property("obraz").toString()));
   }
   QLabel* wlasny = nullptr;
   switch (jezyk) {
-    case 0: wlasny = Image1; break;
-    case 1: wlasny = Image2; break;
-    case 2: wlasny = Image3; break;
+    case 0: wlasny = ImagePolski; break;
+    case 1: wlasny = ImageAngielski; break;
+    case 2: wlasny = ImageNiemiecki; break;
     default: return;  // all three stay visible; the English picture lies on top
   }
-  for (QLabel* img : {Image1, Image2, Image3}) img->setVisible(img == wlasny);
+  for (QLabel* img : {ImagePolski, ImageAngielski, ImageNiemiecki}) img->setVisible(img == wlasny);
 }
 
 namespace {
@@ -163,9 +165,9 @@ void Otworz(const QUrl& url) {
 }
 }  // namespace
 
-void TAbout::Label6Click() { Otworz(AdresWww()); }
-void TAbout::Label3Click() { Otworz(LinkPocztyBiura()); }
-void TAbout::Label7Click() { Otworz(LinkPocztySerwisu()); }
+void TAbout::LabelWwwClick() { Otworz(AdresWww()); }
+void TAbout::LabelPocztyBiuraClick() { Otworz(LinkPocztyBiura()); }
+void TAbout::LabelPocztySerwisuClick() { Otworz(LinkPocztySerwisu()); }
 
 QUrl TAbout::AdresWww() { return QUrl(preferences::MakerWebAddress()); }
 QUrl TAbout::LinkPocztyBiura() { return LinkPoczty(preferences::MakerOfficeMail()); }
@@ -176,12 +178,12 @@ bool TAbout::eventFilter(QObject* watched, QEvent* e) {
     auto* me = static_cast<QMouseEvent*>(e);
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint())) {
-      if (watched == Label6)
-        Label6Click();
-      else if (watched == Label3)
-        Label3Click();
-      else if (watched == Label7)
-        Label7Click();
+      if (watched == LabelWww)
+        LabelWwwClick();
+      else if (watched == LabelPocztyBiura)
+        LabelPocztyBiuraClick();
+      else if (watched == LabelPocztySerwisu)
+        LabelPocztySerwisuClick();
     }
   }
   return QDialog::eventFilter(watched, e);

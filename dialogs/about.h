@@ -15,14 +15,14 @@ class TAbout : public QDialog {
  public:
   explicit TAbout(QWidget* parent = nullptr);
 
-  QFrame* Panel1 = nullptr;
-  QLabel* Image3 = nullptr;  // German picture (lowest)
-  QLabel* Image1 = nullptr;  // Polish picture
-  QLabel* Image2 = nullptr;  // English picture (drawn over the other two)
-  QLabel* Label6 = nullptr;  // web page
-  QLabel* Label3 = nullptr;  // office mail
-  QLabel* Label7 = nullptr;  // service mail
-  QPushButton* Button1 = nullptr;
+  QFrame* PanelONas = nullptr;
+  QLabel* ImageNiemiecki = nullptr;      // German picture (lowest)
+  QLabel* ImagePolski = nullptr;         // Polish picture
+  QLabel* ImageAngielski = nullptr;      // English picture (drawn over the other two)
+  QLabel* LabelWww = nullptr;            // web page
+  QLabel* LabelPocztyBiura = nullptr;    // office mail
+  QLabel* LabelPocztySerwisu = nullptr;  // service mail
+  QPushButton* ButtonZamknij = nullptr;
 
   // The subject every mail link carries, in every language.
   static const QString kTematPoczty;
@@ -33,9 +33,9 @@ class TAbout : public QDialog {
   // other language leaves all three visible, the English one on top.
   void PokazObrazJezyka(int jezyk);
 
-  void Label6Click();
-  void Label3Click();
-  void Label7Click();
+  void LabelWwwClick();
+  void LabelPocztyBiuraClick();
+  void LabelPocztySerwisuClick();
 
   // The links handed to the desktop.
   static QUrl AdresWww();

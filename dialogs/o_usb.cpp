@@ -60,7 +60,7 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name, const QString& text) {
 
 void ZwyklyDialogDrukowania(QPrinter* printer, QWidget* parent, TO_USB::TWyborDrukarki wybrano) {
   auto* dlg = new QPrintDialog(printer, parent);
-  dlg->setObjectName(QStringLiteral("PrintDialog1"));
+  dlg->setObjectName(QStringLiteral("DialogDrukuj"));
   dlg->setAttribute(Qt::WA_DeleteOnClose);
   dlg->setMinMax(1, 1);
   dlg->setFromTo(1, 1);
@@ -91,36 +91,36 @@ TO_USB::TO_USB(QWidget* parent) : QDialog(parent) {
   okno.setPixelSize(11);
   setFont(okno);
 
-  Label1 = new QLabel(QStringLiteral("Info"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
+  LabelTytul = new QLabel(QStringLiteral("Info"), this);
+  LabelTytul->setObjectName(QStringLiteral("LabelTytul"));
   QFont f1 = okno;
   f1.setPixelSize(16);
-  Label1->setFont(f1);
-  Label1->move(16, 8);
-  Label1->adjustSize();
+  LabelTytul->setFont(f1);
+  LabelTytul->move(16, 8);
+  LabelTytul->adjustSize();
 
-  Memo1 = Memo(this, "Memo1", TekstPolski());
-  Memo2 = Memo(this, "Memo2", TekstAngielski());
-  Memo3 = Memo(this, "Memo3", TekstNiemiecki());
+  MemoPolski = Memo(this, "MemoPolski", TekstPolski());
+  MemoAngielski = Memo(this, "MemoAngielski", TekstAngielski());
+  MemoNiemiecki = Memo(this, "MemoNiemiecki", TekstNiemiecki());
 
-  RichEdit1 = new QTextEdit(this);
-  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-  RichEdit1->setGeometry(8, 32, 780, 375);
-  RichEdit1->setAcceptRichText(false);
-  RichEdit1->setFont(CzcionkaWydruku());
-  RichEdit1->hide();
+  RichEditDruk = new QTextEdit(this);
+  RichEditDruk->setObjectName(QStringLiteral("RichEditDruk"));
+  RichEditDruk->setGeometry(8, 32, 780, 375);
+  RichEditDruk->setAcceptRichText(false);
+  RichEditDruk->setFont(CzcionkaWydruku());
+  RichEditDruk->hide();
 
-  Button1 = new QPushButton(QStringLiteral("OK"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(304, 416, 137, 33);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  ButtonZamknij = new QPushButton(QStringLiteral("OK"), this);
+  ButtonZamknij->setObjectName(QStringLiteral("ButtonZamknij"));
+  ButtonZamknij->setGeometry(304, 416, 137, 33);
+  connect(ButtonZamknij, &QPushButton::clicked, this, &QDialog::accept);
 
   Button_drukuj = new QPushButton(this);
   Button_drukuj->setObjectName(QStringLiteral("Button_drukuj"));
   Button_drukuj->setGeometry(664, 416, 121, 33);
   connect(Button_drukuj, &QPushButton::clicked, this, [this] { Button_drukujClick(); });
 
-  setMinimumSize(Button_drukuj->width() + Button1->width() + 40, 160);
+  setMinimumSize(Button_drukuj->width() + ButtonZamknij->width() + 40, 160);
   resize(kSzerokosc, kWysokosc);
 }
 
@@ -133,11 +133,11 @@ void TO_USB::resizeEvent(QResizeEvent* e) {
   // The texts take the room the window gets; the buttons keep to its bottom.
   const int w = e->size().width();
   const int h = e->size().height();
-  for (QWidget* m : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2), static_cast<QWidget*>(Memo3),
-                     static_cast<QWidget*>(RichEdit1)}) {
+  for (QWidget* m : {static_cast<QWidget*>(MemoPolski), static_cast<QWidget*>(MemoAngielski),
+                     static_cast<QWidget*>(MemoNiemiecki), static_cast<QWidget*>(RichEditDruk)}) {
     m->setGeometry(8, 32, std::max(40, w - 10), std::max(40, h - 76));
   }
-  Button1->move(std::max(8, 304 + (w - kSzerokosc) / 2), h - 35);
+  ButtonZamknij->move(std::max(8, 304 + (w - kSzerokosc) / 2), h - 35);
   Button_drukuj->move(w - 126, h - 35);
   QDialog::resizeEvent(e);
 }
@@ -146,14 +146,14 @@ void TO_USB::FormShow() {
   Button_drukuj->setText(Komunikat(kom::Drukuj));
   setWindowTitle(Komunikat(kom::OUsb));
   QPlainTextEdit* wlasny = TekstJezyka();
-  for (QPlainTextEdit* m : {Memo1, Memo2, Memo3}) m->setVisible(m == wlasny);
+  for (QPlainTextEdit* m : {MemoPolski, MemoAngielski, MemoNiemiecki}) m->setVisible(m == wlasny);
 }
 
 QPlainTextEdit* TO_USB::TekstJezyka() const {
   switch (Nr_Jezyka) {
-    case 0: return Memo1;
-    case 2: return Memo3;
-    default: return Memo2;  // English, and the languages without instructions of their own
+    case 0: return MemoPolski;
+    case 2: return MemoNiemiecki;
+    default: return MemoAngielski;  // English, and the languages without instructions of their own
   }
 }
 
@@ -185,9 +185,9 @@ void TO_USB::Button_drukujClick() {
 }
 
 void TO_USB::Wydrukuj(const std::shared_ptr<QPrinter>& printer) {
-  RichEdit1->setPlainText(TekstJezyka()->toPlainText());
+  RichEditDruk->setPlainText(TekstJezyka()->toPlainText());
   const int pages = Drukuj(printer.get());
-  RichEdit1->clear();
+  RichEditDruk->clear();
   if (pages == 0) {
     PokazBladDruku(*printer);
     return;
@@ -243,7 +243,7 @@ int TO_USB::Drukuj(QPrinter* printer) {
 
   const QSizeF page(printer->width(), printer->height());  // the printable area in device pixels
   QTextDocument doc;
-  UlozDoDruku(doc, RichEdit1->toPlainText(), printer, page);
+  UlozDoDruku(doc, RichEditDruk->toPlainText(), printer, page);
 
   const int pages = doc.pageCount();
   for (int i = 0; i < pages; ++i) {

@@ -18,12 +18,12 @@ class TO_USB : public QDialog {
  public:
   explicit TO_USB(QWidget* parent = nullptr);
 
-  QLabel* Label1 = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;  // Polish instructions
-  QPlainTextEdit* Memo2 = nullptr;  // English instructions
-  QPlainTextEdit* Memo3 = nullptr;  // German instructions
-  QTextEdit* RichEdit1 = nullptr;   // print buffer, always hidden
-  QPushButton* Button1 = nullptr;
+  QLabel* LabelTytul = nullptr;
+  QPlainTextEdit* MemoPolski = nullptr;     // Polish instructions
+  QPlainTextEdit* MemoAngielski = nullptr;  // English instructions
+  QPlainTextEdit* MemoNiemiecki = nullptr;  // German instructions
+  QTextEdit* RichEditDruk = nullptr;        // print buffer, always hidden
+  QPushButton* ButtonZamknij = nullptr;
   QPushButton* Button_drukuj = nullptr;
 
   // The instruction texts as the program ships them.
@@ -41,7 +41,7 @@ class TO_USB : public QDialog {
   // waits in a loop of its own: the dialog and the error box answer later,
   // and DrukZakonczony comes when the print has ended either way.
   void Button_drukujClick();
-  // Prints RichEdit1's text on `printer` (the part after the print dialog) as
+  // Prints RichEditDruk's text on `printer` (the part after the print dialog) as
   // a job named after the window's title (unless the job has a name), with
   // margins of at least kMinimalnyMargines; returns the number of pages
   // printed, 0 when the printer could not be used.

@@ -37,22 +37,22 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   setModal(true);
 
   // ---- panel 3: the installer password
-  GroupBox3 = Nazwany(new QGroupBox(this), "GroupBox3");
-  GroupBox3->setGeometry(8, 4, 253, kWysokoscPanelu3);
+  GroupBoxHaslo = Nazwany(new QGroupBox(this), "GroupBoxHaslo");
+  GroupBoxHaslo->setGeometry(8, 4, 253, kWysokoscPanelu3);
 
-  Label239 = Nazwany(new QLabel(GroupBox3), "Label239");
-  Label239->setGeometry(12, 45, 136, 16);
-  Label239->setFont(Czcionka(13));
+  LabelHasloInstalatora = Nazwany(new QLabel(GroupBoxHaslo), "LabelHasloInstalatora");
+  LabelHasloInstalatora->setGeometry(12, 45, 136, 16);
+  LabelHasloInstalatora->setFont(Czcionka(13));
   {
-    QPalette p = Label239->palette();
+    QPalette p = LabelHasloInstalatora->palette();
     p.setColor(QPalette::WindowText, Qt::black);
-    Label239->setPalette(p);
+    LabelHasloInstalatora->setPalette(p);
   }
 
   // The password box and, below it, the box for the new password typed again:
   // the same font, colours, length and key filter.
   auto poleHasla = [this](const char* nazwa, int y) {
-    auto* pole = Nazwany(new QLineEdit(GroupBox3), nazwa);
+    auto* pole = Nazwany(new QLineEdit(GroupBoxHaslo), nazwa);
     pole->setGeometry(183, y, 40, 21);
     pole->setFont(Czcionka(11));
     pole->setMaxLength(zasady::kCyfrKodu);
@@ -69,26 +69,26 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   };
   D1_Edit_Parametry_Haslo_Instalatora = poleHasla("D1_Edit_Parametry_Haslo_Instalatora", 43);
   D1_Edit_Parametry_Haslo_Instalatora->setText(preferences::DefaultPasswordNew());
-  Label239->setBuddy(D1_Edit_Parametry_Haslo_Instalatora);
+  LabelHasloInstalatora->setBuddy(D1_Edit_Parametry_Haslo_Instalatora);
 
-  Label_Powtorz_Haslo = Nazwany(new QLabel(GroupBox3), "Label_Powtorz_Haslo");
+  Label_Powtorz_Haslo = Nazwany(new QLabel(GroupBoxHaslo), "Label_Powtorz_Haslo");
   Label_Powtorz_Haslo->setGeometry(12, 45 + kWierszPowtorzenia, 136, 16);
-  Label_Powtorz_Haslo->setFont(Label239->font());
-  Label_Powtorz_Haslo->setPalette(Label239->palette());
+  Label_Powtorz_Haslo->setFont(LabelHasloInstalatora->font());
+  Label_Powtorz_Haslo->setPalette(LabelHasloInstalatora->palette());
   D1_Edit_Powtorz_Haslo = poleHasla("D1_Edit_Powtorz_Haslo", 43 + kWierszPowtorzenia);
   Label_Powtorz_Haslo->setBuddy(D1_Edit_Powtorz_Haslo);
   Label_Powtorz_Haslo->hide();
   D1_Edit_Powtorz_Haslo->hide();
 
   D1_Button_Zatwierdz_zmiane_Parametrow =
-      Nazwany(new QPushButton(GroupBox3), "D1_Button_Zatwierdz_zmiane_Parametrow");
+      Nazwany(new QPushButton(GroupBoxHaslo), "D1_Button_Zatwierdz_zmiane_Parametrow");
   D1_Button_Zatwierdz_zmiane_Parametrow->setGeometry(8, 88, 146, 26);
   D1_Button_Zatwierdz_zmiane_Parametrow->setDefault(true);
   connect(D1_Button_Zatwierdz_zmiane_Parametrow, &QPushButton::clicked, this,
           [this] { D1_Button_Zatwierdz_zmiane_ParametrowClick(); });
 
   D1_Button_Anuluj_zmiane_Parametrow =
-      Nazwany(new QPushButton(GroupBox3), "D1_Button_Anuluj_zmiane_Parametrow");
+      Nazwany(new QPushButton(GroupBoxHaslo), "D1_Button_Anuluj_zmiane_Parametrow");
   D1_Button_Anuluj_zmiane_Parametrow->setGeometry(160, 88, 84, 26);
   // Enter on a focused button presses that button; elsewhere it presses the
   // confirm button, the dialog's default.
@@ -100,24 +100,24 @@ TForm_Panel_Edycji::TForm_Panel_Edycji(QWidget* parent) : QDialog(parent) {
   setTabOrder(D1_Button_Zatwierdz_zmiane_Parametrow, D1_Button_Anuluj_zmiane_Parametrow);
 
   // ---- panel 5: the update page
-  GroupBox5 = Nazwany(new QGroupBox(this), "GroupBox5");
-  GroupBox5->setGeometry(8, 4, 311, 219);
-  GroupBox5->hide();
+  GroupBoxWersja = Nazwany(new QGroupBox(this), "GroupBoxWersja");
+  GroupBoxWersja->setGeometry(8, 4, 311, 219);
+  GroupBoxWersja->hide();
 
-  Button_sprawdz_wersje = Nazwany(new QPushButton(GroupBox5), "Button_sprawdz_wersje");
+  Button_sprawdz_wersje = Nazwany(new QPushButton(GroupBoxWersja), "Button_sprawdz_wersje");
   Button_sprawdz_wersje->setGeometry(106, 182, 100, 25);
   Button_sprawdz_wersje->setText(QStringLiteral("OK"));
   Button_sprawdz_wersje->setAutoDefault(true);
   connect(Button_sprawdz_wersje, &QPushButton::clicked, this, [this] { Button_sprawdz_wersjeClick(); });
 
-  GroupBox6 = Nazwany(new QGroupBox(GroupBox5), "GroupBox6");
-  GroupBox6->setGeometry(16, 20, 278, 150);
+  GroupBoxPrzegladarka = Nazwany(new QGroupBox(GroupBoxWersja), "GroupBoxPrzegladarka");
+  GroupBoxPrzegladarka->setGeometry(16, 20, 278, 150);
 
   // Wider than its frame, which clips it.
-  WebBrowser1 = Nazwany(new TWebView(GroupBox6), "WebBrowser1");
-  WebBrowser1->setGeometry(0, 0, 300, 150);
+  WebBrowserWersja = Nazwany(new TWebView(GroupBoxPrzegladarka), "WebBrowserWersja");
+  WebBrowserWersja->setGeometry(0, 0, 300, 150);
 
-  setFixedSize(GroupBox3->width() + 16, GroupBox3->height() + 12);
+  setFixedSize(GroupBoxHaslo->width() + 16, GroupBoxHaslo->height() + 12);
 }
 
 int TForm_Panel_Edycji::PowodOdmowy(const QString& nowe, const QString& powtorzone) {
@@ -133,8 +133,8 @@ QString TForm_Panel_Edycji::UzupelnijZerami(const QString& text) {
 
 void TForm_Panel_Edycji::FormShow() {
   if (Tag == 3) {
-    GroupBox5->hide();
-    GroupBox3->show();
+    GroupBoxWersja->hide();
+    GroupBoxHaslo->show();
     // The box keeps its text between showings; it is shown wholly selected,
     // so typing replaces it.
     D1_Edit_Parametry_Haslo_Instalatora->setFocus();
@@ -143,38 +143,38 @@ void TForm_Panel_Edycji::FormShow() {
     D1_Edit_Powtorz_Haslo->clear();
     D1_Button_Anuluj_zmiane_Parametrow->setText(Komunikat(kom::Anuluj));
   } else if (Tag == 5) {
-    GroupBox3->hide();
-    GroupBox5->show();
-    WebBrowser1->Navigate(AdresSprawdzeniaWersji());
+    GroupBoxHaslo->hide();
+    GroupBoxWersja->show();
+    WebBrowserWersja->Navigate(AdresSprawdzeniaWersji());
   }
 }
 
 void TForm_Panel_Edycji::UstawTryb(bool bezZapisu) {
   if (bezZapisu) {
     setWindowTitle(Komunikat(kom::HasloInstalatora));
-    Label239->setText(Komunikat(kom::HasloInstalatora));
+    LabelHasloInstalatora->setText(Komunikat(kom::HasloInstalatora));
     D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::Ok));
   } else {
     setWindowTitle(Komunikat(kom::ZmianaHasla));
-    Label239->setText(Komunikat(kom::NoweHasloInstalatora));
+    LabelHasloInstalatora->setText(Komunikat(kom::NoweHasloInstalatora));
     D1_Button_Zatwierdz_zmiane_Parametrow->setText(Komunikat(kom::ZapiszDoPanelu));
   }
   Label_Powtorz_Haslo->setText(Komunikat(kom::PowtorzNoweHaslo));
-  D1_Edit_Parametry_Haslo_Instalatora->setAccessibleName(Label239->text());
+  D1_Edit_Parametry_Haslo_Instalatora->setAccessibleName(LabelHasloInstalatora->text());
   D1_Edit_Powtorz_Haslo->setAccessibleName(Label_Powtorz_Haslo->text());
   Label_Powtorz_Haslo->setHidden(bezZapisu);
   D1_Edit_Powtorz_Haslo->setHidden(bezZapisu);
 
   // Change mode: the second row between the first and the buttons.
   const int dodatek = bezZapisu ? 0 : kWierszPowtorzenia;
-  GroupBox3->resize(GroupBox3->width(), kWysokoscPanelu3 + dodatek);
+  GroupBoxHaslo->resize(GroupBoxHaslo->width(), kWysokoscPanelu3 + dodatek);
   D1_Button_Zatwierdz_zmiane_Parametrow->move(D1_Button_Zatwierdz_zmiane_Parametrow->x(), 88 + dodatek);
   D1_Button_Anuluj_zmiane_Parametrow->move(D1_Button_Anuluj_zmiane_Parametrow->x(), 88 + dodatek);
-  if (Tag == 3) setFixedSize(GroupBox3->width() + 16, GroupBox3->height() + 12);
+  if (Tag == 3) setFixedSize(GroupBoxHaslo->width() + 16, GroupBoxHaslo->height() + 12);
 
   // A caption longer than its place (German) grows up to the password box.
-  const int najdalej = D1_Edit_Parametry_Haslo_Instalatora->x() - 4 - Label239->x();
-  for (QLabel* l : {Label239, Label_Powtorz_Haslo})
+  const int najdalej = D1_Edit_Parametry_Haslo_Instalatora->x() - 4 - LabelHasloInstalatora->x();
+  for (QLabel* l : {LabelHasloInstalatora, Label_Powtorz_Haslo})
     l->resize(std::clamp(l->sizeHint().width(), 136, najdalej), l->height());
 }
 
@@ -222,7 +222,7 @@ void TForm_Panel_Edycji::D1_Button_Zatwierdz_zmiane_ParametrowClick() {
     Zakoncz();
 }
 
-bool TForm_Panel_Edycji::Czeka() const { return !GroupBox3->isEnabled(); }
+bool TForm_Panel_Edycji::Czeka() const { return !GroupBoxHaslo->isEnabled(); }
 
 void TForm_Panel_Edycji::Zakoncz() {
   if (isVisible()) done(QDialog::Accepted);

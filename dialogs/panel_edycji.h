@@ -23,18 +23,18 @@ class TForm_Panel_Edycji : public QDialog {
 
   int Tag = 0;  // the panel shown
 
-  QGroupBox* GroupBox3 = nullptr;
-  QLabel* Label239 = nullptr;
+  QGroupBox* GroupBoxHaslo = nullptr;
+  QLabel* LabelHasloInstalatora = nullptr;
   QLineEdit* D1_Edit_Parametry_Haslo_Instalatora = nullptr;
   // The new password typed a second time: shown in change mode only.
   QLabel* Label_Powtorz_Haslo = nullptr;
   QLineEdit* D1_Edit_Powtorz_Haslo = nullptr;
   QPushButton* D1_Button_Zatwierdz_zmiane_Parametrow = nullptr;
   QPushButton* D1_Button_Anuluj_zmiane_Parametrow = nullptr;
-  QGroupBox* GroupBox5 = nullptr;
+  QGroupBox* GroupBoxWersja = nullptr;
   QPushButton* Button_sprawdz_wersje = nullptr;
-  QGroupBox* GroupBox6 = nullptr;
-  TWebView* WebBrowser1 = nullptr;
+  QGroupBox* GroupBoxPrzegladarka = nullptr;
+  TWebView* WebBrowserWersja = nullptr;
 
   void FormShow();
   // The password panel's captions for its mode, set by the window before it

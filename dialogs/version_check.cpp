@@ -13,6 +13,6 @@ QString TForm_Panel_Edycji::AdresSprawdzeniaWersji() {
 }
 
 void TForm_Panel_Edycji::Button_sprawdz_wersjeClick() {
-  if (WebBrowser1) WebBrowser1->Navigate(QStringLiteral("about:blank"));
+  if (WebBrowserWersja) WebBrowserWersja->Navigate(QStringLiteral("about:blank"));
   close();
 }

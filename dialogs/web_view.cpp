@@ -18,7 +18,7 @@ constexpr auto kPusta = "about:blank";
 }  // namespace
 
 TWebView::TWebView(QWidget* parent) : QTextBrowser(parent) {
-  setObjectName(QStringLiteral("WebBrowser1"));
+  setObjectName(QStringLiteral("WebBrowserWersja"));
   setOpenLinks(false);
   setOpenExternalLinks(false);
   // A link on the page opens in the same view, as in a browser frame.

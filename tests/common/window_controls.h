@@ -28,26 +28,26 @@
 class TDostepDoOkna {
  public:
   explicit TDostepDoOkna(TMain* m)
-      : StringGrid1(m->StringGrid1), OpenDialog1(m->OpenDialog1), SaveDialog1(m->SaveDialog1), m_(m) {
-    PageControl2 = K<QTabWidget>("PageControl2");
-    TabSheet10 = K<QWidget>("TabSheet10");
-    TabSheet11 = K<QWidget>("TabSheet11");
-    StatusBar1 = K<QStatusBar>("StatusBar1");
+      : SiatkaPamieci(m->SiatkaPamieci), DialogOtworz(m->DialogOtworz), DialogZapisz(m->DialogZapisz), m_(m) {
+    ZakladkiOkna = K<QTabWidget>("ZakladkiOkna");
+    StronaUstawien = K<QWidget>("StronaUstawien");
+    StronaPamieci = K<QWidget>("StronaPamieci");
+    PasekStanu = K<QStatusBar>("PasekStanu");
     RadioGroup_Wyjscie_EZ_TR = K<TRadioGroup>("RadioGroup_Wyjscie_EZ_TR");
     RadioGroup_Wyjscie_EZ_PK = K<TRadioGroup>("RadioGroup_Wyjscie_EZ_PK");
-    GroupBox1 = K<QGroupBox>("GroupBox1");
-    Label267 = K<QLabel>("Label267");
-    ComboBox1 = K<QComboBox>("ComboBox1");
-    Label262 = K<QLabel>("Label262");
-    ComboBox2 = K<QComboBox>("ComboBox2");
-    CheckBox1 = K<QCheckBox>("CheckBox1");
+    GroupBoxUstawieniaDodatkowe = K<QGroupBox>("GroupBoxUstawieniaDodatkowe");
+    LabelOtwieranie = K<QLabel>("LabelOtwieranie");
+    ComboBoxOtwieranie = K<QComboBox>("ComboBoxOtwieranie");
+    LabelOpoznienie = K<QLabel>("LabelOpoznienie");
+    ComboBoxOpoznienie = K<QComboBox>("ComboBoxOpoznienie");
+    CheckBoxBlokada = K<QCheckBox>("CheckBoxBlokada");
     Modul_KRD = K<QGroupBox>("Modul_KRD");
     Panel_pod_haslem = K<QFrame>("Panel_pod_haslem");
     Label_haslo = K<QLabel>("Label_haslo");
     Edit_haslo = K<QLineEdit>("Edit_haslo");
     Button_zmien_haslo = K<QPushButton>("Button_zmien_haslo");
-    Button1 = K<QPushButton>("Button1");
-    Button2 = K<QPushButton>("Button2");
+    ButtonOdczyt = K<QPushButton>("ButtonOdczyt");
+    ButtonZapis = K<QPushButton>("ButtonZapis");
     for (int o = 0; o < 4; ++o) {
       const size_t i = static_cast<size_t>(o);
       GroupBox_Ustawienia[i] = K<QGroupBox>(o < 3 ? QStringLiteral("GroupBox_Ustawienia_Lokalu%1").arg(o + 1)
@@ -59,83 +59,83 @@ class TDostepDoOkna {
     for (int k = 0; k < 40; ++k)
       EditKarty[static_cast<size_t>(k)] =
           K<QLineEdit>(QStringLiteral("Edit%1").arg(k, 2, 10, QLatin1Char('0')));
-    GroupBox2 = K<QGroupBox>("GroupBox2");
+    GroupBoxStanPolaczenia = K<QGroupBox>("GroupBoxStanPolaczenia");
     Pokaz_poloczenie = K<QLineEdit>("Pokaz_poloczenie");
     LabelPolacz = K<QLabel>("LabelPolacz");
     LabelProgres = K<QLabel>("LabelProgres");
     PanelButtons = K<QGroupBox>("PanelButtons");
     ButtonDodaj = K<QPushButton>("ButtonDodaj");
     ButtonKasuj = K<QPushButton>("ButtonKasuj");
-    Plik1 = K<QMenu>("Plik1");
-    Otwrz1 = K<QAction>("Otwrz1");
-    Zapisz1 = K<QAction>("Zapisz1");
-    Zapiszjako1 = K<QAction>("Zapiszjako1");
-    KopieStacji1 = K<QAction>("KopieStacji1");
-    MenuKreska1 = K<QAction>("MenuKreska1");
-    Wyjcie1 = K<QAction>("Wyjcie1");
+    MenuPlik = K<QMenu>("MenuPlik");
+    AkcjaOtworz = K<QAction>("AkcjaOtworz");
+    AkcjaZapisz = K<QAction>("AkcjaZapisz");
+    AkcjaZapiszJako = K<QAction>("AkcjaZapiszJako");
+    AkcjaKopieStacji = K<QAction>("AkcjaKopieStacji");
+    KreskaMenuPlik = K<QAction>("KreskaMenuPlik");
+    AkcjaZamknij = K<QAction>("AkcjaZamknij");
     Jezyk = K<QMenu>("Jezyk");
     for (int j = 0; j < 6; ++j) JezykN[static_cast<size_t>(j)] = K<QAction>(QStringLiteral("Jezyk%1").arg(j));
-    Test1 = K<QMenu>("Test1");
-    About1 = K<QMenu>("About1");
-    OUSB1 = K<QAction>("OUSB1");
-    Onas1 = K<QAction>("Onas1");
-    SprWersj2 = K<QAction>("SprWersj2");
+    MenuTest = K<QMenu>("MenuTest");
+    MenuInfo = K<QMenu>("MenuInfo");
+    AkcjaOUsb = K<QAction>("AkcjaOUsb");
+    AkcjaONas = K<QAction>("AkcjaONas");
+    AkcjaSprawdzWersje = K<QAction>("AkcjaSprawdzWersje");
     TimerCheck = K<QTimer>("TimerCheck");
   }
 
   TMain* Okno() const { return m_; }
   QLineEdit* KartaBox(int owner, int slot) const { return EditKarty[static_cast<size_t>(10 * owner + slot)]; }
 
-  QTabWidget* PageControl2;
-  QWidget* TabSheet10;
-  QWidget* TabSheet11;
-  QStatusBar* StatusBar1;
+  QTabWidget* ZakladkiOkna;
+  QWidget* StronaUstawien;
+  QWidget* StronaPamieci;
+  QStatusBar* PasekStanu;
   TRadioGroup* RadioGroup_Wyjscie_EZ_TR;
   TRadioGroup* RadioGroup_Wyjscie_EZ_PK;
-  QGroupBox* GroupBox1;
-  QLabel* Label267;
-  QComboBox* ComboBox1;
-  QLabel* Label262;
-  QComboBox* ComboBox2;
-  QCheckBox* CheckBox1;
+  QGroupBox* GroupBoxUstawieniaDodatkowe;
+  QLabel* LabelOtwieranie;
+  QComboBox* ComboBoxOtwieranie;
+  QLabel* LabelOpoznienie;
+  QComboBox* ComboBoxOpoznienie;
+  QCheckBox* CheckBoxBlokada;
   QGroupBox* Modul_KRD;
   QFrame* Panel_pod_haslem;
   QLabel* Label_haslo;
   QLineEdit* Edit_haslo;
   QPushButton* Button_zmien_haslo;
-  QPushButton* Button1;
-  QPushButton* Button2;
+  QPushButton* ButtonOdczyt;
+  QPushButton* ButtonZapis;
   std::array<QGroupBox*, 4> GroupBox_Ustawienia{};
   std::array<QLabel*, 4> LabelKodu{};
   std::array<QLineEdit*, 4> Edit_kod_lokalu{};
   std::array<TRadioGroup*, 4> Radio_group_Karty{};
   std::array<QLineEdit*, 40> EditKarty{};
-  QGroupBox* GroupBox2;
+  QGroupBox* GroupBoxStanPolaczenia;
   QLineEdit* Pokaz_poloczenie;
   QLabel* LabelPolacz;
   QLabel* LabelProgres;
   QGroupBox* PanelButtons;
   QPushButton* ButtonDodaj;
   QPushButton* ButtonKasuj;
-  QMenu* Plik1;
-  QAction* Otwrz1;
-  QAction* Zapisz1;
-  QAction* Zapiszjako1;
-  QAction* KopieStacji1;
-  QAction* MenuKreska1;
-  QAction* Wyjcie1;
+  QMenu* MenuPlik;
+  QAction* AkcjaOtworz;
+  QAction* AkcjaZapisz;
+  QAction* AkcjaZapiszJako;
+  QAction* AkcjaKopieStacji;
+  QAction* KreskaMenuPlik;
+  QAction* AkcjaZamknij;
   QMenu* Jezyk;
   std::array<QAction*, 6> JezykN{};
-  QMenu* Test1;
-  QMenu* About1;
-  QAction* OUSB1;
-  QAction* Onas1;
-  QAction* SprWersj2;
+  QMenu* MenuTest;
+  QMenu* MenuInfo;
+  QAction* AkcjaOUsb;
+  QAction* AkcjaONas;
+  QAction* AkcjaSprawdzWersje;
   QTimer* TimerCheck;  // the monitor's timer, the controller's
   // Built on first use: reaching them builds them, as the window does.
-  const TNaZadanie<QTableWidget>& StringGrid1;
-  const TNaZadanie<QFileDialog>& OpenDialog1;
-  const TNaZadanie<QFileDialog>& SaveDialog1;
+  const TNaZadanie<QTableWidget>& SiatkaPamieci;
+  const TNaZadanie<QFileDialog>& DialogOtworz;
+  const TNaZadanie<QFileDialog>& DialogZapisz;
 
  private:
   template <class T>

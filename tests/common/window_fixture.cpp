@@ -208,7 +208,7 @@ void TOknoTest::OdczytajStacje() {
   ASSERT_NE(Main, nullptr);
   Okno().Edit_haslo->setText(panel_->Station.Password());
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());

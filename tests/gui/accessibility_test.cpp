@@ -57,9 +57,9 @@ class TDostepnosc : public TOknoTest {
   void OdwiedzStronePamieci() {
     ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nmemstate=1\n"));
     UtworzOknaPonownie();
-    Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
+    Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci);
     CzekajNaWymiane();
-    Okno().PageControl2->setCurrentWidget(Okno().TabSheet10);
+    Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaUstawien);
     Okno().TimerCheck->stop();
   }
 };
@@ -97,11 +97,11 @@ TEST_F(TDostepnosc, ControlsAreNamedAfterWhatTheyAreInTheWindowsLanguage) {
       {"Modul_KRD", [m] { return Okno().Modul_KRD; }, "Komunikacja z panelem", "Communication with panel",
        Komunikat(35, kNiemiecki).trimmed()},
       {"PanelButtons", [m] { return Okno().PanelButtons; }, "Karty", "Cards", "RFID Transponder"},
-      {"Button1", [m] { return Okno().Button1; }, "Odczyt ustawień", "Read settings",
+      {"ButtonOdczyt", [m] { return Okno().ButtonOdczyt; }, "Odczyt ustawień", "Read settings",
        Komunikat(36, kNiemiecki)},
       {"ButtonDodaj", [m] { return Okno().ButtonDodaj; }, "Dodaj kartę", "Add card",
        Komunikat(79, kNiemiecki)},
-      {"StringGrid1", [m] { return Okno().StringGrid1; }, "Stan Pamięci", "Memory status",
+      {"SiatkaPamieci", [m] { return Okno().SiatkaPamieci; }, "Stan Pamięci", "Memory status",
        Komunikat(16, kNiemiecki)},
       // Before the first tick the indicator is empty: it is named by the status it stands for.
       {"Pokaz_poloczenie", [m] { return Okno().Pokaz_poloczenie; },
@@ -133,10 +133,10 @@ TEST_F(TDostepnosc, EveryInputButtonAndGroupHasADistinctName) {
     SCOPED_TRACE(jezyk);
     Okno().JezykN[static_cast<size_t>(jezyk)]->trigger();
     QList<QWidget*> kontrolki;
-    for (auto* w : Okno().TabSheet10->findChildren<QLineEdit*>()) kontrolki << w;
-    for (auto* w : Okno().TabSheet10->findChildren<QAbstractButton*>()) kontrolki << w;
-    for (auto* w : Okno().TabSheet10->findChildren<QGroupBox*>()) kontrolki << w;
-    kontrolki << Okno().StringGrid1;
+    for (auto* w : Okno().StronaUstawien->findChildren<QLineEdit*>()) kontrolki << w;
+    for (auto* w : Okno().StronaUstawien->findChildren<QAbstractButton*>()) kontrolki << w;
+    for (auto* w : Okno().StronaUstawien->findChildren<QGroupBox*>()) kontrolki << w;
+    kontrolki << Okno().SiatkaPamieci;
     ASSERT_EQ(kontrolki.size(), 46 + 50 + 14 + 1);  // boxes; buttons, check box, radio items; groups; grid
 
     QSet<QString> nazwy;
@@ -150,9 +150,9 @@ TEST_F(TDostepnosc, EveryInputButtonAndGroupHasADistinctName) {
     }
     // On this desktop a drop-down list reads its current item as its name and
     // is named by the label tied to it.
-    EXPECT_TRUE(Etykiety(Okno().ComboBox1).contains(Komunikat(52, jezyk)));
-    EXPECT_TRUE(Etykiety(Okno().ComboBox2).contains(Komunikat(53, jezyk)));
-    EXPECT_EQ(Okno().ComboBox1->accessibleName(), Komunikat(52, jezyk));
+    EXPECT_TRUE(Etykiety(Okno().ComboBoxOtwieranie).contains(Komunikat(52, jezyk)));
+    EXPECT_TRUE(Etykiety(Okno().ComboBoxOpoznienie).contains(Komunikat(53, jezyk)));
+    EXPECT_EQ(Okno().ComboBoxOtwieranie->accessibleName(), Komunikat(52, jezyk));
   }
 }
 
@@ -160,8 +160,8 @@ TEST_F(TDostepnosc, EveryInputButtonAndGroupHasADistinctName) {
 // (and the label's mnemonic) leads from one to the other.
 TEST_F(TDostepnosc, LabelsAreTiedToTheBoxesTheyName) {
   EXPECT_EQ(Okno().Label_haslo->buddy(), Okno().Edit_haslo);
-  EXPECT_EQ(Okno().Label267->buddy(), Okno().ComboBox1);
-  EXPECT_EQ(Okno().Label262->buddy(), Okno().ComboBox2);
+  EXPECT_EQ(Okno().LabelOtwieranie->buddy(), Okno().ComboBoxOtwieranie);
+  EXPECT_EQ(Okno().LabelOpoznienie->buddy(), Okno().ComboBoxOpoznienie);
   for (size_t o = 0; o < 4; ++o) {
     EXPECT_EQ(Okno().LabelKodu[o]->buddy(), Okno().Edit_kod_lokalu[o]) << o;
     EXPECT_TRUE(Etykiety(Okno().Edit_kod_lokalu[o]).contains(Komunikat(48))) << o;
@@ -245,13 +245,13 @@ class TDostepnoscSiatki : public TOknoTest {
     UtworzOknaPonownie();
     for (int i = 0; i < 256; ++i) panel_->Station.Memory[size_t(i)] = quint8(255 - i);
     panel_->Station.SetPassword(Okno().Edit_haslo->text());
-    Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
+    Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci);
     CzekajNaWymiane();
   }
 };
 
 TEST_F(TDostepnoscSiatki, FirstRowAndColumnAreReadAsHeadersOfTheBytes) {
-  QAccessibleInterface* siatka = Dostep(Okno().StringGrid1);
+  QAccessibleInterface* siatka = Dostep(Okno().SiatkaPamieci);
   ASSERT_NE(siatka, nullptr);
   EXPECT_EQ(siatka->role(), QAccessible::Table);
   QAccessibleTableInterface* tabela = siatka->tableInterface();
@@ -296,7 +296,7 @@ TEST_F(TDostepnoscSiatki, FirstRowAndColumnAreReadAsHeadersOfTheBytes) {
 }
 
 TEST_F(TDostepnoscSiatki, ChildrenWalkTheGridHeaderRowFirstAndEachRowLedByItsHeader) {
-  QAccessibleInterface* siatka = Dostep(Okno().StringGrid1);
+  QAccessibleInterface* siatka = Dostep(Okno().SiatkaPamieci);
   ASSERT_EQ(siatka->childCount(), 17 * 17);
   EXPECT_EQ(siatka->child(0)->role(), QAccessible::Pane);  // the corner
   for (int c = 1; c <= 16; ++c) {
@@ -313,9 +313,9 @@ TEST_F(TDostepnoscSiatki, ChildrenWalkTheGridHeaderRowFirstAndEachRowLedByItsHea
 }
 
 TEST_F(TDostepnoscSiatki, SelectionIsReportedInBytes) {
-  QAccessibleTableInterface* tabela = Dostep(Okno().StringGrid1)->tableInterface();
+  QAccessibleTableInterface* tabela = Dostep(Okno().SiatkaPamieci)->tableInterface();
   ASSERT_NE(tabela, nullptr);
-  Okno().StringGrid1->clearSelection();
+  Okno().SiatkaPamieci->clearSelection();
   EXPECT_EQ(tabela->selectedCellCount(), 0);
   EXPECT_TRUE(tabela->selectRow(3));
   EXPECT_TRUE(tabela->isRowSelected(3));
@@ -324,7 +324,7 @@ TEST_F(TDostepnoscSiatki, SelectionIsReportedInBytes) {
   EXPECT_EQ(tabela->selectedCellCount(), 16);
   EXPECT_TRUE(tabela->cellAt(3, 7)->tableCellInterface()->isSelected());
   // The grid's own header cells are never part of the selection.
-  EXPECT_FALSE(Okno().StringGrid1->item(4, 0) && Okno().StringGrid1->item(4, 0)->isSelected());
+  EXPECT_FALSE(Okno().SiatkaPamieci->item(4, 0) && Okno().SiatkaPamieci->item(4, 0)->isSelected());
   EXPECT_TRUE(tabela->unselectRow(3));
   EXPECT_EQ(tabela->selectedCellCount(), 0);
   EXPECT_FALSE(tabela->selectRow(16));

@@ -58,9 +58,9 @@ class AboutTest : public TOknoTest {
       auto* about = qobject_cast<TAbout*>(d);
       EXPECT_NE(about, nullptr) << d->objectName().toStdString();
       if (about) look(about);
-      Nacisnij(d, QStringLiteral("Button1"));
+      Nacisnij(d, QStringLiteral("ButtonZamknij"));
     });
-    Okno().Onas1->trigger();
+    Okno().AkcjaONas->trigger();
     Poczekaj();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(About->isVisible());
@@ -77,35 +77,36 @@ TEST_F(AboutTest, PicturesFollowTheLanguage) {
     const char* onTop;  // the picture the user sees
   };
   // In a sequence, so that a showing starts again from the initial state.
-  const Przypadek cases[] = {{0, true, false, false, "Image1"}, {1, false, true, false, "Image2"},
-                             {2, false, false, true, "Image3"}, {3, true, true, true, "Image2"},
-                             {0, true, false, false, "Image1"}, {4, true, true, true, "Image2"},
-                             {5, true, true, true, "Image2"},   {2, false, false, true, "Image3"}};
+  const Przypadek cases[] = {
+      {0, true, false, false, "ImagePolski"},    {1, false, true, false, "ImageAngielski"},
+      {2, false, false, true, "ImageNiemiecki"}, {3, true, true, true, "ImageAngielski"},
+      {0, true, false, false, "ImagePolski"},    {4, true, true, true, "ImageAngielski"},
+      {5, true, true, true, "ImageAngielski"},   {2, false, false, true, "ImageNiemiecki"}};
   for (const Przypadek& c : cases) {
     Nr_Jezyka = c.jezyk;
     PokazAbout([&](TAbout* a) {
       EXPECT_EQ(a->windowTitle(), QStringLiteral("About us")) << c.jezyk;
-      EXPECT_EQ(a->Image1->isVisible(), c.pl) << c.jezyk;
-      EXPECT_EQ(a->Image2->isVisible(), c.en) << c.jezyk;
-      EXPECT_EQ(a->Image3->isVisible(), c.de) << c.jezyk;
-      QWidget* top = a->Panel1->childAt(100, 100);
+      EXPECT_EQ(a->ImagePolski->isVisible(), c.pl) << c.jezyk;
+      EXPECT_EQ(a->ImageAngielski->isVisible(), c.en) << c.jezyk;
+      EXPECT_EQ(a->ImageNiemiecki->isVisible(), c.de) << c.jezyk;
+      QWidget* top = a->PanelONas->childAt(100, 100);
       ASSERT_NE(top, nullptr);
       EXPECT_EQ(top->objectName(), QString::fromLatin1(c.onTop)) << c.jezyk;
       // The labels and the button lie over the picture.
-      EXPECT_EQ(a->Panel1->childAt(a->Label6->geometry().center()), a->Label6);
-      EXPECT_EQ(a->Panel1->childAt(a->Button1->geometry().center()), a->Button1);
+      EXPECT_EQ(a->PanelONas->childAt(a->LabelWww->geometry().center()), a->LabelWww);
+      EXPECT_EQ(a->PanelONas->childAt(a->ButtonZamknij->geometry().center()), a->ButtonZamknij);
     });
   }
 }
 
 TEST_F(AboutTest, WindowAndPictures) {
   EXPECT_EQ(About->size(), QSize(663, 320));  // the panel inside a 2-pixel border
-  EXPECT_EQ(About->Panel1->geometry(), QRect(2, 2, 659, 316));
-  EXPECT_EQ(About->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+  EXPECT_EQ(About->PanelONas->geometry(), QRect(2, 2, 659, 316));
+  EXPECT_EQ(About->PanelONas->palette().color(QPalette::Window), QColor(Qt::white));
   About->PokazObrazJezyka(1);  // the pictures are decoded when the window is first brought up
   QImage shown[3];
   int i = 0;
-  for (QLabel* img : {About->Image1, About->Image2, About->Image3}) {
+  for (QLabel* img : {About->ImagePolski, About->ImageAngielski, About->ImageNiemiecki}) {
     const QPixmap pm = img->pixmap();
     ASSERT_FALSE(pm.isNull()) << img->objectName().toStdString();
     EXPECT_EQ(pm.size(), QSize(656, 313));
@@ -129,16 +130,16 @@ TEST_F(AboutTest, LinksGoToTheDesktopWithTheFixedSubject) {
     Nr_Jezyka = jezyk;
     otwarte_.clear();
     PokazAbout([&](TAbout* a) {
-      EXPECT_EQ(a->Label6->text(), QStringLiteral("www.vestino.example"));
-      EXPECT_EQ(a->Label3->text(), QStringLiteral("biuro@vestino.example"));
-      EXPECT_EQ(a->Label7->text(), QStringLiteral("serwis@vestino.example"));
-      for (QLabel* l : {a->Label6, a->Label7, a->Label3}) {
+      EXPECT_EQ(a->LabelWww->text(), QStringLiteral("www.vestino.example"));
+      EXPECT_EQ(a->LabelPocztyBiura->text(), QStringLiteral("biuro@vestino.example"));
+      EXPECT_EQ(a->LabelPocztySerwisu->text(), QStringLiteral("serwis@vestino.example"));
+      for (QLabel* l : {a->LabelWww, a->LabelPocztySerwisu, a->LabelPocztyBiura}) {
         EXPECT_TRUE(l->font().bold() && l->font().underline());
         EXPECT_EQ(l->font().pixelSize(), 16);
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_EQ(l->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_GE(l->width(), l->sizeHint().width()) << "address cut";
-        EXPECT_LT(l->geometry().right(), a->Panel1->width()) << "address beyond the panel";
+        EXPECT_LT(l->geometry().right(), a->PanelONas->width()) << "address beyond the panel";
         QTest::mouseClick(l, Qt::LeftButton);
         EXPECT_TRUE(a->isVisible()) << "the window stays open";
       }
@@ -157,8 +158,8 @@ TEST_F(AboutTest, LinksGoToTheDesktopWithTheFixedSubject) {
   // A press that is dragged off the label before release opens nothing.
   otwarte_.clear();
   PokazAbout([&](TAbout* a) {
-    QTest::mousePress(a->Label6, Qt::LeftButton);
-    QTest::mouseRelease(a->Label6, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mousePress(a->LabelWww, Qt::LeftButton);
+    QTest::mouseRelease(a->LabelWww, Qt::LeftButton, {}, QPoint(-5, -5));
   });
   EXPECT_TRUE(otwarte_.empty());
 }
@@ -211,9 +212,9 @@ class UsbTest : public TOknoTest {
       auto* w = qobject_cast<TO_USB*>(d);
       EXPECT_NE(w, nullptr);
       if (w) look(w);
-      Nacisnij(d, QStringLiteral("Button1"));
+      Nacisnij(d, QStringLiteral("ButtonZamknij"));
     });
-    Okno().OUSB1->trigger();
+    Okno().AkcjaOUsb->trigger();
     Poczekaj();
     EXPECT_TRUE(seen);
   }
@@ -232,22 +233,22 @@ TEST_F(UsbTest, TextCaptionAndButtonFollowTheLanguage) {
     const char* marks[2];  // what the shown text must mention
   };
   const Przypadek cases[] = {
-      {0, "Memo1", "O USB", "Drukuj", {"/dev/ttyUSB0", "grupy \"dialout\""}},
-      {1, "Memo2", "USB", "Print", {"/dev/vestino-cable", "the group \"dialout\""}},
-      {2, "Memo3", "USB", "Drucken", {"Gruppe „dialout“", "/dev/vestino-cable"}},
-      {3, "Memo2", "?27", "?94", {"port=/dev/ttyUSB0", "vestino-cli status"}},
-      {5, "Memo2", "?27", "?94", {"60-vestino-pro.rules", "sudo usermod -aG dialout $USER"}},
-      {0, "Memo1", "O USB", "Drukuj", {"port=/dev/ttyUSB0", "vestino-cli status"}},
-      {2, "Memo3", "USB", "Drucken", {"port=/dev/ttyUSB0", "vestino-cli status"}},
+      {0, "MemoPolski", "O USB", "Drukuj", {"/dev/ttyUSB0", "grupy \"dialout\""}},
+      {1, "MemoAngielski", "USB", "Print", {"/dev/vestino-cable", "the group \"dialout\""}},
+      {2, "MemoNiemiecki", "USB", "Drucken", {"Gruppe „dialout“", "/dev/vestino-cable"}},
+      {3, "MemoAngielski", "?27", "?94", {"port=/dev/ttyUSB0", "vestino-cli status"}},
+      {5, "MemoAngielski", "?27", "?94", {"60-vestino-pro.rules", "sudo usermod -aG dialout $USER"}},
+      {0, "MemoPolski", "O USB", "Drukuj", {"port=/dev/ttyUSB0", "vestino-cli status"}},
+      {2, "MemoNiemiecki", "USB", "Drucken", {"port=/dev/ttyUSB0", "vestino-cli status"}},
   };
   for (const Przypadek& c : cases) {
     Nr_Jezyka = c.jezyk;
     PokazUsb([&](TO_USB* w) {
       EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption)) << c.jezyk;
       EXPECT_EQ(w->Button_drukuj->text(), QString::fromUtf8(c.print)) << c.jezyk;
-      EXPECT_EQ(w->Button1->text(), QStringLiteral("OK"));
+      EXPECT_EQ(w->ButtonZamknij->text(), QStringLiteral("OK"));
       int visible = 0;
-      for (QPlainTextEdit* m : {w->Memo1, w->Memo2, w->Memo3}) {
+      for (QPlainTextEdit* m : {w->MemoPolski, w->MemoAngielski, w->MemoNiemiecki}) {
         if (!m->isVisible()) continue;
         ++visible;
         EXPECT_EQ(m->objectName(), QString::fromLatin1(c.memo)) << c.jezyk;
@@ -258,7 +259,7 @@ TEST_F(UsbTest, TextCaptionAndButtonFollowTheLanguage) {
           EXPECT_FALSE(m->toPlainText().contains(QString::fromUtf8(foreign))) << foreign;
       }
       EXPECT_EQ(visible, 1) << c.jezyk;
-      EXPECT_FALSE(w->RichEdit1->isVisible());
+      EXPECT_FALSE(w->RichEditDruk->isVisible());
       EXPECT_EQ(w->size(), QSize(790, 451));
     });
   }
@@ -268,20 +269,20 @@ TEST_F(UsbTest, CancelPrintsNothing) {
   DrukujDoPdf(false);
   Nr_Jezyka = 0;
   QStringList bufor;
-  QObject::connect(O_USB->RichEdit1, &QTextEdit::textChanged,
-                   [&] { bufor << O_USB->RichEdit1->toPlainText(); });
+  QObject::connect(O_USB->RichEditDruk, &QTextEdit::textChanged,
+                   [&] { bufor << O_USB->RichEditDruk->toPlainText(); });
   PokazUsb([&](TO_USB* w) { QTest::mouseClick(w->Button_drukuj, Qt::LeftButton); });
   EXPECT_EQ(dialogi_, 1);
   EXPECT_FALSE(QFile::exists(pdf_));
   EXPECT_TRUE(bufor.isEmpty());
-  EXPECT_TRUE(O_USB->RichEdit1->toPlainText().isEmpty());
+  EXPECT_TRUE(O_USB->RichEditDruk->toPlainText().isEmpty());
 }
 
 TEST_F(UsbTest, ThePlatformsPrintDialogCancelledPrintsNothing) {
   Nr_Jezyka = 1;
   QStringList bufor;
-  QObject::connect(O_USB->RichEdit1, &QTextEdit::textChanged,
-                   [&] { bufor << O_USB->RichEdit1->toPlainText(); });
+  QObject::connect(O_USB->RichEditDruk, &QTextEdit::textChanged,
+                   [&] { bufor << O_USB->RichEditDruk->toPlainText(); });
   QString dialogName;
   NaDialog([](QWidget* d) {
     // Pressed once this answer has returned, so that the print dialog opens
@@ -292,13 +293,13 @@ TEST_F(UsbTest, ThePlatformsPrintDialogCancelledPrintsNothing) {
     dialogName = d->objectName();
     d->close();
   });
-  NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("Button1")); });
-  Okno().OUSB1->trigger();
+  NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("ButtonZamknij")); });
+  Okno().AkcjaOUsb->trigger();
   Poczekaj();
   EXPECT_TRUE(DialogiObsluzone());
-  EXPECT_EQ(dialogName, QStringLiteral("PrintDialog1"));
+  EXPECT_EQ(dialogName, QStringLiteral("DialogDrukuj"));
   EXPECT_TRUE(bufor.isEmpty());
-  EXPECT_TRUE(O_USB->RichEdit1->toPlainText().isEmpty());
+  EXPECT_TRUE(O_USB->RichEditDruk->toPlainText().isEmpty());
 }
 
 TEST_F(UsbTest, PrintsTheTextOfTheLanguageAndEmptiesTheBuffer) {
@@ -307,13 +308,13 @@ TEST_F(UsbTest, PrintsTheTextOfTheLanguageAndEmptiesTheBuffer) {
     int jezyk;
     QPlainTextEdit* TO_USB::*memo;
   };
-  for (const Przypadek& c : {Przypadek{0, &TO_USB::Memo1}, Przypadek{1, &TO_USB::Memo2},
-                             Przypadek{2, &TO_USB::Memo3}, Przypadek{4, &TO_USB::Memo2}}) {
+  for (const Przypadek& c : {Przypadek{0, &TO_USB::MemoPolski}, Przypadek{1, &TO_USB::MemoAngielski},
+                             Przypadek{2, &TO_USB::MemoNiemiecki}, Przypadek{4, &TO_USB::MemoAngielski}}) {
     Nr_Jezyka = c.jezyk;
     QFile::remove(pdf_);
     QStringList bufor;
-    auto conn = QObject::connect(O_USB->RichEdit1, &QTextEdit::textChanged,
-                                 [&] { bufor << O_USB->RichEdit1->toPlainText(); });
+    auto conn = QObject::connect(O_USB->RichEditDruk, &QTextEdit::textChanged,
+                                 [&] { bufor << O_USB->RichEditDruk->toPlainText(); });
     PokazUsb([&](TO_USB* w) { QTest::mouseClick(w->Button_drukuj, Qt::LeftButton); });
     QObject::disconnect(conn);
     ASSERT_EQ(bufor.size(), 2) << c.jezyk;
@@ -328,7 +329,7 @@ TEST_F(UsbTest, LongTextRunsOverSeveralPagesWithoutLoss) {
   for (int i = 1; i <= 400; ++i) text += QStringLiteral("Line %1 of the instructions.\n").arg(i);
   text += QString(3000, QLatin1Char('W')) + QLatin1Char('\n');  // one line far wider than the page
   text += QStringLiteral("The last line.");
-  O_USB->RichEdit1->setPlainText(text);
+  O_USB->RichEditDruk->setPlainText(text);
 
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -504,8 +505,8 @@ TEST_F(WersjaTest, BlankEmptiesAtOnceAndDropsAPageStillLoading) {
 TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
   TSerwerTestowy server("200 OK", "<html><body><p>Vestino PRO 1.0 is up to date.</p></body></html>");
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nupdate_server=%1\n").arg(server.Adres()));
-  EXPECT_FALSE(Okno().SprWersj2->isVisible()) << "the entry stays hidden";
-  TWebView* view = Form_Wersji->WebBrowser1;
+  EXPECT_FALSE(Okno().AkcjaSprawdzWersje->isVisible()) << "the entry stays hidden";
+  TWebView* view = Form_Wersji->WebBrowserWersja;
   ASSERT_NE(view, nullptr);
   QSignalSpy done(view, &TWebView::DocumentComplete);
 
@@ -518,8 +519,8 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
     EXPECT_EQ(d, static_cast<QWidget*>(Form_Wersji));
     EXPECT_EQ(d->windowTitle(), kTytulAplikacji);
     EXPECT_FALSE(Okno().TimerCheck->isActive()) << "the monitor runs while the page is shown";
-    EXPECT_TRUE(Form_Wersji->GroupBox5->isVisible());
-    EXPECT_FALSE(Form_Wersji->GroupBox3->isVisible());
+    EXPECT_TRUE(Form_Wersji->GroupBoxWersja->isVisible());
+    EXPECT_FALSE(Form_Wersji->GroupBoxHaslo->isVisible());
     // The update page has a dialog of its own, not the password's.
     EXPECT_NE(d, static_cast<QWidget*>(Form_Panel_Edycji));
     EXPECT_FALSE(Form_Panel_Edycji->isVisible());
@@ -527,7 +528,7 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
     EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Vestino PRO 1.0 is up to date."));
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
   });
-  Okno().SprWersj2->trigger();
+  Okno().AkcjaSprawdzWersje->trigger();
   Poczekaj();
   EXPECT_TRUE(seen);
   EXPECT_FALSE(Form_Wersji->isVisible());
@@ -547,7 +548,7 @@ TEST_F(WersjaTest, MenuShowsTheUpdatePageWithTheMonitorStopped) {
     EXPECT_TRUE(done.wait(10000) || !done.isEmpty());
     d->close();
   });
-  Okno().SprWersj2->trigger();
+  Okno().AkcjaSprawdzWersje->trigger();
   Poczekaj();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(Okno().TimerCheck->isActive());

@@ -69,9 +69,9 @@ struct Podpis {
 std::vector<Podpis> PodpisyOkna(int jezyk) {
   std::vector<Podpis> p;
   auto dodaj = [&p](const QWidget* w, const QString& t) { p.push_back({w, t}); };
-  for (auto* g : Okno().TabSheet10->findChildren<QGroupBox*>()) dodaj(g, g->title());
-  for (auto* b : Okno().TabSheet10->findChildren<QAbstractButton*>()) dodaj(b, b->text());
-  for (QLabel* l : {Okno().Label267, Okno().Label262, Okno().Label_haslo}) dodaj(l, l->text());
+  for (auto* g : Okno().StronaUstawien->findChildren<QGroupBox*>()) dodaj(g, g->title());
+  for (auto* b : Okno().StronaUstawien->findChildren<QAbstractButton*>()) dodaj(b, b->text());
+  for (QLabel* l : {Okno().LabelOtwieranie, Okno().LabelOpoznienie, Okno().Label_haslo}) dodaj(l, l->text());
   for (QLabel* l : Okno().LabelKodu) dodaj(l, l->text());
   for (int n : {31, 33, 34}) dodaj(Okno().Pokaz_poloczenie, Komunikat(n, jezyk));
   const QString wersja = QStringLiteral("(") + Komunikat(19, jezyk) + QStringLiteral(" 1.1.3, rev.12)");
@@ -128,21 +128,21 @@ TEST_F(TMieszczenie, PasswordDialogCaptionsFit) {
       d->FormShow();
       d->UstawTryb(tylkoHaslo);
       SprawdzPodpisy(
-          {{d->Label239, d->Label239->text()},
+          {{d->LabelHasloInstalatora, d->LabelHasloInstalatora->text()},
            {d->D1_Button_Zatwierdz_zmiane_Parametrow, d->D1_Button_Zatwierdz_zmiane_Parametrow->text()},
            {d->D1_Button_Anuluj_zmiane_Parametrow, d->D1_Button_Anuluj_zmiane_Parametrow->text()},
            {d->Label_Powtorz_Haslo, d->Label_Powtorz_Haslo->text()}},
           jezyk);
       // The captions grown for a long text still end before the password boxes.
-      EXPECT_LE(d->Label239->geometry().right(), d->D1_Edit_Parametry_Haslo_Instalatora->x());
+      EXPECT_LE(d->LabelHasloInstalatora->geometry().right(), d->D1_Edit_Parametry_Haslo_Instalatora->x());
       EXPECT_LE(d->Label_Powtorz_Haslo->geometry().right(), d->D1_Edit_Powtorz_Haslo->x());
       // Every control of the panel lies within it, and the panel within the dialog.
-      for (const QWidget* w : d->GroupBox3->findChildren<QWidget*>()) {
+      for (const QWidget* w : d->GroupBoxHaslo->findChildren<QWidget*>()) {
         if (w->isHidden()) continue;
-        EXPECT_TRUE(QRect(QPoint(0, 0), d->GroupBox3->size()).contains(w->geometry()))
+        EXPECT_TRUE(QRect(QPoint(0, 0), d->GroupBoxHaslo->size()).contains(w->geometry()))
             << w->objectName().toStdString() << " in language " << jezyk;
       }
-      EXPECT_TRUE(QRect(QPoint(0, 0), d->size()).contains(d->GroupBox3->geometry())) << jezyk;
+      EXPECT_TRUE(QRect(QPoint(0, 0), d->size()).contains(d->GroupBoxHaslo->geometry())) << jezyk;
       EXPECT_EQ(d->Label_Powtorz_Haslo->isHidden(), tylkoHaslo);
     }
   }

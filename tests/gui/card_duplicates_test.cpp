@@ -172,8 +172,8 @@ TEST_F(DuplikatyKartTest, TheUserIsToldOfACardInTwoSlotsAndDecides) {
           Poczekaj();
           break;
         case TAkcja::Otwarcie:
-          Okno().Otwrz1->setEnabled(true);
-          Okno().Otwrz1->trigger();
+          Okno().AkcjaOtworz->setEnabled(true);
+          Okno().AkcjaOtworz->trigger();
           Poczekaj();
           break;
       }
@@ -319,7 +319,7 @@ TEST_F(DuplikatyKartTest, ACardStillBeingTypedIsCheckedBeforeItIsSaved) {
   const QString plik = dir_.filePath(QStringLiteral("saved.txt"));
   // The file becomes the one in use through Save as, as a user makes it.
   NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
-  Main->Zapiszjako1Click();
+  Main->AkcjaZapiszJakoClick();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_EQ(Main->PlikZapisu(), QFileInfo(plik).absoluteFilePath());
@@ -327,7 +327,7 @@ TEST_F(DuplikatyKartTest, ACardStillBeingTypedIsCheckedBeforeItIsSaved) {
   Wpisz(cel, QStringLiteral("7003"));  // the focus stays in the box: Ctrl+S saves from there
   TPytanie p;
   Odpowiedz(p, QStringLiteral("No"));
-  Main->Zapisz1Click();
+  Main->AkcjaZapiszClick();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(p.tekst, PytanieOKarte(QStringLiteral("7003")));
@@ -395,7 +395,7 @@ TEST_F(DuplikatyKartTest, AConfigurationWithADuplicateIsWrittenAsTheBoxesHoldIt)
   TPytanie pytanie, wynik;
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
-  Main->Button2Click();
+  Main->ButtonZapisClick();
   Poczekaj();
   ASSERT_TRUE(Czekaj([this] { return DialogiObsluzone(); }));
   EXPECT_TRUE(TOknoTest::PytanieZapisu(pytanie.tekst)) << pytanie.tekst.toStdString();

@@ -87,7 +87,7 @@ class TOdpowiadacz {
         return;
       }
       if (auto* f = qobject_cast<TForm_Panel_Edycji*>(w)) {
-        if (!f->GroupBox3->isVisible() || f->Czeka()) return;
+        if (!f->GroupBoxHaslo->isVisible() || f->Czeka()) return;
         ostatni_ = w;
         Teksty << QStringLiteral("password dialog");
         if (AnulujHaslo) {
@@ -237,7 +237,7 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
     auto wejscie = [&] {
       switch (c.wejscie) {
         case TWejscie::Zamkniecie: ZamknijPrzezOkno(Main); break;
-        case TWejscie::Odczyt: KliknijPrzezOkno(Okno().Button1); break;
+        case TWejscie::Odczyt: KliknijPrzezOkno(Okno().ButtonOdczyt); break;
         case TWejscie::DwaKlikniecia: KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); break;
       }
     };
@@ -249,13 +249,13 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
     Wstrzymaj();
     switch (c.zadanie) {
       case TZadanie::Tyk: Main->TimerCheckTimer(); break;
-      case TZadanie::Odczyt: Main->Button1Click(); break;
-      case TZadanie::Zapis: Main->Button2Click(); break;  // its question is answered Yes
+      case TZadanie::Odczyt: Main->ButtonOdczytClick(); break;
+      case TZadanie::Zapis: Main->ButtonZapisClick(); break;  // its question is answered Yes
       case TZadanie::Przechwycenie: Main->Edit00DblClick(Okno().EditKarty[0]); break;
       case TZadanie::ZmianaHasla:
         Main->Button_zmien_i_zapisz_hasloClick();
         break;  // the dialog opens; the job starts from its confirm step
-      case TZadanie::Pamiec: Okno().PageControl2->setCurrentWidget(Okno().TabSheet11); break;
+      case TZadanie::Pamiec: Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci); break;
     }
     if (c.zadanie != TZadanie::ZmianaHasla) WTrakcie(wejscie);
     // A job that the input queued stops at the gate no more.
@@ -356,7 +356,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
           if (!std::exchange(puszczono, true)) Pusc();
         };
         Wstrzymaj();
-        Main->Button1Click();
+        Main->ButtonOdczytClick();
         if (c.blad == TBlad::OdczytZPytaniem) {
           // Should the duplicate question come up, the read ends while it is
           // still open, and only then is it answered.
@@ -372,15 +372,15 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
           pusc();
         } else {
           WTrakcie([&] {
-            const bool zaznaczone = Okno().CheckBox1->isChecked();
+            const bool zaznaczone = Okno().CheckBoxBlokada->isChecked();
             PiszPrzezOkno(Okno().Edit_kod_lokalu[1], QStringLiteral("5"));
-            KliknijPrzezOkno(Okno().CheckBox1);
+            KliknijPrzezOkno(Okno().CheckBoxBlokada);
             Dostarcz();
             // Refused visibly while the station is read: the page is off and
             // takes nothing, so nothing the user gave is overwritten unseen.
             EXPECT_FALSE(Okno().Edit_kod_lokalu[1]->isEnabled());
             EXPECT_EQ(Okno().Edit_kod_lokalu[1]->text(), QStringLiteral("9999"));
-            EXPECT_EQ(Okno().CheckBox1->isChecked(), zaznaczone);
+            EXPECT_EQ(Okno().CheckBoxBlokada->isChecked(), zaznaczone);
           });
         }
         CzekajNaKoniec();
@@ -396,7 +396,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       case TBlad::TakPoZapisie: {
         odpowiedzi.OdpowiedzNaKopie = QStringLiteral("Yes");
         Wstrzymaj();
-        Main->Button2Click();
+        Main->ButtonZapisClick();
         Poczekaj();
         WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
         CzekajNaKoniec();
@@ -408,7 +408,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       }
       case TBlad::KartaPoZapisieZamkniecia: {
         // Read first, the outcome answered by this case's answerer alone.
-        Main->Button1Click();
+        Main->ButtonOdczytClick();
         CzekajNaKoniec();
         ASSERT_EQ(odpowiedzi.Ile(192), 1);
         ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
@@ -433,7 +433,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         break;
       }
       case TBlad::KlepsydraNadWynikiem: {
-        Main->Button1Click();
+        Main->ButtonOdczytClick();
         CzekajNaKoniec();
         EXPECT_EQ(odpowiedzi.Ile(192), 1);
         EXPECT_FALSE(klepsydraNadPudelkiem);
@@ -442,7 +442,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       }
       case TBlad::PodpowiedzKartyWCzasieZapisu: {
         Wstrzymaj();
-        Main->Button2Click();
+        Main->ButtonZapisClick();
         Poczekaj();
         ASSERT_TRUE(Zatrzymane());
         KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]);
@@ -463,8 +463,8 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         CzekajNaKoniec();
         EXPECT_TRUE(odpowiedzi.Teksty.contains(QStringLiteral("password dialog")));
         EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
-        EXPECT_FALSE(Okno().Button1->isEnabled() && Okno().Button1->isEnabledTo(Main));
-        EXPECT_FALSE(Okno().Button2->isEnabledTo(Main));
+        EXPECT_FALSE(Okno().ButtonOdczyt->isEnabled() && Okno().ButtonOdczyt->isEnabledTo(Main));
+        EXPECT_FALSE(Okno().ButtonZapis->isEnabledTo(Main));
         break;
       }
     }
@@ -478,26 +478,26 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
 
 TEST_F(ZadaniaTest, WhileAUserJobRunsFilesLanguageAndTheStationControlsAreOffThenBack) {
   TOdpowiadacz odpowiedzi;
-  ASSERT_TRUE(Okno().Otwrz1->isEnabled());
-  ASSERT_TRUE(Okno().Zapiszjako1->isEnabled());
+  ASSERT_TRUE(Okno().AkcjaOtworz->isEnabled());
+  ASSERT_TRUE(Okno().AkcjaZapiszJako->isEnabled());
   Wstrzymaj();
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   ASSERT_TRUE(Zatrzymane());
   EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
   EXPECT_TRUE(Okno().PanelButtons->isHidden());
-  EXPECT_FALSE(Okno().Otwrz1->isEnabled());
-  EXPECT_FALSE(Okno().Zapisz1->isEnabled());
-  EXPECT_FALSE(Okno().Zapiszjako1->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaOtworz->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaZapisz->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaZapiszJako->isEnabled());
   EXPECT_FALSE(Okno().Jezyk->menuAction()->isEnabled());
   EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(196));
   // The close entry stays: a close is remembered, not refused.
-  EXPECT_TRUE(Okno().Wyjcie1->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaZamknij->isEnabled());
   Pusc();
   CzekajNaKoniec();
   EXPECT_EQ(odpowiedzi.Ile(192), 1);
-  EXPECT_TRUE(Okno().Otwrz1->isEnabled());
-  EXPECT_TRUE(Okno().Zapiszjako1->isEnabled());
-  EXPECT_FALSE(Okno().Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaOtworz->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaZapiszJako->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaZapisz->isEnabled());
   EXPECT_TRUE(Okno().Jezyk->menuAction()->isEnabled());
   EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
 }
@@ -541,7 +541,7 @@ TEST_F(ZadaniaTest, ARedBoxWhoseCaptureRunsTakesNoSecondCapture) {
 TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
   {
     TOdpowiadacz odczyt;
-    Main->Button1Click();
+    Main->ButtonOdczytClick();
     CzekajNaKoniec();
     ASSERT_EQ(odczyt.Ile(192), 1);
   }
@@ -594,7 +594,7 @@ TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
 TEST_F(ZadaniaTest, AWriteAtCloseThatFailsKeepsTheWindowAndTheValues) {
   {
     TOdpowiadacz odczyt;
-    Main->Button1Click();
+    Main->ButtonOdczytClick();
     CzekajNaKoniec();
   }
   Okno().EditKarty[3]->setText(QStringLiteral("42"));
@@ -623,13 +623,13 @@ TEST_F(ZadaniaTest, AReadAfterTenPageChangesWaitsForTheRunningMemoryReadOnly) {
   TOdpowiadacz odpowiedzi;
   Wstrzymaj();
   for (int zmiana = 0; zmiana < 10; ++zmiana)
-    Okno().PageControl2->setCurrentWidget(zmiana % 2 == 0 ? Okno().TabSheet11 : Okno().TabSheet10);
+    Okno().ZakladkiOkna->setCurrentWidget(zmiana % 2 == 0 ? Okno().StronaPamieci : Okno().StronaUstawien);
   Okno().TimerCheck->stop();
-  ASSERT_EQ(Okno().PageControl2->currentWidget(), Okno().TabSheet10);
+  ASSERT_EQ(Okno().ZakladkiOkna->currentWidget(), Okno().StronaUstawien);
   ASSERT_TRUE(Zatrzymane());
   EXPECT_EQ(Main->Sterownik().Biezaca().Rodzaj, TRodzajOperacji::Pamiec);
   EXPECT_TRUE(Main->Sterownik().Kolejka().empty());
-  Okno().Button1->click();
+  Okno().ButtonOdczyt->click();
   ASSERT_EQ(Main->Sterownik().Kolejka().size(), 1u);
   EXPECT_EQ(Main->Sterownik().Kolejka()[0].Rodzaj, TRodzajOperacji::Odczyt);
   Pusc();
@@ -644,10 +644,10 @@ TEST_F(ZadaniaTest, AReadAfterTenPageChangesWaitsForTheRunningMemoryReadOnly) {
 TEST_F(ZadaniaTest, SaveIsOffWhileACaptureWaits) {
   const QString plik = dir_.filePath(QStringLiteral("zapis.txt"));
   NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
-  Main->Zapiszjako1Click();
+  Main->AkcjaZapiszJakoClick();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
-  ASSERT_TRUE(Okno().Zapisz1->isEnabled());
+  ASSERT_TRUE(Okno().AkcjaZapisz->isEnabled());
   panel_->Station.CardAtReader = 4321u;
   Wstrzymaj();
   Main->TimerCheckTimer();
@@ -655,17 +655,17 @@ TEST_F(ZadaniaTest, SaveIsOffWhileACaptureWaits) {
   KliknijDwukrotniePrzezOkno(Okno().EditKarty[3]);
   Dostarcz();
   ASSERT_TRUE(Main->Sterownik().KartaCzeka(3));
-  EXPECT_FALSE(Okno().Zapisz1->isEnabled());
-  EXPECT_FALSE(Okno().Otwrz1->isEnabled());
-  EXPECT_FALSE(Okno().Zapiszjako1->isEnabled());
-  EXPECT_FALSE(Okno().KopieStacji1->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaZapisz->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaOtworz->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaZapiszJako->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaKopieStacji->isEnabled());
   TOdpowiadacz odpowiedzi;
   Pusc();
   CzekajNaKoniec();
   Okno().TimerCheck->stop();
   EXPECT_EQ(Okno().EditKarty[3]->text(), QStringLiteral("4321"));
-  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
-  EXPECT_TRUE(Okno().Otwrz1->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaZapisz->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaOtworz->isEnabled());
 }
 
 // A close that comes while a question of the user's is up (About here) waits
@@ -679,7 +679,7 @@ TEST_F(ZadaniaTest, ACloseWhileAQuestionIsUpComesOnceItIsAnswered) {
     zamkniecie = Main->Sterownik().Zamkniecie();
     static_cast<QDialog*>(d)->reject();
   });
-  Main->About1Click();
+  Main->AkcjaONasClick();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(zostalo);
@@ -723,7 +723,7 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
     EXPECT_FALSE(Form_Panel_Edycji->isVisible());
     static_cast<QDialog*>(d)->reject();
   });
-  Main->About1Click();
+  Main->AkcjaONasClick();
   Poczekaj();
   EXPECT_TRUE(podOknem);
   ASSERT_TRUE(DialogiObsluzone());
@@ -731,13 +731,13 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
   EXPECT_FALSE(Form_Panel_Edycji->isVisible());
 
   // With the memory page shown: no dialog, and the monitor stays off.
-  Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
+  Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci);
   CzekajNaWymiane();
   Main->TimerCheckTimer();
   CzekajNaWymiane();
   EXPECT_FALSE(Form_Panel_Edycji->isVisible());
   EXPECT_FALSE(Okno().TimerCheck->isActive());
-  Okno().PageControl2->setCurrentWidget(Okno().TabSheet10);
+  Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaUstawien);
   Okno().TimerCheck->stop();
 
   // On the settings page with nothing else up: the dialog comes.
@@ -761,12 +761,12 @@ TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
     Pusc();
     EXPECT_TRUE(QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000));
     EXPECT_EQ(QApplication::activeModalWidget(), d);
-    EXPECT_TRUE(Form_Wersji->GroupBox5->isVisible());
+    EXPECT_TRUE(Form_Wersji->GroupBoxWersja->isVisible());
     EXPECT_FALSE(Okno().TimerCheck->isActive());
     sprawdzone = true;
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
   });
-  Main->SprWersj1Click();
+  Main->AkcjaSprawdzWersjeClick();
   Poczekaj();
   EXPECT_TRUE(sprawdzone);
   Okno().TimerCheck->stop();
@@ -780,7 +780,7 @@ TEST_F(ZadaniaTest, DestroyingTheWindowDuringAJobWaitsForItAndDropsWhatWaits) {
   Wstrzymaj();
   Main->Edit00DblClick(Okno().EditKarty[2]);
   ASSERT_TRUE(Zatrzymane());
-  Main->Button1Click();  // waits behind the capture
+  Main->ButtonOdczytClick();  // waits behind the capture
   ASSERT_FALSE(Main->Sterownik().Kolejka().empty());
   std::thread zwolnij([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -823,7 +823,7 @@ TEST_F(ZadaniaTest, ThroughAPseudoTerminalTheWindowConnectsAndReads) {
   EXPECT_TRUE(Main->Sterownik().Polaczony());
   ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
   TOdpowiadacz odpowiedzi;
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   CzekajNaKoniec();
   EXPECT_EQ(odpowiedzi.Ile(192), 1);
   EXPECT_EQ(Okno().EditKarty[6]->text(), QStringLiteral("42"));

@@ -158,13 +158,13 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedOkOfTheUpdatePageLeavesIt) {
     fokus = d_->focusWidget() == d_->Button_sprawdz_wersje;
     QTest::keyClick(d_->Button_sprawdz_wersje, Qt::Key_Return);
   });
-  Okno().SprWersj2->trigger();
+  Okno().AkcjaSprawdzWersje->trigger();
   Poczekaj();
   Okno().TimerCheck->stop();
   ASSERT_TRUE(QTest::qWaitFor([this] { return DialogiObsluzone() && !d_->isVisible(); }, 5000));
   EXPECT_TRUE(fokus);
   // OK, not the close box: the page is left blank.
-  EXPECT_EQ(d_->WebBrowser1->Address(), QStringLiteral("about:blank"));
+  EXPECT_EQ(d_->WebBrowserWersja->Address(), QStringLiteral("about:blank"));
 }
 
 // ---------------------------------------------------------------------------
@@ -194,7 +194,7 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
     ZapiszPreferencje(memstate ? QStringLiteral("[Ves-Pro]\nmemstate=1\n") : QStringLiteral("[Ves-Pro]\n"));
     UtworzOknaPonownie();
     Main->show();
-    QTabWidget* strony = Okno().PageControl2;
+    QTabWidget* strony = Okno().ZakladkiOkna;
     QWidget* cele[] = {Okno().EditKarty[0], Okno().Edit_kod_lokalu[2], strony->tabBar()};
     for (const TKlawisz& k : klawisze) {
       for (QWidget* cel : cele) {
@@ -204,7 +204,7 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
         // The memory page a key turned to reads its rows as a job of the
         // link's thread; the station's log is cleared once that read ended.
         CzekajNaWymiane();
-        strony->setCurrentWidget(Okno().TabSheet10);
+        strony->setCurrentWidget(Okno().StronaUstawien);
         Okno().TimerCheck->stop();
         panel_->Frames.clear();
         cel->setFocus(Qt::OtherFocusReason);
@@ -212,11 +212,11 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
         QCoreApplication::processEvents();
         if (memstate) {
           if (k.osiaga) {
-            EXPECT_EQ(strony->currentWidget(), Okno().TabSheet11);
+            EXPECT_EQ(strony->currentWidget(), Okno().StronaPamieci);
           }
         } else {
-          EXPECT_EQ(strony->currentWidget(), Okno().TabSheet10);
-          EXPECT_FALSE(Okno().TabSheet11->isVisible());
+          EXPECT_EQ(strony->currentWidget(), Okno().StronaUstawien);
+          EXPECT_FALSE(Okno().StronaPamieci->isVisible());
           EXPECT_EQ(Ramki(*panel_, 0x35), 0) << "the memory rows were read";
         }
       }
@@ -225,7 +225,7 @@ TEST_F(KlawiszeTest, PageKeysNeverReachTheHiddenMemoryPage) {
 }
 
 TEST_F(KlawiszeTest, AssistiveToolsCannotOpenTheHiddenMemoryPage) {
-  QTabWidget* strony = Okno().PageControl2;
+  QTabWidget* strony = Okno().ZakladkiOkna;
   Main->show();
   const QString nazwa = strony->tabText(1);
   ASSERT_FALSE(nazwa.isEmpty());
@@ -242,13 +242,13 @@ TEST_F(KlawiszeTest, AssistiveToolsCannotOpenTheHiddenMemoryPage) {
       zakladka->actionInterface()->doAction(akcja);
       ++akcje;
       QCoreApplication::processEvents();
-      EXPECT_EQ(strony->currentWidget(), Okno().TabSheet10);
-      EXPECT_FALSE(Okno().TabSheet11->isVisible());
+      EXPECT_EQ(strony->currentWidget(), Okno().StronaUstawien);
+      EXPECT_FALSE(Okno().StronaPamieci->isVisible());
     }
   }
   EXPECT_GT(akcje, 0) << "no tab offered an action";
   // The page itself is shown as invisible and unavailable.
-  QAccessibleInterface* strona = QAccessible::queryAccessibleInterface(Okno().TabSheet11);
+  QAccessibleInterface* strona = QAccessible::queryAccessibleInterface(Okno().StronaPamieci);
   ASSERT_NE(strona, nullptr);
   EXPECT_TRUE(strona->state().invisible);
   EXPECT_TRUE(strona->state().disabled);

@@ -31,13 +31,13 @@ class PamiecTest : public TOknoTest {
 
   // The page's sixteen reads are one job; the grid shows its outcome when it is back.
   void NaStronePamieci() {
-    Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
+    Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci);
     CzekajNaWymiane();
   }
-  void NaStroneUstawien() { Okno().PageControl2->setCurrentWidget(Okno().TabSheet10); }
+  void NaStroneUstawien() { Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaUstawien); }
 
   QString Komorka(int row, int col) const {
-    QTableWidgetItem* item = Okno().StringGrid1->item(row, col);
+    QTableWidgetItem* item = Okno().SiatkaPamieci->item(row, col);
     return item ? item->text() : QString();
   }
   // The cell found through the header texts, as the user reads the grid.
@@ -70,10 +70,10 @@ class PamiecTest : public TOknoTest {
 };
 
 TEST_F(PamiecTest, TabIsPresentOnlyWithThePreference) {
-  EXPECT_TRUE(Okno().PageControl2->isTabVisible(1));
+  EXPECT_TRUE(Okno().ZakladkiOkna->isTabVisible(1));
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nJezyk=1\n"));
   UtworzOknaPonownie();
-  EXPECT_FALSE(Okno().PageControl2->isTabVisible(1));
+  EXPECT_FALSE(Okno().ZakladkiOkna->isTabVisible(1));
   EXPECT_TRUE(panel_->Frames.empty());
 }
 
@@ -100,7 +100,7 @@ TEST_F(PamiecTest, HeadersReadHexDigitsAndAreBold) {
 
   // Paint a cell with the grid's own delegate and compare it with the same
   // cell painted in bold and in regular weight.
-  QTableWidget* grid = Okno().StringGrid1;
+  QTableWidget* grid = Okno().SiatkaPamieci;
   grid->resize(600, 500);
   auto paint = [&](QAbstractItemDelegate* delegate, int row, int col, std::optional<bool> bold) {
     QImage img(24, 24, QImage::Format_ARGB32);
@@ -125,7 +125,7 @@ TEST_F(PamiecTest, HeadersReadHexDigitsAndAreBold) {
                              : grid->setItem(c.row, c.col, new QTableWidgetItem(QStringLiteral("0")));
     const QImage drawn = paint(grid->itemDelegate(), c.row, c.col, std::nullopt);
     QFont f;
-    Main->StringGrid1DrawCell(c.col, c.row, f);
+    Main->SiatkaPamieciDrawCell(c.col, c.row, f);
     EXPECT_EQ(f.bold(), c.bold) << c.row << "," << c.col;
     // The amount of ink tells the weights apart: the cell must carry about as
     // much as the same text in the expected weight, clearly unlike the other.

@@ -92,15 +92,15 @@ TEST_P(MonitorOutcomeTest, TickShowsTheOutcomeAndClosesTheLink) {
     EXPECT_EQ(Main->StanEtykiety(), c.wLabel);
     EXPECT_EQ(Main->Sterownik().Polaczony(), c.polaczony);
     EXPECT_EQ(Main->Sterownik().HasloDomyslneWymagane(), c.setdefpas);
-    EXPECT_EQ(WlaczonyWRodzicu(Okno().Button1), c.przyciski);
-    EXPECT_EQ(WlaczonyWRodzicu(Okno().Button2), c.przyciski);
+    EXPECT_EQ(WlaczonyWRodzicu(Okno().ButtonOdczyt), c.przyciski);
+    EXPECT_EQ(WlaczonyWRodzicu(Okno().ButtonZapis), c.przyciski);
     EXPECT_EQ(Okno().Modul_KRD->isEnabled(), c.modul);
-    EXPECT_EQ(Okno().PanelButtons->isVisibleTo(Okno().TabSheet10), c.modul);
+    EXPECT_EQ(Okno().PanelButtons->isVisibleTo(Okno().StronaUstawien), c.modul);
     EXPECT_EQ(panel_->RtsChanges - rtsBefore, c.rtsZmienia ? 1 : 0);
     EXPECT_FALSE(panel_->IsOpen());
     EXPECT_FALSE(Main->Sterownik().Zajety());
-    EXPECT_TRUE(Okno().Otwrz1->isEnabled());
-    EXPECT_TRUE(Okno().Zapiszjako1->isEnabled());
+    EXPECT_TRUE(Okno().AkcjaOtworz->isEnabled());
+    EXPECT_TRUE(Okno().AkcjaZapiszJako->isEnabled());
   }
 }
 
@@ -273,9 +273,10 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
     s.open = panel_->IsOpen();
     s.modul = Okno().Modul_KRD->isEnabled();
     s.lime = Tlo(Okno().Pokaz_poloczenie) == kolory::Limonkowy;
-    s.visible = Form_Panel_Edycji->GroupBox3->isVisible() && !Form_Panel_Edycji->GroupBox5->isVisible();
+    s.visible =
+        Form_Panel_Edycji->GroupBoxHaslo->isVisible() && !Form_Panel_Edycji->GroupBoxWersja->isVisible();
     s.caption = Form_Panel_Edycji->windowTitle();
-    s.label = Form_Panel_Edycji->Label239->text();
+    s.label = Form_Panel_Edycji->LabelHasloInstalatora->text();
     s.button = Form_Panel_Edycji->D1_Button_Zatwierdz_zmiane_Parametrow->text();
   };
 
@@ -303,7 +304,7 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
     EXPECT_FALSE(panel_->IsOpen());
     EXPECT_FALSE(Main->Sterownik().Zajety());
     EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
-    EXPECT_FALSE(Okno().PanelButtons->isVisibleTo(Okno().TabSheet10));
+    EXPECT_FALSE(Okno().PanelButtons->isVisibleTo(Okno().StronaUstawien));
     EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   }
 
@@ -331,8 +332,8 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
   // The next tick accepts it: no dialog, the controls unlock.
   Tyknij();
   EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
-  EXPECT_TRUE(Okno().PanelButtons->isVisibleTo(Okno().TabSheet10));
-  EXPECT_TRUE(Okno().Button1->isEnabled());
+  EXPECT_TRUE(Okno().PanelButtons->isVisibleTo(Okno().StronaUstawien));
+  EXPECT_TRUE(Okno().ButtonOdczyt->isEnabled());
   EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("1111"));
 }
 
@@ -343,7 +344,7 @@ TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
   // A read holds the link: its first frame waits at the gate.
   Okno().Edit_haslo->setText(panel_->Station.Password());
   Wstrzymaj();
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   ASSERT_TRUE(Zatrzymane());
   Okno().TimerCheck->start();
   const QString indicator = Okno().Pokaz_poloczenie->text();
@@ -354,8 +355,8 @@ TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
   Okno().TimerCheck->stop();
   EXPECT_TRUE(Main->Sterownik().Zajety());
   EXPECT_FALSE(Main->Sterownik().TykTrwa());
-  EXPECT_FALSE(Okno().Otwrz1->isEnabled());
-  EXPECT_FALSE(Okno().Zapiszjako1->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaOtworz->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaZapiszJako->isEnabled());
   EXPECT_EQ(panel_->RtsChanges, 0);
   EXPECT_EQ(Okno().Pokaz_poloczenie->text(), indicator);
   EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), background);
@@ -413,7 +414,7 @@ TEST_F(MonitorTest, ATickEndingUnderTheVersionCheckLeavesTheTimerToIt) {
         QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000) && !Okno().TimerCheck->isActive();
     d->close();
   });
-  Main->SprWersj1Click();
+  Main->AkcjaSprawdzWersjeClick();
   Poczekaj();
   EXPECT_TRUE(zatrzymanyPodOknem);
   EXPECT_TRUE(Okno().TimerCheck->isActive());

@@ -90,17 +90,17 @@ TEST_F(PasswordTest, DialogHasItsControlsByNameAndPlace) {
     QRect miejsce;
   };
   const TKontrolka kontrolki[] = {
-      {"GroupBox3", "Form_Panel_Edycji", QRect(8, 4, 253, 129)},
-      {"Label239", "GroupBox3", QRect(12, 45, 136, 16)},
-      {"D1_Edit_Parametry_Haslo_Instalatora", "GroupBox3", QRect(183, 43, 40, 21)},
-      {"Label_Powtorz_Haslo", "GroupBox3", QRect(12, 73, 136, 16)},
-      {"D1_Edit_Powtorz_Haslo", "GroupBox3", QRect(183, 71, 40, 21)},
-      {"D1_Button_Zatwierdz_zmiane_Parametrow", "GroupBox3", QRect(8, 88, 146, 26)},
-      {"D1_Button_Anuluj_zmiane_Parametrow", "GroupBox3", QRect(160, 88, 84, 26)},
-      {"GroupBox5", "Form_Panel_Edycji", QRect(8, 4, 311, 219)},
-      {"Button_sprawdz_wersje", "GroupBox5", QRect(106, 182, 100, 25)},
-      {"GroupBox6", "GroupBox5", QRect(16, 20, 278, 150)},
-      {"WebBrowser1", "GroupBox6", QRect(0, 0, 300, 150)},
+      {"GroupBoxHaslo", "Form_Panel_Edycji", QRect(8, 4, 253, 129)},
+      {"LabelHasloInstalatora", "GroupBoxHaslo", QRect(12, 45, 136, 16)},
+      {"D1_Edit_Parametry_Haslo_Instalatora", "GroupBoxHaslo", QRect(183, 43, 40, 21)},
+      {"Label_Powtorz_Haslo", "GroupBoxHaslo", QRect(12, 73, 136, 16)},
+      {"D1_Edit_Powtorz_Haslo", "GroupBoxHaslo", QRect(183, 71, 40, 21)},
+      {"D1_Button_Zatwierdz_zmiane_Parametrow", "GroupBoxHaslo", QRect(8, 88, 146, 26)},
+      {"D1_Button_Anuluj_zmiane_Parametrow", "GroupBoxHaslo", QRect(160, 88, 84, 26)},
+      {"GroupBoxWersja", "Form_Panel_Edycji", QRect(8, 4, 311, 219)},
+      {"Button_sprawdz_wersje", "GroupBoxWersja", QRect(106, 182, 100, 25)},
+      {"GroupBoxPrzegladarka", "GroupBoxWersja", QRect(16, 20, 278, 150)},
+      {"WebBrowserWersja", "GroupBoxPrzegladarka", QRect(0, 0, 300, 150)},
   };
   for (const TKontrolka& k : kontrolki) {
     SCOPED_TRACE(k.nazwa);
@@ -112,7 +112,7 @@ TEST_F(PasswordTest, DialogHasItsControlsByNameAndPlace) {
   EXPECT_EQ(d_->Button_sprawdz_wersje->text(), QStringLiteral("OK"));
   EXPECT_EQ(d_->font().family(), QStringLiteral("Liberation Sans"));
   EXPECT_EQ(d_->font().pixelSize(), 11);
-  EXPECT_EQ(d_->Label239->font().pixelSize(), 13);
+  EXPECT_EQ(d_->LabelHasloInstalatora->font().pixelSize(), 13);
   EXPECT_EQ(box_->maxLength(), 4);
   EXPECT_EQ(box_->echoMode(), QLineEdit::Password);
   EXPECT_EQ(box_->text(), QStringLiteral("5917"));
@@ -120,7 +120,7 @@ TEST_F(PasswordTest, DialogHasItsControlsByNameAndPlace) {
   EXPECT_EQ(repeat_->echoMode(), QLineEdit::Password);
   EXPECT_EQ(repeat_->font(), box_->font());
   EXPECT_TRUE(repeat_->text().isEmpty());
-  EXPECT_EQ(d_->Label239->buddy(), box_);
+  EXPECT_EQ(d_->LabelHasloInstalatora->buddy(), box_);
   EXPECT_EQ(d_->Label_Powtorz_Haslo->buddy(), repeat_);
   EXPECT_TRUE(d_->D1_Button_Zatwierdz_zmiane_Parametrow->isDefault());
   // A fixed dialog border: a close box, no minimise or maximise box.
@@ -141,9 +141,9 @@ TEST_F(PasswordTest, PreparingAPanelSizesAndCentresTheDialog) {
   TForm_Panel_Edycji* wersja = Form_Wersji;
   ASSERT_NE(wersja, d_);
   // 5 after 3 and back: each preparation sets the size anew, on its own dialog.
-  for (const TPanel& p :
-       {TPanel{3, QSize(269, 141), d_, d_->GroupBox3}, TPanel{5, QSize(327, 231), wersja, wersja->GroupBox5},
-        TPanel{3, QSize(269, 141), d_, d_->GroupBox3}}) {
+  for (const TPanel& p : {TPanel{3, QSize(269, 141), d_, d_->GroupBoxHaslo},
+                          TPanel{5, QSize(327, 231), wersja, wersja->GroupBoxWersja},
+                          TPanel{3, QSize(269, 141), d_, d_->GroupBoxHaslo}}) {
     SCOPED_TRACE(p.nr);
     p.grupa->move(40, 40);
     Main->Ustaw_Formatke_Panelow_Edycji(p.nr);
@@ -318,12 +318,12 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
     s.busy = Main->Sterownik().Zajety();
     s.open = panel_->IsOpen();
     s.modul = Okno().Modul_KRD->isEnabled();
-    s.przyciski = Okno().PanelButtons->isVisibleTo(Okno().TabSheet10);
+    s.przyciski = Okno().PanelButtons->isVisibleTo(Okno().StronaUstawien);
     s.aqua = Okno().LabelProgres->palette().color(QPalette::Window) == kolory::Akwamaryna;
     s.timer = Okno().TimerCheck->isActive();
     s.progres = Okno().LabelProgres->text();
     s.caption = d_->windowTitle();
-    s.label = d_->Label239->text();
+    s.label = d_->LabelHasloInstalatora->text();
     s.zatwierdz = d_->D1_Button_Zatwierdz_zmiane_Parametrow->text();
     s.anuluj = d_->D1_Button_Anuluj_zmiane_Parametrow->text();
     s.repeatLabel = d_->Label_Powtorz_Haslo->text();
@@ -380,7 +380,7 @@ TEST_F(PasswordTest, ChangeWritesTheNewPasswordAndTheNextTickUsesIt) {
   EXPECT_FALSE(panel_->IsOpen());
   EXPECT_FALSE(Main->Sterownik().Zajety());
   EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
-  EXPECT_TRUE(Okno().PanelButtons->isVisibleTo(Okno().TabSheet10));
+  EXPECT_TRUE(Okno().PanelButtons->isVisibleTo(Okno().StronaUstawien));
   EXPECT_TRUE(Okno().LabelProgres->text().isEmpty());
   EXPECT_EQ(Okno().LabelProgres->palette().color(QPalette::Window), Main->palette().color(QPalette::Button));
 

@@ -89,9 +89,9 @@ class OdczytZapisTest : public TOknoTest {
   void StareWartosci() {
     Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(0);
     Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);
-    Okno().ComboBox1->setCurrentIndex(9);
-    Okno().ComboBox2->setCurrentIndex(11);
-    Okno().CheckBox1->setChecked(true);
+    Okno().ComboBoxOtwieranie->setCurrentIndex(9);
+    Okno().ComboBoxOpoznienie->setCurrentIndex(11);
+    Okno().CheckBoxBlokada->setChecked(true);
     for (QLineEdit* e : Okno().Edit_kod_lokalu) e->setText(QStringLiteral("0000"));
     for (QLineEdit* e : Okno().EditKarty) e->setText(QStringLiteral("777"));
   }
@@ -118,7 +118,7 @@ TEST_F(OdczytZapisTest, AReadFillsEveryControl) {
 
   Stan stan;
   Odpowiedz(stan, QStringLiteral("OK"));
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
 
@@ -134,11 +134,11 @@ TEST_F(OdczytZapisTest, AReadFillsEveryControl) {
   OczekujZwolnienia();
 
   // 0x7F with a delay of 30: opening time 15, electric lock, reverse, no delay, no block.
-  EXPECT_EQ(Okno().ComboBox1->currentIndex(), 15);
+  EXPECT_EQ(Okno().ComboBoxOtwieranie->currentIndex(), 15);
   EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_PK->ItemIndex(), 1);
   EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
-  EXPECT_EQ(Okno().ComboBox2->currentIndex(), 0);
-  EXPECT_FALSE(Okno().CheckBox1->isChecked());
+  EXPECT_EQ(Okno().ComboBoxOpoznienie->currentIndex(), 0);
+  EXPECT_FALSE(Okno().CheckBoxBlokada->isChecked());
   const char* kody[] = {"1234", "5678", "FFFF", "A5B0"};
   for (int o = 0; o < 4; ++o) EXPECT_EQ(Okno().Edit_kod_lokalu[static_cast<size_t>(o)]->text(), kody[o]) << o;
   EXPECT_EQ(Okno().EditKarty[0]->text(), "0");
@@ -173,7 +173,7 @@ TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
 
     Stan stan;
     Odpowiedz(stan, QStringLiteral("OK"));
-    Main->Button1Click();
+    Main->ButtonOdczytClick();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(stan.tekst, Komunikat(194));
@@ -210,7 +210,7 @@ TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
   ASSERT_TRUE(Main->Sterownik().Zajety());
   Stan stan;
   Odpowiedz(stan, QStringLiteral("OK"));
-  Main->Button1Click();  // returns at once; the read waits for the tick
+  Main->ButtonOdczytClick();  // returns at once; the read waits for the tick
   // Locked meanwhile, so the user sees the read is coming.
   EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
   EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(196));
@@ -243,9 +243,9 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   Polacz();
   Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);  // reverse
   Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);  // relay
-  Okno().ComboBox1->setCurrentIndex(7);
-  Okno().ComboBox2->setCurrentIndex(3);
-  Okno().CheckBox1->setChecked(true);
+  Okno().ComboBoxOtwieranie->setCurrentIndex(7);
+  Okno().ComboBoxOpoznienie->setCurrentIndex(3);
+  Okno().CheckBoxBlokada->setChecked(true);
   const char* kody[] = {"1234", "5678", "9012", "3456"};
   for (int o = 0; o < 4; ++o) Okno().Edit_kod_lokalu[static_cast<size_t>(o)]->setText(kody[o]);
   for (QLineEdit* e : Okno().EditKarty) e->clear();
@@ -256,7 +256,7 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   Stan pytanie, wynik;
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
-  Main->Button2Click();
+  Main->ButtonZapisClick();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -301,7 +301,7 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   Polacz();
   Stan odczyt;
   Odpowiedz(odczyt, QStringLiteral("OK"));
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   CzekajNaWymiane();
   ASSERT_EQ(odczyt.tekst, Komunikat(192));
   EXPECT_EQ(Main->Konfiguracja(), wyslana);
@@ -348,7 +348,7 @@ TEST_F(OdczytZapisTest, WriteSettingsSucceedsOnEveryStationTheProtocolAllows) {
     Stan pytanie, wynik;
     Odpowiedz(pytanie, QStringLiteral("Yes"));
     Odpowiedz(wynik, QStringLiteral("No"));
-    Okno().Button2->click();
+    Okno().ButtonZapis->click();
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
@@ -377,7 +377,7 @@ TEST_F(OdczytZapisTest, AStationThatNeverStoresARowGetsTheWriteErrorNeverSuccess
   Stan pytanie, wynik;
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));  // the copy kept before the write is not loaded
-  Main->Button2Click();
+  Main->ButtonZapisClick();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -406,7 +406,7 @@ TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
     Odpowiedz(kopia, QString::fromLatin1(dalej));
     const bool dalejZapis = QByteArray(dalej) == "Yes";
     if (dalejZapis) Odpowiedz(wynik, QStringLiteral("OK"));
-    Main->Button2Click();
+    Main->ButtonZapisClick();
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
@@ -433,7 +433,7 @@ TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {
   const auto pamiec = panel_->Station.Memory;
   Stan pytanie;
   Odpowiedz(pytanie, QStringLiteral("No"));
-  Main->Button2Click();
+  Main->ButtonZapisClick();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -476,7 +476,7 @@ TEST_F(OdczytZapisTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     // Refused before the station is read or anything asked.
     Stan wynik;
     Odpowiedz(wynik, QStringLiteral("OK"));
-    Main->Button2Click();
+    Main->ButtonZapisClick();
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
@@ -501,7 +501,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
 
   Stan odczyt, pytanie;
   Odpowiedz(odczyt, QStringLiteral("OK"));
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   CzekajNaWymiane();
   ASSERT_EQ(odczyt.tekst, Komunikat(192));
   EXPECT_EQ(Okno().Edit_kod_lokalu[0]->text(), "FFFF");
@@ -511,7 +511,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   // nothing is sent.
   panel_->Frames.clear();
   Odpowiedz(pytanie, QStringLiteral("OK"));
-  Main->Button2Click();
+  Main->ButtonZapisClick();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -536,12 +536,12 @@ TEST_F(OdczytZapisTest, YesAfterASuccessfulWriteOpensSaveAsWithTheWindowUnlocked
     zapis.postep = Okno().LabelProgres->text();
     if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
   });
-  Main->Button2Click();
+  Main->ButtonZapisClick();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(wynik.tekst, Komunikat(193));
-  EXPECT_EQ(dialog, "SaveDialog1");
+  EXPECT_EQ(dialog, "DialogZapisz");
   EXPECT_FALSE(zapis.busy);
   EXPECT_FALSE(zapis.laczeOtwarte);
   EXPECT_TRUE(zapis.modulWlaczony);

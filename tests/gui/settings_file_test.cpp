@@ -55,13 +55,13 @@ class SettingsFile : public TOknoTest {
   // Save as through the menu, answering the dialog with `path`.
   void ZapiszJako(const QString& path) {
     NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
-    Okno().Zapiszjako1->trigger();
+    Okno().AkcjaZapiszJako->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
   }
   void Otworz(const QString& path) {
     NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
-    Okno().Otwrz1->trigger();
+    Okno().AkcjaOtworz->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
   }
@@ -70,7 +70,7 @@ class SettingsFile : public TOknoTest {
   void Zapamietaj() {
     const QString plik = dir_.filePath(QStringLiteral("snapshot.txt"));
     NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
-    Main->Zapiszjako1Click();
+    Main->AkcjaZapiszJakoClick();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     ASSERT_FALSE(Main->ZmienioneOdMigawki());
@@ -134,7 +134,7 @@ class SettingsFile : public TOknoTest {
     panel_->Plugged = false;
     Tyknij();
     panel_->Plugged = true;
-    ASSERT_TRUE(Okno().Otwrz1->isEnabled());
+    ASSERT_TRUE(Okno().AkcjaOtworz->isEnabled());
   }
   void SetUp() override {
     TOknoTest::SetUp();
@@ -158,12 +158,12 @@ TEST_F(SettingsFile, EveryKindOfValueCountsAsAChangeUntilPutBack) {
        [] { Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(0); }},
       {"output control", [] { Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0); },
        [] { Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(1); }},
-      {"opening time", [] { Okno().ComboBox1->setCurrentIndex(5); },
-       [] { Okno().ComboBox1->setCurrentIndex(4); }},
-      {"input delay", [] { Okno().ComboBox2->setCurrentIndex(25); },
-       [] { Okno().ComboBox2->setCurrentIndex(0); }},
-      {"factory-reset block", [] { Okno().CheckBox1->setChecked(true); },
-       [] { Okno().CheckBox1->setChecked(false); }},
+      {"opening time", [] { Okno().ComboBoxOtwieranie->setCurrentIndex(5); },
+       [] { Okno().ComboBoxOtwieranie->setCurrentIndex(4); }},
+      {"input delay", [] { Okno().ComboBoxOpoznienie->setCurrentIndex(25); },
+       [] { Okno().ComboBoxOpoznienie->setCurrentIndex(0); }},
+      {"factory-reset block", [] { Okno().CheckBoxBlokada->setChecked(true); },
+       [] { Okno().CheckBoxBlokada->setChecked(false); }},
       {"administrator's code", [] { Okno().Edit_kod_lokalu[3]->setText(QStringLiteral("1235")); },
        [] { Okno().Edit_kod_lokalu[3]->setText(KonfiguracjaStartowa().Kody[3]); }},
       {"last card", [] { Main->KartaBox(3, 9)->setText(QStringLiteral("1")); },
@@ -192,14 +192,14 @@ TEST_F(SettingsFile, CardTextsCompareExactly) {
 
 TEST_F(SettingsFile, LanguageChangeKeepsTheConfigurationUnchanged) {
   Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);
-  Okno().ComboBox1->setCurrentIndex(9);
+  Okno().ComboBoxOtwieranie->setCurrentIndex(9);
   Zapamietaj();
   for (int lang : {0, 2, 1}) {
     Main->JezykClick(lang);
     EXPECT_TRUE(!Main->ZmienioneOdMigawki()) << "language " << lang;
   }
   EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
-  EXPECT_EQ(Okno().ComboBox1->currentIndex(), 9);
+  EXPECT_EQ(Okno().ComboBoxOtwieranie->currentIndex(), 9);
 }
 
 TEST_F(SettingsFile, TypingADigitAndDeletingItLeavesTheConfigurationUnchanged) {
@@ -219,7 +219,7 @@ TEST_F(SettingsFile, TypingADigitAndDeletingItLeavesTheConfigurationUnchanged) {
 // ---- Save as, Save, Open ---------------------------------------------------------
 
 TEST_F(SettingsFile, SaveAsNamesTheFileSavesAndTakesTheSnapshot) {
-  EXPECT_FALSE(Okno().Zapisz1->isEnabled());
+  EXPECT_FALSE(Okno().AkcjaZapisz->isEnabled());
   EXPECT_EQ(Main->windowTitle(), kTytulAplikacji);
   Main->UstawKonfiguracje(Inna());
   ASSERT_FALSE(!Main->ZmienioneOdMigawki());
@@ -228,7 +228,7 @@ TEST_F(SettingsFile, SaveAsNamesTheFileSavesAndTakesTheSnapshot) {
   ZapiszJako(path);
   EXPECT_EQ(Main->PlikZapisu(), path);
   EXPECT_EQ(Main->windowTitle(), Tytul(path));
-  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaZapisz->isEnabled());
   EXPECT_TRUE(!Main->ZmienioneOdMigawki());
   TKonfiguracja back = KonfiguracjaStartowa();
   WczytajPlikUstawien(path, back);
@@ -244,7 +244,7 @@ TEST_F(SettingsFile, SaveAsAddsTheTxtExtensionToANameWithoutOne) {
 
 TEST_F(SettingsFile, CancelledDialogsChangeNothing) {
   Main->UstawKonfiguracje(Inna());
-  for (QAction* a : {Okno().Zapiszjako1, Okno().Otwrz1}) {
+  for (QAction* a : {Okno().AkcjaZapiszJako, Okno().AkcjaOtworz}) {
     SCOPED_TRACE(a->objectName().toStdString());
     NaDialog([](QWidget* d) { d->close(); });
     a->trigger();
@@ -252,7 +252,7 @@ TEST_F(SettingsFile, CancelledDialogsChangeNothing) {
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_TRUE(Main->PlikZapisu().isEmpty());
     EXPECT_EQ(Main->windowTitle(), kTytulAplikacji);
-    EXPECT_FALSE(Okno().Zapisz1->isEnabled());
+    EXPECT_FALSE(Okno().AkcjaZapisz->isEnabled());
     EXPECT_EQ(Main->Konfiguracja(), Inna());
     EXPECT_FALSE(!Main->ZmienioneOdMigawki());
   }
@@ -277,7 +277,7 @@ TEST_F(SettingsFile, AFileDialogLeavesNoListOfNamesBehind) {
     auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     return edit ? edit->completer() : nullptr;
   };
-  for (QAction* a : {Okno().Otwrz1, Okno().Zapiszjako1}) {
+  for (QAction* a : {Okno().AkcjaOtworz, Okno().AkcjaZapiszJako}) {
     SCOPED_TRACE(a->objectName().toStdString());
     QCompleter* completer = nullptr;
     bool pokazana = false;
@@ -305,7 +305,7 @@ TEST_F(SettingsFile, SaveWritesTheCurrentFileAgain) {
   ZapiszJako(path);
   ZmienKarte();
   ASSERT_FALSE(!Main->ZmienioneOdMigawki());
-  Okno().Zapisz1->trigger();  // no dialog
+  Okno().AkcjaZapisz->trigger();  // no dialog
   Poczekaj();
   EXPECT_TRUE(!Main->ZmienioneOdMigawki());
   EXPECT_TRUE(testy::CzytajPlik(path).contains(
@@ -336,7 +336,7 @@ TEST_F(SettingsFile, SaveOverAFileOthersCouldReadMakesIt0600AndSaysSoOnce) {
     EXPECT_TRUE(testy::CzytajPlik(path).contains("Karta3=4711\r\n"));
     Nacisnij(d, QStringLiteral("OK"));
   });
-  Okno().Zapiszjako1->trigger();
+  Okno().AkcjaZapiszJako->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(tekst, Komunikat(kom::PlikZamknietyDlaInnych).replace(QStringLiteral("%s"), path));
@@ -347,7 +347,7 @@ TEST_F(SettingsFile, SaveOverAFileOthersCouldReadMakesIt0600AndSaysSoOnce) {
   EXPECT_TRUE(testy::CzytajPlik(path).startsWith("; door 3\r\n"));
 
   Main->KartaBox(1, 3)->setText(QStringLiteral("4712"));
-  Okno().Zapisz1->trigger();
+  Okno().AkcjaZapisz->trigger();
   Dostarcz();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   Poczekaj();
@@ -364,7 +364,7 @@ TEST_F(SettingsFile, OpenLoadsTheFileAndTakesTheSnapshot) {
   EXPECT_TRUE(!Main->ZmienioneOdMigawki());
   EXPECT_EQ(Main->PlikZapisu(), path);
   EXPECT_EQ(Main->windowTitle(), Tytul(path));
-  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaZapisz->isEnabled());
 }
 
 TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
@@ -377,7 +377,7 @@ TEST_F(SettingsFile, OpenKeepsWhatAFileDoesNotHold) {
     tekst = TekstDialogu(d);
     Nacisnij(d, QStringLiteral("OK"));
   });
-  Okno().Otwrz1->trigger();
+  Okno().AkcjaOtworz->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(
@@ -411,7 +411,7 @@ TEST_F(SettingsFile, OpenNamesEveryEntryItDidNotTakeInTheWindowsLanguage) {
       EXPECT_EQ(Main->KartaBox(0, 2)->text(), QStringLiteral("4242"));
       Nacisnij(d, QStringLiteral("OK"));
     });
-    Okno().Otwrz1->trigger();
+    Okno().AkcjaOtworz->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(nazwa, QStringLiteral("NiePrzyjeteWpisy"));
@@ -463,7 +463,7 @@ TEST_F(SettingsFile, TheNoticeShowsValuesAsPlainTextAndKeepsItsLength) {
       tekst = TekstDialogu(d);
       Nacisnij(d, QStringLiteral("OK"));
     });
-    Okno().Otwrz1->trigger();
+    Okno().AkcjaOtworz->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(tekst,
@@ -498,7 +498,7 @@ TEST_F(SettingsFile, AFileWithNoneOfTheEntriesIsAWrongFileAndNotTheSaveTarget) {
       nazwa = d->objectName();
       Nacisnij(d, QStringLiteral("OK"));
     });
-    Okno().Otwrz1->trigger();
+    Okno().AkcjaOtworz->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(nazwa, QStringLiteral("NiewlasciwyPlik"));
@@ -532,7 +532,7 @@ TEST_F(SettingsFile, FileDialogsStartInTheFolderLastUsed) {
     folder = folderDialogu(d);
     d->close();
   });
-  Okno().Otwrz1->trigger();
+  Okno().AkcjaOtworz->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(folder, QDir::cleanPath(QCoreApplication::applicationDirPath()));
@@ -552,7 +552,7 @@ TEST_F(SettingsFile, FileDialogsStartInTheFolderLastUsed) {
       if (v->selectionModel()) v->selectionModel()->clearSelection();
     static_cast<QDialog*>(d)->accept();
   });
-  Okno().Otwrz1->trigger();
+  Okno().AkcjaOtworz->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(folder, site);
@@ -565,7 +565,7 @@ TEST_F(SettingsFile, FileDialogsStartInTheFolderLastUsed) {
   Otworz(next + QStringLiteral("/new.txt"));  // a new file's folder counts as well
   UtworzOknaPonownie();
   EnableFileMenu();
-  for (QAction* a : {Okno().Zapiszjako1, Okno().Otwrz1}) {
+  for (QAction* a : {Okno().AkcjaZapiszJako, Okno().AkcjaOtworz}) {
     SCOPED_TRACE(a->objectName().toStdString());
     NaDialog([&](QWidget* d) {
       folder = folderDialogu(d);
@@ -601,11 +601,11 @@ TEST_F(SettingsFile, StationBackupsStartInTheCopiesAndLeaveTheFolderLastUsed) {
       else
         d->close();
     });
-    Main->KopieStacji1Click();
+    Main->AkcjaKopieStacjiClick();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(folder, kopie);
-    for (QAction* a : {Okno().Otwrz1, Okno().Zapiszjako1}) {
+    for (QAction* a : {Okno().AkcjaOtworz, Okno().AkcjaZapiszJako}) {
       NaDialog([&](QWidget* d) {
         folder = folderDialogu(d);
         d->close();
@@ -657,7 +657,7 @@ TEST_F(SettingsFile, OpenRefusesWhatIsNoRegularFileOfAtMostOneMebibyte) {
       tekst = TekstDialogu(d);
       Nacisnij(d, QStringLiteral("OK"));
     });
-    Okno().Otwrz1->trigger();
+    Okno().AkcjaOtworz->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_TRUE(tekst.startsWith(Komunikat(176))) << tekst.toStdString();
@@ -674,9 +674,9 @@ TEST_F(SettingsFile, OpeningAMissingFileMakesItCurrentAndSaveCreatesIt) {
   EXPECT_EQ(Main->Konfiguracja(), Inna());
   EXPECT_EQ(Main->PlikZapisu(), path);
   EXPECT_EQ(Main->windowTitle(), Tytul(path));
-  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaZapisz->isEnabled());
   EXPECT_FALSE(QFile::exists(path));
-  Okno().Zapisz1->trigger();
+  Okno().AkcjaZapisz->trigger();
   Poczekaj();
   TKonfiguracja back = KonfiguracjaStartowa();
   WczytajPlikUstawien(path, back);
@@ -734,7 +734,7 @@ TEST_F(SettingsFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
       errorCaption = d->windowTitle();
       Nacisnij(d, QStringLiteral("OK"));
     });
-    Okno().Zapiszjako1->trigger();
+    Okno().AkcjaZapiszJako->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(errorText, QStringLiteral("Unable to write to %1.\n%2").arg(path, why[i]));
@@ -953,7 +953,7 @@ TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
     });
   }
   Wstrzymaj();
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   ASSERT_TRUE(Zatrzymane());
   // While the read is on the line the window stays and asks nothing.
   EXPECT_FALSE(Main->close());
@@ -973,7 +973,7 @@ TEST_F(SettingsFile, ReadEditCloseSendsTheEditAndSavesACopy) {
   Okno().Edit_haslo->setText(panel_->Station.Password());
   Tyknij();
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
-  Main->Button1Click();
+  Main->ButtonOdczytClick();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());

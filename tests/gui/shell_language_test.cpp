@@ -52,7 +52,7 @@ QStringList WszystkieNapisy() {
   for (QGroupBox* g : Main->findChildren<QGroupBox*>()) out << g->objectName() + "=" + g->title();
   for (QAbstractButton* b : Main->findChildren<QAbstractButton*>()) out << b->objectName() + "=" + b->text();
   for (QLabel* l : Main->findChildren<QLabel*>()) out << l->objectName() + "=" + l->text();
-  for (int i = 0; i < Okno().PageControl2->count(); ++i) out << Okno().PageControl2->tabText(i);
+  for (int i = 0; i < Okno().ZakladkiOkna->count(); ++i) out << Okno().ZakladkiOkna->tabText(i);
   return out;
 }
 
@@ -66,8 +66,8 @@ TEST_F(TJezyk, FirstStartWithoutAFileIsEnglishWithHiddenEntriesAndWritesTheFile)
   UtworzOknaPonownie();
   EXPECT_EQ(Nr_Jezyka, 1);
   EXPECT_EQ(ZaznaczonyJezyk(), 1);
-  EXPECT_EQ(Okno().Plik1->title(), QStringLiteral("File"));
-  EXPECT_FALSE(Okno().PageControl2->isTabVisible(1));
+  EXPECT_EQ(Okno().MenuPlik->title(), QStringLiteral("File"));
+  EXPECT_FALSE(Okno().ZakladkiOkna->isTabVisible(1));
   EXPECT_FALSE(Okno().JezykN[3]->isVisible());
   ASSERT_TRUE(QFile::exists(iniPath_));
   const QByteArray text = Zawartosc(iniPath_);
@@ -107,10 +107,10 @@ TEST_F(TJezyk, StartUpReadsTheLanguageAndTheTwoFlags) {
     UtworzOknaPonownie();
     EXPECT_EQ(Nr_Jezyka, r.language);
     EXPECT_EQ(ZaznaczonyJezyk(), r.language);
-    EXPECT_EQ(Okno().Plik1->title(), Komunikat(0, r.language));
+    EXPECT_EQ(Okno().MenuPlik->title(), Komunikat(0, r.language));
     EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()),
               QString::fromLatin1(r.writtenBack));
-    EXPECT_EQ(Okno().PageControl2->isTabVisible(1), r.memoryTab);
+    EXPECT_EQ(Okno().ZakladkiOkna->isTabVisible(1), r.memoryTab);
     EXPECT_EQ(Okno().JezykN[3]->isVisible(), r.testEntry);
     // Czech and Slovak stay hidden whatever the file says.
     EXPECT_FALSE(Okno().JezykN[4]->isVisible());
@@ -164,7 +164,7 @@ TEST_F(TJezyk, CzechFromTheFileShowsPlaceholdersAndTheVisibleEntriesStillSwitch)
   EXPECT_EQ(Nr_Jezyka, 4);
   EXPECT_TRUE(Okno().JezykN[4]->isChecked());
   EXPECT_FALSE(Okno().JezykN[4]->isVisible());
-  EXPECT_EQ(Okno().Plik1->title(), QStringLiteral("?0"));
+  EXPECT_EQ(Okno().MenuPlik->title(), QStringLiteral("?0"));
   EXPECT_EQ(Okno().JezykN[1]->text(), QStringLiteral("?22"));
   EXPECT_EQ(Okno().JezykN[2]->text(), QStringLiteral("?23"));
   EXPECT_EQ(Okno().JezykN[0]->text(), QStringLiteral("?21"));
@@ -173,7 +173,7 @@ TEST_F(TJezyk, CzechFromTheFileShowsPlaceholdersAndTheVisibleEntriesStillSwitch)
   Okno().JezykN[2]->trigger();
   EXPECT_EQ(Nr_Jezyka, 2);
   EXPECT_EQ(ZaznaczonyJezyk(), 2);
-  EXPECT_EQ(Okno().Plik1->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(Okno().MenuPlik->title(), QStringLiteral("Datei"));
   EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()), QStringLiteral("2"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(TJezyk, AnUnwritableFileIsReportedByNameAndStartUpGoesOn) {
     EXPECT_TRUE(text.contains(path)) << text.toStdString();
     // Everything after the failed write still happened.
     EXPECT_EQ(Nr_Jezyka, 1);
-    EXPECT_EQ(TDostepDoOkna(&okno).Plik1->title(), QStringLiteral("File"));
+    EXPECT_EQ(TDostepDoOkna(&okno).MenuPlik->title(), QStringLiteral("File"));
     EXPECT_EQ(TDostepDoOkna(&okno).LabelPolacz->text(), QStringLiteral("No connection with panel!"));
     EXPECT_FALSE(okno.Sterownik().Zatrzymany());
     EXPECT_TRUE(TDostepDoOkna(&okno).TimerCheck->isActive());
@@ -233,7 +233,7 @@ TEST_F(TJezyk, AnUnwritableFileOnAMenuChoiceKeepsTheNewLanguage) {
   EXPECT_TRUE(text.contains(missing)) << text.toStdString();
   EXPECT_EQ(Nr_Jezyka, 2);
   EXPECT_EQ(ZaznaczonyJezyk(), 2);
-  EXPECT_EQ(Okno().Plik1->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(Okno().MenuPlik->title(), QStringLiteral("Datei"));
   EXPECT_EQ(Zawartosc(iniPath_), before);
 }
 
@@ -252,23 +252,23 @@ struct Napis {
 std::vector<Napis> TablicaNapisow() {
   auto* m = Main;
   std::vector<Napis> t = {
-      {"Plik1", [m] { return Okno().Plik1->title(); }, 0},
-      {"Otwrz1", [m] { return Okno().Otwrz1->text(); }, 1},
-      {"Zapisz1", [m] { return Okno().Zapisz1->text(); }, 3},
-      {"Zapiszjako1", [m] { return Okno().Zapiszjako1->text(); }, 4},
-      {"Wyjcie1", [m] { return Okno().Wyjcie1->text(); }, 5},
-      {"TabSheet10", [m] { return Okno().PageControl2->tabText(0); }, 15},
-      {"TabSheet11", [m] { return Okno().PageControl2->tabText(1); }, 16},
-      {"Test1", [m] { return Okno().Test1->title(); }, 17},
+      {"MenuPlik", [m] { return Okno().MenuPlik->title(); }, 0},
+      {"AkcjaOtworz", [m] { return Okno().AkcjaOtworz->text(); }, 1},
+      {"AkcjaZapisz", [m] { return Okno().AkcjaZapisz->text(); }, 3},
+      {"AkcjaZapiszJako", [m] { return Okno().AkcjaZapiszJako->text(); }, 4},
+      {"AkcjaZamknij", [m] { return Okno().AkcjaZamknij->text(); }, 5},
+      {"StronaUstawien", [m] { return Okno().ZakladkiOkna->tabText(0); }, 15},
+      {"StronaPamieci", [m] { return Okno().ZakladkiOkna->tabText(1); }, 16},
+      {"MenuTest", [m] { return Okno().MenuTest->title(); }, 17},
       {"Jezyk", [m] { return Okno().Jezyk->title(); }, 20},
-      {"OUSB1", [m] { return Okno().OUSB1->text(); }, 27},
-      {"Onas1", [m] { return Okno().Onas1->text(); }, 29},
-      {"SprWersj2", [m] { return Okno().SprWersj2->text(); }, 18},
-      {"GroupBox2", [m] { return Okno().GroupBox2->title(); }, 32},
+      {"AkcjaOUsb", [m] { return Okno().AkcjaOUsb->text(); }, 27},
+      {"AkcjaONas", [m] { return Okno().AkcjaONas->text(); }, 29},
+      {"AkcjaSprawdzWersje", [m] { return Okno().AkcjaSprawdzWersje->text(); }, 18},
+      {"GroupBoxStanPolaczenia", [m] { return Okno().GroupBoxStanPolaczenia->title(); }, 32},
       {"PanelButtons", [m] { return Okno().PanelButtons->title(); }, 47, Napis::Framed},
       {"Modul_KRD", [m] { return Okno().Modul_KRD->title(); }, 35},
-      {"Button1", [m] { return Okno().Button1->text(); }, 36},
-      {"Button2", [m] { return Okno().Button2->text(); }, 37},
+      {"ButtonOdczyt", [m] { return Okno().ButtonOdczyt->text(); }, 36},
+      {"ButtonZapis", [m] { return Okno().ButtonZapis->text(); }, 37},
       {"EZ_TR", [m] { return Okno().RadioGroup_Wyjscie_EZ_TR->title(); }, 38},
       {"EZ_TR 0", [m] { return Okno().RadioGroup_Wyjscie_EZ_TR->Item(0)->text(); }, 39},
       {"EZ_TR 1", [m] { return Okno().RadioGroup_Wyjscie_EZ_TR->Item(1)->text(); }, 40},
@@ -281,10 +281,10 @@ std::vector<Napis> TablicaNapisow() {
       {"Administratora", [m] { return Okno().GroupBox_Ustawienia[3]->title(); }, 46},
       {"Button_zmien_haslo", [m] { return Okno().Button_zmien_haslo->text(); }, 153},
       {"Label_haslo", [m] { return Okno().Label_haslo->text(); }, 156},
-      {"GroupBox1", [m] { return Okno().GroupBox1->title(); }, 50},
-      {"Label267", [m] { return Okno().Label267->text(); }, 52},
-      {"Label262", [m] { return Okno().Label262->text(); }, 53},
-      {"CheckBox1", [m] { return Okno().CheckBox1->text(); }, 54},
+      {"GroupBoxUstawieniaDodatkowe", [m] { return Okno().GroupBoxUstawieniaDodatkowe->title(); }, 50},
+      {"LabelOtwieranie", [m] { return Okno().LabelOtwieranie->text(); }, 52},
+      {"LabelOpoznienie", [m] { return Okno().LabelOpoznienie->text(); }, 53},
+      {"CheckBoxBlokada", [m] { return Okno().CheckBoxBlokada->text(); }, 54},
       {"ButtonDodaj", [m] { return Okno().ButtonDodaj->text(); }, 79},
       {"ButtonKasuj", [m] { return Okno().ButtonKasuj->text(); }, 80},
       {"LabelPolacz", [m] { return Okno().LabelPolacz->text(); }, 30},
@@ -336,18 +336,18 @@ TEST_F(TJezyk, EachLanguageEntrySetsEveryCaptionChecksItselfAndIsWrittenDown) {
     EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()), QString::number(k));
     for (const Napis& n : table) EXPECT_EQ(n.get(), Oczekiwany(n, k)) << n.what;
     const Wzor& w = wzory[k];
-    EXPECT_EQ(Okno().Plik1->title(), w.plik);
+    EXPECT_EQ(Okno().MenuPlik->title(), w.plik);
     EXPECT_EQ(Okno().GroupBox_Ustawienia[1]->title(), w.lokal2);
     EXPECT_EQ(Okno().PanelButtons->title(), w.karty);
     EXPECT_EQ(Okno().Radio_group_Karty[3]->title(), w.karty);
-    EXPECT_EQ(Okno().Button1->text(), w.przycisk1);
+    EXPECT_EQ(Okno().ButtonOdczyt->text(), w.przycisk1);
     EXPECT_EQ(Okno().JezykN[3]->text(), w.wpisTest);
-    EXPECT_NE(Okno().Button1->text(), QString());
+    EXPECT_NE(Okno().ButtonOdczyt->text(), QString());
   }
   EXPECT_NE(Komunikat(36, 2), Komunikat(36, 1));  // German is a language of its own
   // Fixed texts stay as they are in every language.
   EXPECT_EQ(Main->windowTitle(), QStringLiteral("Vestino PRO v1.0"));
-  EXPECT_EQ(Okno().About1->title(), QStringLiteral("Info"));
+  EXPECT_EQ(Okno().MenuInfo->title(), QStringLiteral("Info"));
   EXPECT_EQ(Main->KartaBox(2, 4)->toolTip(), QStringLiteral("Numer wewnętrzny karty"));
 }
 
@@ -401,16 +401,16 @@ TEST_F(TJezyk, StatusTextsFollowTheConnectionStateInTheNewLanguage) {
 TEST_F(TJezyk, ChangingTheLanguageKeepsEverySelectionAndIndex) {
   Okno().RadioGroup_Wyjscie_EZ_TR->SetItemIndex(1);
   Okno().RadioGroup_Wyjscie_EZ_PK->SetItemIndex(0);
-  Okno().ComboBox1->setCurrentIndex(11);
-  Okno().ComboBox2->setCurrentIndex(23);
-  Okno().CheckBox1->setChecked(true);
+  Okno().ComboBoxOtwieranie->setCurrentIndex(11);
+  Okno().ComboBoxOpoznienie->setCurrentIndex(23);
+  Okno().CheckBoxBlokada->setChecked(true);
   Okno().Radio_group_Karty[0]->SetItemIndex(-1);
   Okno().Radio_group_Karty[2]->SetItemIndex(7);
   Main->KartaBox(2, 7)->setText(QStringLiteral("123456789"));
   Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("4321"));
   Main->EditKartyClick(2, Main->KartaBox(2, 7));
-  Okno().PageControl2->setTabVisible(1, true);
-  Okno().PageControl2->setCurrentIndex(1);
+  Okno().ZakladkiOkna->setTabVisible(1, true);
+  Okno().ZakladkiOkna->setCurrentIndex(1);
   const TKonfiguracja before = Main->Konfiguracja();
 
   for (int k : {0, 2, 5, 4, 3, 1}) {
@@ -428,7 +428,7 @@ TEST_F(TJezyk, ChangingTheLanguageKeepsEverySelectionAndIndex) {
     EXPECT_EQ(Okno().Radio_group_Karty[2]->ItemIndex(), 7);
     EXPECT_EQ(Main->WybranyWlasciciel(), 2);
     EXPECT_EQ(Main->WybranySlot(), 7);
-    EXPECT_EQ(Okno().PageControl2->currentIndex(), 1);
+    EXPECT_EQ(Okno().ZakladkiOkna->currentIndex(), 1);
     EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("5917"));
   }
 }

@@ -56,31 +56,31 @@ struct Polozenie {
 
 TEST_F(TOknoGlowne, EveryControlStandsAtItsPlaceInItsParent) {
   std::vector<Polozenie> rows = {
-      {"PageControl2", "client", 0, 6, 865, 587},
-      {"StatusBar1", "client", 0, 587, 866, 19},
-      {"RadioGroup_Wyjscie_EZ_TR", "TabSheet10", 3, 0, 96, 94},
-      {"RadioGroup_Wyjscie_EZ_PK", "TabSheet10", 112, 0, 120, 94},
-      {"GroupBox1", "TabSheet10", 246, 0, 249, 94},
-      {"Label267", "GroupBox1", 12, 23, -1, -1},
-      {"ComboBox1", "GroupBox1", 192, 19, 45, -1},
-      {"Label262", "GroupBox1", 12, 48, -1, -1},
-      {"ComboBox2", "GroupBox1", 192, 45, 45, -1},
-      {"CheckBox1", "GroupBox1", 12, 70, 225, 17},
-      {"Modul_KRD", "TabSheet10", 510, 0, 344, 94},
+      {"ZakladkiOkna", "client", 0, 6, 865, 587},
+      {"PasekStanu", "client", 0, 587, 866, 19},
+      {"RadioGroup_Wyjscie_EZ_TR", "StronaUstawien", 3, 0, 96, 94},
+      {"RadioGroup_Wyjscie_EZ_PK", "StronaUstawien", 112, 0, 120, 94},
+      {"GroupBoxUstawieniaDodatkowe", "StronaUstawien", 246, 0, 249, 94},
+      {"LabelOtwieranie", "GroupBoxUstawieniaDodatkowe", 12, 23, -1, -1},
+      {"ComboBoxOtwieranie", "GroupBoxUstawieniaDodatkowe", 192, 19, 45, -1},
+      {"LabelOpoznienie", "GroupBoxUstawieniaDodatkowe", 12, 48, -1, -1},
+      {"ComboBoxOpoznienie", "GroupBoxUstawieniaDodatkowe", 192, 45, 45, -1},
+      {"CheckBoxBlokada", "GroupBoxUstawieniaDodatkowe", 12, 70, 225, 17},
+      {"Modul_KRD", "StronaUstawien", 510, 0, 344, 94},
       {"Panel_pod_haslem", "Modul_KRD", 16, 20, 150, 25},
       {"Edit_haslo", "Modul_KRD", 104, 22, 41, 21},
       {"Button_zmien_haslo", "Modul_KRD", 176, 22, 113, 25},
-      {"Button1", "Modul_KRD", 16, 55, 150, 27},
-      {"Button2", "Modul_KRD", 176, 55, 150, 27},
-      {"GroupBox_Ustawienia_Lokalu1", "TabSheet10", 3, 103, 210, 395},
-      {"GroupBox_Ustawienia_Lokalu2", "TabSheet10", 217, 103, 210, 395},
-      {"GroupBox_Ustawienia_Lokalu3", "TabSheet10", 431, 103, 210, 395},
-      {"GroupBox_Ustawienia_Administratora", "TabSheet10", 645, 103, 210, 395},
-      {"GroupBox2", "TabSheet10", 3, 504, 535, 45},
-      {"Pokaz_poloczenie", "GroupBox2", 8, 18, 176, 19},
-      {"LabelPolacz", "GroupBox2", 190, 13, 340, 28},
-      {"LabelProgres", "TabSheet10", 510, 504, 344, 44},
-      {"PanelButtons", "TabSheet10", 544, 504, 310, 45},
+      {"ButtonOdczyt", "Modul_KRD", 16, 55, 150, 27},
+      {"ButtonZapis", "Modul_KRD", 176, 55, 150, 27},
+      {"GroupBox_Ustawienia_Lokalu1", "StronaUstawien", 3, 103, 210, 395},
+      {"GroupBox_Ustawienia_Lokalu2", "StronaUstawien", 217, 103, 210, 395},
+      {"GroupBox_Ustawienia_Lokalu3", "StronaUstawien", 431, 103, 210, 395},
+      {"GroupBox_Ustawienia_Administratora", "StronaUstawien", 645, 103, 210, 395},
+      {"GroupBoxStanPolaczenia", "StronaUstawien", 3, 504, 535, 45},
+      {"Pokaz_poloczenie", "GroupBoxStanPolaczenia", 8, 18, 176, 19},
+      {"LabelPolacz", "GroupBoxStanPolaczenia", 190, 13, 340, 28},
+      {"LabelProgres", "StronaUstawien", 510, 504, 344, 44},
+      {"PanelButtons", "StronaUstawien", 544, 504, 310, 45},
       {"ButtonDodaj", "PanelButtons", 103, 12, 96, 25},
       {"ButtonKasuj", "PanelButtons", 205, 12, 96, 25},
   };
@@ -124,16 +124,16 @@ TEST_F(TOknoGlowne, EveryControlStandsAtItsPlaceInItsParent) {
   EXPECT_LE(16 + haslo->geometry().right(), 104);
   EXPECT_LE(haslo->x(), 42);
 
-  // LabelProgres lies beneath PanelButtons and GroupBox2, which it overlaps;
+  // LabelProgres lies beneath PanelButtons and GroupBoxStanPolaczenia, which it overlaps;
   // the card boxes lie over their radio group.
-  const QObjectList& page = Okno().TabSheet10->children();
+  const QObjectList& page = Okno().StronaUstawien->children();
   EXPECT_GT(page.indexOf(Okno().PanelButtons), page.indexOf(Okno().LabelProgres));
-  EXPECT_GT(page.indexOf(Okno().GroupBox2), page.indexOf(Okno().LabelProgres));
+  EXPECT_GT(page.indexOf(Okno().GroupBoxStanPolaczenia), page.indexOf(Okno().LabelProgres));
   Main->show();
-  EXPECT_EQ(Okno().TabSheet10->childAt(535, 520), Okno().GroupBox2);
-  EXPECT_EQ(Okno().TabSheet10->childAt(700, 506), Okno().PanelButtons);
+  EXPECT_EQ(Okno().StronaUstawien->childAt(535, 520), Okno().GroupBoxStanPolaczenia);
+  EXPECT_EQ(Okno().StronaUstawien->childAt(700, 506), Okno().PanelButtons);
   Okno().PanelButtons->hide();
-  EXPECT_EQ(Okno().TabSheet10->childAt(700, 506), Okno().LabelProgres);
+  EXPECT_EQ(Okno().StronaUstawien->childAt(700, 506), Okno().LabelProgres);
   Okno().PanelButtons->show();
   for (int o = 0; o < 4; ++o) {
     const QObjectList& box = Okno().GroupBox_Ustawienia[static_cast<size_t>(o)]->children();
@@ -187,8 +187,8 @@ TEST_F(TOknoGlowne, MainWindowIsAFixedCentredWindowWithTheTitleAndIcon) {
 TEST_F(TOknoGlowne, ControlsHaveTheirFontSizes) {
   const std::pair<const char*, int> rows[] = {
       {"Label_haslo", 13},
-      {"Button1", 13},
-      {"Button2", 13},
+      {"ButtonOdczyt", 13},
+      {"ButtonZapis", 13},
       {"LabelPolacz", 16},
       {"LabelProgres", 13},
       {"Label00", 13},
@@ -199,8 +199,8 @@ TEST_F(TOknoGlowne, ControlsHaveTheirFontSizes) {
       {"Radio_group_Karty3", 16},
       {"Edit00", 16},
       {"Edit39", 16},
-      {"Label267", 11},
-      {"CheckBox1", 11},
+      {"LabelOtwieranie", 11},
+      {"CheckBoxBlokada", 11},
       {"Button_zmien_haslo", 11},
       {"ButtonDodaj", 11},
       {"Pokaz_poloczenie", 11},
@@ -215,31 +215,31 @@ TEST_F(TOknoGlowne, ControlsHaveTheirFontSizes) {
 }
 
 TEST_F(TOknoGlowne, SettingsControlsStartInTheirInitialStates) {
-  EXPECT_EQ(Okno().PageControl2->currentWidget(), Okno().TabSheet10);
-  EXPECT_EQ(Okno().PageControl2->count(), 2);
-  EXPECT_EQ(Okno().PageControl2->widget(1), Okno().TabSheet11);
+  EXPECT_EQ(Okno().ZakladkiOkna->currentWidget(), Okno().StronaUstawien);
+  EXPECT_EQ(Okno().ZakladkiOkna->count(), 2);
+  EXPECT_EQ(Okno().ZakladkiOkna->widget(1), Okno().StronaPamieci);
 
   EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->Count(), 2);
   EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 0);
   EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_PK->Count(), 2);
   EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_PK->ItemIndex(), 1);
-  ASSERT_EQ(Okno().ComboBox1->count(), 16);
-  ASSERT_EQ(Okno().ComboBox2->count(), 26);
+  ASSERT_EQ(Okno().ComboBoxOtwieranie->count(), 16);
+  ASSERT_EQ(Okno().ComboBoxOpoznienie->count(), 26);
   for (int i = 0; i < 26; ++i) {
     if (i < 16) {
-      EXPECT_EQ(Okno().ComboBox1->itemText(i), QString::number(i));
+      EXPECT_EQ(Okno().ComboBoxOtwieranie->itemText(i), QString::number(i));
     }
-    EXPECT_EQ(Okno().ComboBox2->itemText(i), QString::number(i));
+    EXPECT_EQ(Okno().ComboBoxOpoznienie->itemText(i), QString::number(i));
   }
-  EXPECT_EQ(Okno().ComboBox1->currentText(), QStringLiteral("4"));
-  EXPECT_EQ(Okno().ComboBox2->currentText(), QStringLiteral("0"));
-  EXPECT_FALSE(Okno().ComboBox1->isEditable());
-  EXPECT_FALSE(Okno().ComboBox2->isEditable());
-  EXPECT_FALSE(Okno().CheckBox1->isChecked());
-  EXPECT_EQ(Okno().CheckBox1->layoutDirection(), Qt::RightToLeft);  // caption left of the box
+  EXPECT_EQ(Okno().ComboBoxOtwieranie->currentText(), QStringLiteral("4"));
+  EXPECT_EQ(Okno().ComboBoxOpoznienie->currentText(), QStringLiteral("0"));
+  EXPECT_FALSE(Okno().ComboBoxOtwieranie->isEditable());
+  EXPECT_FALSE(Okno().ComboBoxOpoznienie->isEditable());
+  EXPECT_FALSE(Okno().CheckBoxBlokada->isChecked());
+  EXPECT_EQ(Okno().CheckBoxBlokada->layoutDirection(), Qt::RightToLeft);  // caption left of the box
 
   EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
-  EXPECT_FALSE(Okno().Button1->isEnabled());
+  EXPECT_FALSE(Okno().ButtonOdczyt->isEnabled());
   EXPECT_FALSE(Okno().Label_haslo->isEnabled());
   EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("5917"));
   EXPECT_EQ(Okno().Edit_haslo->maxLength(), 8);
@@ -257,8 +257,8 @@ TEST_F(TOknoGlowne, SettingsControlsStartInTheirInitialStates) {
   EXPECT_EQ(Okno().LabelProgres->alignment() & (Qt::AlignHCenter | Qt::AlignVCenter),
             Qt::AlignHCenter | Qt::AlignVCenter);
   EXPECT_TRUE(Okno().LabelProgres->autoFillBackground());  // opaque
-  EXPECT_FALSE(Okno().StatusBar1->isSizeGripEnabled());
-  EXPECT_TRUE(Okno().StatusBar1->currentMessage().isEmpty());
+  EXPECT_FALSE(Okno().PasekStanu->isSizeGripEnabled());
+  EXPECT_TRUE(Okno().PasekStanu->currentMessage().isEmpty());
 
   for (int o = 0; o < 4; ++o) {
     SCOPED_TRACE(o);
@@ -290,12 +290,12 @@ TEST_F(TOknoGlowne, MemoryGridHasHexadecimalHeaders) {
   // The grid is there once its page has been turned to.
   ZapiszPreferencje(QStringLiteral("[Ves-Pro]\nmemstate=1\n"));
   UtworzOknaPonownie();
-  Okno().PageControl2->setCurrentWidget(Okno().TabSheet11);
+  Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci);
   CzekajNaWymiane();
-  QTableWidget* g = Okno().StringGrid1;
+  QTableWidget* g = Okno().SiatkaPamieci;
   ASSERT_EQ(g->rowCount(), 17);
   ASSERT_EQ(g->columnCount(), 17);
-  EXPECT_EQ(g->parentWidget(), Okno().TabSheet11);
+  EXPECT_EQ(g->parentWidget(), Okno().StronaPamieci);
   EXPECT_EQ(g->columnWidth(5), 24);
   const QString digits = QStringLiteral("0123456789ABCDEF");
   for (int i = 0; i < 16; ++i) {
@@ -310,16 +310,16 @@ TEST_F(TOknoGlowne, MemoryGridHasHexadecimalHeaders) {
 
 TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
   QMenuBar* bar = Main->menuBar();
-  EXPECT_EQ(bar->objectName(), QStringLiteral("MainMenu1"));
+  EXPECT_EQ(bar->objectName(), QStringLiteral("PasekMenu"));
   QStringList top;
   for (QAction* a : bar->actions()) top << (a->menu() ? a->menu()->objectName() : a->objectName());
-  EXPECT_EQ(top, (QStringList{"Plik1", "Jezyk", "Test1", "About1"}));
+  EXPECT_EQ(top, (QStringList{"MenuPlik", "Jezyk", "MenuTest", "MenuInfo"}));
 
   QStringList plik;
-  for (QAction* a : Okno().Plik1->actions()) plik << a->objectName();
-  EXPECT_EQ(plik,
-            (QStringList{"Otwrz1", "Zapisz1", "Zapiszjako1", "KopieStacji1", "MenuKreska1", "Wyjcie1"}));
-  EXPECT_TRUE(Pozycja("MenuKreska1")->isSeparator());
+  for (QAction* a : Okno().MenuPlik->actions()) plik << a->objectName();
+  EXPECT_EQ(plik, (QStringList{"AkcjaOtworz", "AkcjaZapisz", "AkcjaZapiszJako", "AkcjaKopieStacji",
+                               "KreskaMenuPlik", "AkcjaZamknij"}));
+  EXPECT_TRUE(Pozycja("KreskaMenuPlik")->isSeparator());
 
   struct Wpis {
     const char* name;
@@ -327,15 +327,15 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
     bool enabled;
   };
   const Wpis wpisy[] = {
-      {"Otwrz1", QKeySequence(QStringLiteral("Ctrl+O")), false},
-      {"Zapisz1", QKeySequence(QStringLiteral("Ctrl+S")), false},
-      {"Zapiszjako1", QKeySequence(QStringLiteral("Ctrl+Z")), false},
-      {"KopieStacji1", QKeySequence(), false},
-      {"Wyjcie1", QKeySequence(QStringLiteral("Ctrl+X")), true},
+      {"AkcjaOtworz", QKeySequence(QStringLiteral("Ctrl+O")), false},
+      {"AkcjaZapisz", QKeySequence(QStringLiteral("Ctrl+S")), false},
+      {"AkcjaZapiszJako", QKeySequence(QStringLiteral("Ctrl+Z")), false},
+      {"AkcjaKopieStacji", QKeySequence(), false},
+      {"AkcjaZamknij", QKeySequence(QStringLiteral("Ctrl+X")), true},
   };
   // The glyphs are seen in the open menu.
-  Okno().Plik1->popup(Main->mapToGlobal(QPoint(0, 0)));
-  ASSERT_TRUE(QTest::qWaitFor([] { return Okno().Plik1->isVisible(); }, 5000));
+  Okno().MenuPlik->popup(Main->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Okno().MenuPlik->isVisible(); }, 5000));
   for (const Wpis& w : wpisy) {
     SCOPED_TRACE(w.name);
     QAction* a = Pozycja(w.name);
@@ -345,7 +345,7 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
     EXPECT_FALSE(a->icon().isNull());
     EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
   }
-  Okno().Plik1->hide();
+  Okno().MenuPlik->hide();
 
   QStringList jezyki;
   for (QAction* a : Okno().Jezyk->actions()) jezyki << a->objectName();
@@ -358,41 +358,41 @@ TEST_F(TOknoGlowne, MenusHaveTheirEntriesShortcutsGlyphsAndStates) {
     EXPECT_EQ(a->isVisible(), k <= 2);
   }
 
-  EXPECT_FALSE(Okno().Test1->menuAction()->isVisible());
-  EXPECT_TRUE(Okno().Test1->actions().isEmpty());
-  EXPECT_EQ(Okno().About1->title(), QStringLiteral("Info"));
+  EXPECT_FALSE(Okno().MenuTest->menuAction()->isVisible());
+  EXPECT_TRUE(Okno().MenuTest->actions().isEmpty());
+  EXPECT_EQ(Okno().MenuInfo->title(), QStringLiteral("Info"));
   QStringList info;
-  for (QAction* a : Okno().About1->actions()) info << a->objectName();
-  EXPECT_EQ(info, (QStringList{"OUSB1", "Onas1", "SprWersj2"}));
-  EXPECT_TRUE(Okno().OUSB1->isVisible());
-  EXPECT_TRUE(Okno().Onas1->isVisible());
-  EXPECT_FALSE(Okno().SprWersj2->isVisible());
+  for (QAction* a : Okno().MenuInfo->actions()) info << a->objectName();
+  EXPECT_EQ(info, (QStringList{"AkcjaOUsb", "AkcjaONas", "AkcjaSprawdzWersje"}));
+  EXPECT_TRUE(Okno().AkcjaOUsb->isVisible());
+  EXPECT_TRUE(Okno().AkcjaONas->isVisible());
+  EXPECT_FALSE(Okno().AkcjaSprawdzWersje->isVisible());
 }
 
 TEST_F(TOknoGlowne, FileDialogsAreBuiltOnFirstUseWithTheirFilters) {
-  EXPECT_FALSE(Okno().OpenDialog1.Zbudowany());
-  EXPECT_FALSE(Okno().SaveDialog1.Zbudowany());
+  EXPECT_FALSE(Okno().DialogOtworz.Zbudowany());
+  EXPECT_FALSE(Okno().DialogZapisz.Zbudowany());
   EXPECT_TRUE(Main->findChildren<QFileDialog*>().isEmpty());
-  QFileDialog* open = Okno().OpenDialog1;
+  QFileDialog* open = Okno().DialogOtworz;
   ASSERT_NE(open, nullptr);
-  EXPECT_TRUE(Okno().OpenDialog1.Zbudowany());
-  EXPECT_FALSE(Okno().SaveDialog1.Zbudowany());
-  EXPECT_EQ(static_cast<QFileDialog*>(Okno().OpenDialog1), open);  // kept, not built again
+  EXPECT_TRUE(Okno().DialogOtworz.Zbudowany());
+  EXPECT_FALSE(Okno().DialogZapisz.Zbudowany());
+  EXPECT_EQ(static_cast<QFileDialog*>(Okno().DialogOtworz), open);  // kept, not built again
   EXPECT_EQ(open->parent(), Main);
-  EXPECT_EQ(open->objectName(), QStringLiteral("OpenDialog1"));
-  EXPECT_EQ(Okno().SaveDialog1->objectName(), QStringLiteral("SaveDialog1"));
+  EXPECT_EQ(open->objectName(), QStringLiteral("DialogOtworz"));
+  EXPECT_EQ(Okno().DialogZapisz->objectName(), QStringLiteral("DialogZapisz"));
   EXPECT_TRUE(open->testOption(QFileDialog::DontUseNativeDialog));
-  EXPECT_TRUE(Okno().SaveDialog1->testOption(QFileDialog::DontUseNativeDialog));
-  EXPECT_TRUE(Okno().SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_TRUE(Okno().DialogZapisz->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_TRUE(Okno().DialogZapisz->testOption(QFileDialog::DontConfirmOverwrite));
   EXPECT_EQ(Main->findChildren<QFileDialog*>().size(), 2);
   const QStringList filtr{QStringLiteral("Pliki tekstowe (*.txt)"), QStringLiteral("Wszystkie pliki (*.*)")};
-  EXPECT_EQ(Okno().OpenDialog1->nameFilters(), filtr);
-  EXPECT_EQ(Okno().SaveDialog1->nameFilters(), filtr);
-  EXPECT_EQ(Okno().OpenDialog1->selectedNameFilter(), filtr.first());
-  EXPECT_EQ(Okno().SaveDialog1->selectedNameFilter(), filtr.first());
-  EXPECT_EQ(Okno().SaveDialog1->defaultSuffix(), QStringLiteral("txt"));
-  EXPECT_EQ(Okno().OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
-  EXPECT_EQ(Okno().SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(Okno().DialogOtworz->nameFilters(), filtr);
+  EXPECT_EQ(Okno().DialogZapisz->nameFilters(), filtr);
+  EXPECT_EQ(Okno().DialogOtworz->selectedNameFilter(), filtr.first());
+  EXPECT_EQ(Okno().DialogZapisz->selectedNameFilter(), filtr.first());
+  EXPECT_EQ(Okno().DialogZapisz->defaultSuffix(), QStringLiteral("txt"));
+  EXPECT_EQ(Okno().DialogOtworz->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(Okno().DialogZapisz->acceptMode(), QFileDialog::AcceptSave);
 }
 
 TEST_F(TOknoGlowne, TheMonitorTimerTicksEverySecond) {
@@ -422,7 +422,7 @@ TEST_F(TOknoGlowne, StartUpSetsTheFieldsAndStartsTheMonitorLast) {
 TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
   Main->show();
   Okno().TimerCheck->start();
-  Main->Wyjcie1Click();
+  Main->AkcjaZamknijClick();
   Poczekaj();
   EXPECT_FALSE(Main->isVisible());
   EXPECT_TRUE(Main->Sterownik().Zatrzymany());
@@ -437,7 +437,7 @@ TEST_F(TOknoGlowne, ACloseDuringATickWaitsForItsEndThenCloses) {
   Wstrzymaj();
   Main->TimerCheckTimer();
   ASSERT_TRUE(Zatrzymane());
-  Main->Wyjcie1Click();
+  Main->AkcjaZamknijClick();
   Poczekaj();
   Dostarcz();
   EXPECT_TRUE(Main->isVisible());
@@ -470,8 +470,8 @@ void Aktywuj(QLineEdit* box) {
 TEST_F(TOknoGlowne, EnterPressesTheFocusedButton) {
   Okno().Modul_KRD->setEnabled(true);
   Okno().PanelButtons->setVisible(true);
-  for (QPushButton* b :
-       {Okno().Button_zmien_haslo, Okno().Button1, Okno().Button2, Okno().ButtonDodaj, Okno().ButtonKasuj}) {
+  for (QPushButton* b : {Okno().Button_zmien_haslo, Okno().ButtonOdczyt, Okno().ButtonZapis,
+                         Okno().ButtonDodaj, Okno().ButtonKasuj}) {
     SCOPED_TRACE(b->objectName().toStdString());
     QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);  // no exchange starts
     QSignalSpy klikniecia(b, &QPushButton::clicked);
@@ -487,10 +487,12 @@ TEST_F(TOknoGlowne, EnabledFileShortcutsReachTheMenuFromAnEditBox) {
     const char* action;
     Qt::Key key;
   };
-  const Przypadek rows[] = {
-      {"Otwrz1", Qt::Key_O}, {"Zapisz1", Qt::Key_S}, {"Zapiszjako1", Qt::Key_Z}, {"Wyjcie1", Qt::Key_X}};
+  const Przypadek rows[] = {{"AkcjaOtworz", Qt::Key_O},
+                            {"AkcjaZapisz", Qt::Key_S},
+                            {"AkcjaZapiszJako", Qt::Key_Z},
+                            {"AkcjaZamknij", Qt::Key_X}};
   // A plain edit box of the window and a card box (which has handlers of its own).
-  auto* zwykly = new QLineEdit(Okno().TabSheet10);
+  auto* zwykly = new QLineEdit(Okno().StronaUstawien);
   zwykly->setObjectName(QStringLiteral("zwykly"));
   zwykly->setGeometry(300, 500, 60, 20);
   for (QLineEdit* box : {zwykly, Main->KartaBox(1, 3)}) {
@@ -513,10 +515,10 @@ TEST_F(TOknoGlowne, EnabledFileShortcutsReachTheMenuFromAnEditBox) {
 }
 
 TEST_F(TOknoGlowne, DisabledFileShortcutsLeaveTheKeyToTheEditBox) {
-  auto* zwykly = new QLineEdit(Okno().TabSheet10);
+  auto* zwykly = new QLineEdit(Okno().StronaUstawien);
   zwykly->setGeometry(300, 500, 60, 20);
-  QSignalSpy spy(Okno().Zapiszjako1, &QAction::triggered);
-  ASSERT_FALSE(Okno().Zapiszjako1->isEnabled());
+  QSignalSpy spy(Okno().AkcjaZapiszJako, &QAction::triggered);
+  ASSERT_FALSE(Okno().AkcjaZapiszJako->isEnabled());
   Aktywuj(zwykly);
   QTest::keyClicks(zwykly, QStringLiteral("12"));
   QTest::keyClick(zwykly, Qt::Key_Z, Qt::ControlModifier);  // the box's own undo

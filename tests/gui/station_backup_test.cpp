@@ -45,7 +45,7 @@ class KopieOknaTest : public TOknoTest {
                     : t == Komunikat(195)                             ? QStringLiteral("OK")
                                                                       : QStringLiteral("No"));
       });
-    Main->Button2Click();
+    Main->ButtonZapisClick();
     Poczekaj();
     CzekajNaWymiane();
     PorzucDialogi();
@@ -88,7 +88,7 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
   EXPECT_TRUE(k.Blokada);
 
   // File / Station backups... opens in the copies' folder; the copy opened and written restores the station.
-  ASSERT_TRUE(Okno().KopieStacji1->isEnabled());
+  ASSERT_TRUE(Okno().AkcjaKopieStacji->isEnabled());
   QString katalog;
   NaDialog([&](QWidget* d) {
     auto* fd = qobject_cast<QFileDialog*>(d);
@@ -96,7 +96,7 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
     katalog = fd->directory().absolutePath();
     WybierzPlik(d, kopie[0].Sciezka);
   });
-  Okno().KopieStacji1->trigger();
+  Okno().AkcjaKopieStacji->trigger();
   Poczekaj();
   EXPECT_EQ(katalog, QDir(Folder()).absolutePath());
   EXPECT_EQ(Okno().EditKarty[17]->text(), QStringLiteral("12345"));
@@ -120,11 +120,11 @@ TEST_F(KopieOknaTest, ACopyOpenedIsNotTheSaveTarget) {
   EXPECT_EQ(QFile::permissions(Folder()) & inni, QFileDevice::Permissions());
 
   NaDialog([&](QWidget* d) { WybierzPlik(d, kopie[0].Sciezka); });
-  Okno().KopieStacji1->trigger();
+  Okno().AkcjaKopieStacji->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(Main->PlikZapisu().isEmpty());
-  EXPECT_TRUE(Okno().Zapisz1->isEnabled());
+  EXPECT_TRUE(Okno().AkcjaZapisz->isEnabled());
 
   Okno().EditKarty[4]->setText(QStringLiteral("405"));
   const QString nowy = dir_.filePath(QStringLiteral("elsewhere.txt"));
@@ -135,7 +135,7 @@ TEST_F(KopieOknaTest, ACopyOpenedIsNotTheSaveTarget) {
     zapytano = fd->acceptMode() == QFileDialog::AcceptSave;
     WybierzPlik(d, nowy);
   });
-  Okno().Zapisz1->trigger();
+  Okno().AkcjaZapisz->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(zapytano);
@@ -147,7 +147,7 @@ TEST_F(KopieOknaTest, ACopyOpenedIsNotTheSaveTarget) {
 
   // A file opened from elsewhere is the Save target as before.
   NaDialog([&](QWidget* d) { WybierzPlik(d, nowy); });
-  Okno().Otwrz1->trigger();
+  Okno().AkcjaOtworz->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(Main->PlikZapisu(), nowy);
@@ -183,7 +183,7 @@ TEST_F(KopieOknaTest, TheMenuEntryFollowsTheLanguageAndTheCopyFolderFollowsThePr
                               "Sicherungen der Türstation..."};
   for (int j : {0, 1, 2}) {
     Okno().JezykN[static_cast<size_t>(j)]->trigger();
-    EXPECT_EQ(Okno().KopieStacji1->text(), QString::fromUtf8(oczekiwane[j]));
+    EXPECT_EQ(Okno().AkcjaKopieStacji->text(), QString::fromUtf8(oczekiwane[j]));
   }
   Okno().JezykN[1]->trigger();
 }

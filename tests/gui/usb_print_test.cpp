@@ -45,7 +45,7 @@ class UsbDruk : public TOknoTest {
       QTimer::singleShot(0, d, [d] { DrukujIZamknij(static_cast<TO_USB*>(d)); });
     });
     if (answer) NaDialog(answer);
-    Okno().OUSB1->trigger();
+    Okno().AkcjaOUsb->trigger();
     Poczekaj();
     EXPECT_TRUE(DialogiObsluzone());
     PorzucDialogi();
@@ -54,7 +54,7 @@ class UsbDruk : public TOknoTest {
   // Print, then OK once the print has ended (its dialog and its error box answered).
   static void DrukujIZamknij(TO_USB* w) {
     QObject::connect(
-        w, &TO_USB::DrukZakonczony, w, [w] { Nacisnij(w, QStringLiteral("Button1")); },
+        w, &TO_USB::DrukZakonczony, w, [w] { Nacisnij(w, QStringLiteral("ButtonZamknij")); },
         Qt::SingleShotConnection);
     w->Button_drukuj->click();
   }
@@ -88,7 +88,7 @@ TEST_F(UsbDruk, APrintThatFailsIsReportedNamingWhereItWasGoing) {
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(nowhere))) << text.toStdString();
     EXPECT_EQ(title, Komunikat(27));
     EXPECT_FALSE(QFile::exists(nowhere));
-    EXPECT_TRUE(O_USB->RichEdit1->toPlainText().isEmpty()) << "the buffer is emptied all the same";
+    EXPECT_TRUE(O_USB->RichEditDruk->toPlainText().isEmpty()) << "the buffer is emptied all the same";
   }
 }
 
@@ -143,7 +143,7 @@ TEST_F(UsbDruk, WithoutAPrinterThePlatformsDialogOffersThePdfFile) {
     }
     d->close();
   });
-  Okno().OUSB1->trigger();
+  Okno().AkcjaOUsb->trigger();
   Poczekaj();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(oferujePlik);
@@ -164,7 +164,7 @@ TEST_F(UsbDruk, TheJobIsNamedAfterTheWindowAndTheMarginsAreAtLeastTenMillimetres
     SCOPED_TRACE(c.jezyk);
     Nr_Jezyka = c.jezyk;
     O_USB->FormShow();
-    O_USB->RichEdit1->setPlainText(O_USB->TekstJezyka()->toPlainText());
+    O_USB->RichEditDruk->setPlainText(O_USB->TekstJezyka()->toPlainText());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir_.filePath(QStringLiteral("margins.pdf")));
@@ -172,7 +172,7 @@ TEST_F(UsbDruk, TheJobIsNamedAfterTheWindowAndTheMarginsAreAtLeastTenMillimetres
     printer.setFullPage(true);
     printer.setPageMargins(c.printers, QPageLayout::Millimeter);
     ASSERT_GT(O_USB->Drukuj(&printer), 0);
-    O_USB->RichEdit1->clear();
+    O_USB->RichEditDruk->clear();
     EXPECT_EQ(printer.docName(), Komunikat(27, c.jezyk));
     const QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
     EXPECT_NEAR(m.left(), c.expected.left(), 0.01);

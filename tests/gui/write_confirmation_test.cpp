@@ -84,7 +84,7 @@ class PotwierdzenieZapisuTest : public TOknoTest {
       Nacisnij(d, odpowiedz);
     });
     if (odpowiedz == QLatin1String("Yes")) NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("No")); });
-    KliknijPrzezOkno(Okno().Button2);
+    KliknijPrzezOkno(Okno().ButtonZapis);
     Poczekaj();
     CzekajNaWymiane();
     EXPECT_TRUE(DialogiObsluzone());
@@ -206,8 +206,8 @@ TEST_F(PotwierdzenieZapisuTest, TheListReadsInPolishEnglishAndGerman) {
     Main->show();
     Polacz();
     Wpisz(Okno().EditKarty[13], QStringLiteral("1234567"));
-    Okno().ComboBox1->setCurrentIndex(9);
-    Okno().CheckBox1->setChecked(!Okno().CheckBox1->isChecked());
+    Okno().ComboBoxOtwieranie->setCurrentIndex(9);
+    Okno().CheckBoxBlokada->setChecked(!Okno().CheckBoxBlokada->isChecked());
     const TPytanieZapisu p = Zapisz(QStringLiteral("No"));
     ASSERT_EQ(p.lista.size(), 3) << p.lista.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.lista[0], QString::fromUtf8(j.czas) + Strzalka() + "9");

@@ -60,7 +60,7 @@ class NiezapisaneTest : public TOknoTest {
       blad.ok = d->findChild<QPushButton*>(QStringLiteral("OK")) && !blad.tak;
       Nacisnij(d, odpowiedz);
     });
-    Okno().Button2->click();
+    Okno().ButtonZapis->click();
     Poczekaj();
     CzekajNaWymiane();
     EXPECT_TRUE(DialogiObsluzone());
@@ -147,7 +147,7 @@ TEST_F(NiezapisaneTest, EveryRowNotStoredIsNamedAndALongListIsCut) {
   const std::vector<Przypadek> przypadki = {
       {"the settings row",
        [](TVirtualPanel& p) { p.NeverStoresRow = 0x00; },
-       [] { Okno().ComboBox1->setCurrentIndex(3); },
+       [] { Okno().ComboBoxOtwieranie->setCurrentIndex(3); },
        {"Output Type", "Output Control", "Output time", "INPUT delay time",
         "Disable recovery factory codes and cards"},
        0},
@@ -165,7 +165,7 @@ TEST_F(NiezapisaneTest, EveryRowNotStoredIsNamedAndALongListIsCut) {
       {"every row",
        [](TVirtualPanel& p) { p.DropWrites = 1000; },
        [] {
-         Okno().ComboBox1->setCurrentIndex(3);
+         Okno().ComboBoxOtwieranie->setCurrentIndex(3);
          for (QLineEdit* e : Okno().Edit_kod_lokalu) e->setText(QStringLiteral("2468"));
          for (int k = 0; k < LiczbaKart; ++k) Okno().EditKarty[k]->setText(QString::number(500 + k));
        },
@@ -232,7 +232,7 @@ TEST_F(NiezapisaneTest, YesLoadsTheCopyAndWriteSettingsThenGivesTheStationItsFor
     teksty << TekstDialogu(d);
     Nacisnij(d, QStringLiteral("No"));
   });
-  Okno().Button2->click();
+  Okno().ButtonZapis->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -256,7 +256,7 @@ TEST_F(NiezapisaneTest, ACopyGoneBeforeTheAnswerIsRefusedAndTheWindowKeepsItsVal
     niewlasciwy = d->objectName();
     Nacisnij(d, QStringLiteral("OK"));
   });
-  Okno().Button2->click();
+  Okno().ButtonZapis->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
