@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QTextDocument>
+#include <algorithm>
 #include <memory>
 
 #include "app/main_window.h"
@@ -127,10 +130,16 @@ void DodajListe(QMessageBox& dlg, const QString& opis, const QStringList& lista)
   pole->setLineWrapMode(QPlainTextEdit::NoWrap);
   pole->setPlainText(lista.join(QLatin1Char('\n')));
   pole->setAccessibleName(opis);
-  // Room for about ten lines; a longer list scrolls.
-  const int linia = pole->fontMetrics().lineSpacing();
-  pole->setMinimumSize(40 * pole->fontMetrics().averageCharWidth(),
-                       std::min<int>(static_cast<int>(lista.size()), 10) * linia + 2 * linia);
+  // As wide as its longest line (within reason) and as high as its lines, up
+  // to ten; a longer list scrolls.
+  const QFontMetrics miary = pole->fontMetrics();
+  int szerokosc = 0;
+  for (const QString& l : lista) szerokosc = std::max(szerokosc, miary.horizontalAdvance(l));
+  const int zapas = 2 * pole->frameWidth() + 4 * static_cast<int>(pole->document()->documentMargin());
+  const int linie = std::min<int>(static_cast<int>(lista.size()), 10);
+  pole->setMinimumWidth(std::clamp(szerokosc + zapas + miary.averageCharWidth(),
+                                   40 * miary.averageCharWidth(), 100 * miary.averageCharWidth()));
+  pole->setFixedHeight(linie * miary.lineSpacing() + zapas + miary.lineSpacing() / 2);
   // The buttons move below the list.
   grid->removeWidget(przyciski);
   const int wiersz = grid->rowCount();

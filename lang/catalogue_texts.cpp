@@ -212,7 +212,7 @@ constexpr TWpis Teksty[] = {
     {402, {"%s, karta %d", "%s, card %d", "%s, Karte %d", "?402", "?402", "?402"}},
     {403, {"%s, kod otwierania", "%s, opening code", "%s, Zugangscode", "?403", "?403", "?403"}},
     {404, {"Zapis zmieni w panelu te wpisy:", "The write changes these entries in the panel:", "Das Schreiben ändert diese Einträge in der Türstation:", "?404", "?404", "?404"}},
-    {405, {"Wpisy zmienione w panelu od ostatniego odczytu w oknie: %d. Zapis cofnie te zmiany.", "%d of them were changed at the panel since the window last read it; the write undoes those changes.", "%d davon wurden seit dem letzten Lesen im Fenster an der Türstation geändert; das Schreiben macht diese Änderungen rückgängig.", "?405", "?405", "?405"}},
+    {405, {"Wpisy zmienione w panelu od ostatniego odczytu w oknie: %d. Zapis cofnie te zmiany.", "Entries changed at the panel since the window last read it: %d. The write undoes those changes.", "Seit dem letzten Lesen im Fenster an der Türstation geänderte Einträge: %d. Das Schreiben macht diese Änderungen rückgängig.", "?405", "?405", "?405"}},
     {406, {"(zmieniono w panelu od ostatniego odczytu)", "(changed at the panel since the last read)", "(seit dem letzten Lesen an der Türstation geändert)", "?406", "?406", "?406"}},
     {407, {"(pusty)", "(empty)", "(leer)", "?407", "?407", "?407"}},
     {408, {"Panel ma już te ustawienia. Nic nie wysłano.", "The panel already holds these settings. Nothing was sent.", "Die Türstation enthält diese Einstellungen bereits. Es wurde nichts gesendet.", "?408", "?408", "?408"}},

@@ -137,7 +137,7 @@ constexpr int WpisKodu = 403;            // "%s, opening code" (the owner)
 // Before a write: what it changes in the station, compared with what the
 // station holds now (the question itself is UstawieniaZostanaNadpisane).
 constexpr int ZapisZmieni = 404;         // "The write changes these entries in the panel:"
-constexpr int ZmienioneOdOdczytu = 405;  // "%d of them were changed at the panel since ..."
+constexpr int ZmienioneOdOdczytu = 405;  // "Entries changed at the panel since the window last read it: %d. ..."
 constexpr int ZmienionyWPanelu = 406;    // "(changed at the panel since the last read)" (after an entry)
 constexpr int WartoscPusta = 407;        // "(empty)" (a free card slot)
 constexpr int PanelMaUstawienia = 408;   // "The panel already holds these settings. Nothing was sent."
