@@ -177,17 +177,23 @@ int main(int argc, char** argv) {
        [](QString& w) { return Powiedziano(kom::OdczytPoprawny, "read", w); }},
       {"Write settings", [](TVirtualPanel&) {},
        [] {
-         // The confirmation is answered Yes; the offer of a copy afterwards No.
+         // Each run writes a card the station does not hold yet: a station
+         // that holds the window already is told so and gets nothing.
+         static int karta = 100;
+         Okno().EditKarty[0]->setText(QString::number(++karta));
+         // The confirmation (asked once the station has been read) is
+         // answered Yes; the offer of a copy afterwards No.
          TOdpowiadacz takNie([] {
-           return std::vector<QString>{
-               Main->Sterownik().Zajety() ? QStringLiteral("No") : QStringLiteral("Yes"),
-               QStringLiteral("OK")};
+           const bool pytanie =
+               teksty.size() == 1 && teksty.last().startsWith(Komunikat(kom::UstawieniaZostanaNadpisane));
+           return std::vector<QString>{pytanie ? QStringLiteral("Yes") : QStringLiteral("No"),
+                                       QStringLiteral("OK")};
          });
          Main->ButtonZapisClick();
          CzekajNaKoniec();
        },
        [](QString& w) {
-         // The confirmation is asked before the job: the outcome is the second box.
+         // The confirmation is the first box, the outcome the second.
          w = QStringLiteral("written");
          return teksty.size() == 2 && teksty.last() == Komunikat(kom::ZapisPoprawnyZapiszKopie);
        }},
