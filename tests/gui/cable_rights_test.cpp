@@ -67,7 +67,7 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.jezyk);
     UtworzOknaPonownie();
-    Main->JezykClick(p.jezyk);
+    Okno().JezykN[static_cast<size_t>(p.jezyk)]->trigger();
     panel_->RefusedOpen = Odmowa();
     QString tekst;
     NaDialog([&](QWidget* d) {

@@ -85,7 +85,7 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
   for (const TPrzypadek& p : przypadki) {
     SCOPED_TRACE(p.nazwa);
     panel_->Station.SetPassword(QStringLiteral("8396"));
-    Okno().Edit_haslo->setText(QStringLiteral("8396"));
+    ZnajdzStacje();
     panel_->Frames.clear();
     bool fokusDoszedl = false;
     QString komunikat;

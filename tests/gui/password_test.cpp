@@ -278,7 +278,8 @@ TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
 }
 
 TEST_F(PasswordTest, EscapeDoesNothingAndTheCloseBoxCancels) {
-  Okno().Edit_haslo->setText(QStringLiteral("8396"));
+  Tyknij();  // the monitor finds the station with its factory password
+  ASSERT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   bool openAfterEscape = false;
   NaDialog([&](QWidget* d) {
     QTest::keyClicks(box_, QStringLiteral("11"));
@@ -490,7 +491,7 @@ TEST_F(PasswordTest, ChangeWithTheCableGoneShowsNothing) {
 TEST_F(PasswordTest, CancelledChangeWritesNothingAndRestoresTheWindow) {
   Tyknij();
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow")); });
-  Main->Button_zmien_i_zapisz_hasloClick();
+  Okno().Button_zmien_haslo->click();
   CzekajNaWymiane();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_EQ(RamkiZapisu(), 0);
@@ -504,7 +505,7 @@ TEST_F(PasswordTest, CancelledChangeWritesNothingAndRestoresTheWindow) {
 TEST_F(PasswordTest, ChangeWaitsForARunningTickToFinish) {
   Tyknij();
   panel_->Frames.clear();
-  Main->TimerCheckTimer();  // the tick's probe holds the link
+  PuscZegar();  // the tick's probe holds the link
   ASSERT_TRUE(Main->Sterownik().Zajety());
   bool heldDuringDialog = false;
   size_t framesWhenShown = 0;
@@ -513,7 +514,7 @@ TEST_F(PasswordTest, ChangeWaitsForARunningTickToFinish) {
     framesWhenShown = panel_->Frames.size();
     Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
   });
-  Main->Button_zmien_i_zapisz_hasloClick();  // returns at once; the change waits for the tick
+  Okno().Button_zmien_haslo->click();  // returns at once; the change waits for the tick
   EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(188));
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());

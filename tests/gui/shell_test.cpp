@@ -422,7 +422,7 @@ TEST_F(TOknoGlowne, StartUpSetsTheFieldsAndStartsTheMonitorLast) {
 TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
   Main->show();
   Okno().TimerCheck->start();
-  Main->AkcjaZamknijClick();
+  Okno().AkcjaZamknij->trigger();
   Poczekaj();
   EXPECT_FALSE(Main->isVisible());
   EXPECT_TRUE(Main->Sterownik().Zatrzymany());
@@ -435,9 +435,9 @@ TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
 TEST_F(TOknoGlowne, ACloseDuringATickWaitsForItsEndThenCloses) {
   Main->show();
   Wstrzymaj();
-  Main->TimerCheckTimer();
+  PuscZegar();
   ASSERT_TRUE(Zatrzymane());
-  Main->AkcjaZamknijClick();
+  Okno().AkcjaZamknij->trigger();
   Poczekaj();
   Dostarcz();
   EXPECT_TRUE(Main->isVisible());
