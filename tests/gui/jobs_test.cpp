@@ -552,24 +552,21 @@ TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
   Okno().EditKarty[3]->setText(QStringLiteral("42"));
   Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("9876"));
   // The close question is up when a tick starts and holds the link; it is
-  // answered Yes while the tick is still on the line.
+  // answered Yes while the tick stands at the gate, and let go only then.
   bool tykTrwal = false;
-  std::thread zwolnij;
   TOdpowiadacz odpowiedzi({}, [&](const QString& t) {
     if (t != Komunikat(130)) return;
     Wstrzymaj();
     PuscZegar();
     tykTrwal = Main->Sterownik().Zajety();
-    zwolnij = std::thread([this] {
-      if (Zatrzymane()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Pusc();
-      }
-    });
   });
   ZamknijPrzezOkno(Main);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return odpowiedzi.Ile(130) == 1 && !QApplication::activeModalWidget(); }, 20000));
+  ASSERT_TRUE(Zatrzymane());
+  EXPECT_TRUE(Main->Sterownik().TykTrwa());  // the answer came while the tick was on the line
+  Pusc();
   ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 20000));
-  if (zwolnij.joinable()) zwolnij.join();
   EXPECT_TRUE(tykTrwal);
   EXPECT_EQ(odpowiedzi.Ile(130), 1);
   EXPECT_EQ(odpowiedzi.Ile(193), 1);
@@ -788,6 +785,10 @@ TEST_F(ZadaniaTest, DestroyingTheWindowDuringAJobWaitsForItAndDropsWhatWaits) {
   KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]);
   Dostarcz();
   ASSERT_FALSE(Main->Sterownik().Kolejka().empty());
+  // The gate is let go from another thread while this one waits in the
+  // window's end; that wait shows nothing another thread may read, so the
+  // pause only makes it likely that the wait has begun (a gate let go
+  // earlier still ends the test, with the capture's completion dropped).
   std::thread zwolnij([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Pusc();
