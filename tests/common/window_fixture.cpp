@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "dialogs/panel_edycji.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
@@ -193,25 +194,86 @@ void TOknoTest::CzekajNaWymiane(int limitMs) {
   }
 }
 
+bool TOknoTest::PuscZegar(int limitMs) {
+  if (!Main) {
+    ADD_FAILURE() << "no window";
+    return false;
+  }
+  QPointer<QTimer> zegar = Okno().TimerCheck;
+  const TSterownikStacji& s = Main->Sterownik();
+  const int tykiPrzed = s.StanMonitora().Tyki;
+  const bool trwalPrzed = s.TykTrwa();
+  const bool chodzilPrzed = zegar->isActive();
+  auto wybil = std::make_shared<bool>(false);
+  // Connected after the controller's own connection, so it runs right after
+  // the tick was begun (or refused) in the same firing: the period is the
+  // monitor's own again before the tick's end can start the timer anew.
+  QObject::connect(
+      zegar, &QTimer::timeout, zegar,
+      [zegar, wybil] {
+        *wybil = true;
+        zegar->setInterval(TSterownikStacji::kOkresMonitoraMs);
+      },
+      Qt::SingleShotConnection);
+  zegar->setInterval(0);
+  zegar->start();
+  const bool ok = QTest::qWaitFor([&] { return *wybil || !zegar; }, limitMs);
+  if (!zegar) return false;
+  if (!ok) {
+    ADD_FAILURE() << "the monitor's timer did not fire within " << limitMs << " ms";
+    zegar->setInterval(TSterownikStacji::kOkresMonitoraMs);
+    if (!chodzilPrzed) zegar->stop();
+    return false;
+  }
+  const bool zaczal = Main && !trwalPrzed && (s.TykTrwa() || s.StanMonitora().Tyki != tykiPrzed);
+  // A tick the controller refused leaves the timer as it found it.
+  if (!zaczal && !chodzilPrzed) zegar->stop();
+  EXPECT_EQ(zegar->interval(), TSterownikStacji::kOkresMonitoraMs);
+  return zaczal;
+}
+
 void TOknoTest::TyknijZostawZegar() {
   ASSERT_NE(Main, nullptr);
-  Main->TimerCheckTimer();
+  PuscZegar();
   CzekajNaWymiane();
+  if (Main) EXPECT_EQ(Okno().TimerCheck->interval(), TSterownikStacji::kOkresMonitoraMs);
 }
 
 void TOknoTest::Tyknij() {
   TyknijZostawZegar();
-  if (Main) Okno().TimerCheck->stop();
+  if (Main) {
+    Okno().TimerCheck->stop();
+    EXPECT_FALSE(Okno().TimerCheck->isActive());
+  }
+}
+
+void TOknoTest::ZnajdzStacje() {
+  ASSERT_NE(Main, nullptr);
+  const bool inne = panel_->Station.Password() != Okno().Edit_haslo->text();
+  if (inne) WpiszHasloNaPytanie(panel_->Station.Password());
+  Tyknij();
+  // The factory password found it: no dialog came for the answer.
+  if (inne && !DialogiObsluzone()) PorzucDialogi();
+  ASSERT_EQ(Okno().Edit_haslo->text(), panel_->Station.Password());
 }
 
 void TOknoTest::OdczytajStacje() {
-  ASSERT_NE(Main, nullptr);
-  Okno().Edit_haslo->setText(panel_->Station.Password());
+  ZnajdzStacje();
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
+}
+
+void TOknoTest::WpiszHasloNaPytanie(const QString& haslo) {
+  NaDialog([haslo](QWidget*) {
+    QLineEdit* pole = Form_Panel_Edycji->D1_Edit_Parametry_Haslo_Instalatora;
+    // What the box held is selected on showing; a select-all makes sure.
+    QTest::keyClick(pole, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pole, haslo);
+    QTest::keyClick(pole, Qt::Key_Return);
+  });
 }
 
 void TOknoTest::TearDown() {

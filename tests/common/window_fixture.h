@@ -1,8 +1,8 @@
 // A fixture for window scenarios: the program's four windows against a
 // virtual panel, a manual link clock (pauses cost nothing), and a preferences
 // file of its own in a temporary folder. The monitor's timer is stopped after
-// start-up and after each Tyknij(); a test ticks with Tyknij() or
-// Main->TimerCheckTimer() itself.
+// start-up and after each Tyknij(); a test ticks with Tyknij(), or lets the
+// timer fire once with PuscZegar() and goes on while the tick runs.
 //
 // A watch runs beside every test: a job that holds the link, or a modal dialog
 // that stays up, for 30 seconds fails the test at once, naming what ran (the
@@ -79,8 +79,23 @@ class TOknoTest : public ::testing::Test {
   // the timer as the tick left it.
   void Tyknij();
   void TyknijZostawZegar();
-  // Reads the station into the window as a user does (Read settings, then OK
-  // to its outcome), with the station's password put in first; afterwards the
+  // Lets the monitor's timer fire once, at once, through its own connection,
+  // and returns as soon as it has: true when the controller began a tick on
+  // it, false when it refused (an operation being current). The timer keeps
+  // the monitor's period; a refused firing leaves it running or stopped as it
+  // was.
+  bool PuscZegar(int limitMs = 5000);
+  // Answers the password dialog that comes next (the one a tick raises when
+  // the station refuses the password in use) as a user does: `haslo` typed
+  // into its box over what it showed, then Enter.
+  void WpiszHasloNaPytanie(const QString& haslo);
+  // One tick that finds the station as a user's window does: with its factory
+  // password, or with the one it expects typed into the dialog the tick
+  // raises. Not with other dialog answers queued.
+  void ZnajdzStacje();
+  // Reads the station into the window as a user does (a tick finds the
+  // station, its password dialog answered when it expects other than the
+  // window's; then Read settings, and OK to its outcome); afterwards the
   // station holds what the window shows.
   void OdczytajStacje();
 

@@ -80,6 +80,13 @@ class SterownikTest : public ::testing::Test {
     return QTest::qWaitFor(warunek, 20000);
   }
   bool Faza(TFaza f) const { return s_->Faza() == f; }
+  // Lets every job on the link's thread come back and the event loop deliver
+  // what that posted: a count of signals taken afterwards is final until the
+  // test acts again.
+  void Dostarczone() {
+    ASSERT_TRUE(Czekaj([&] { return s_->ZadaniaWToku() == 0; }));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
 
   QTemporaryDir dir_;
   std::shared_ptr<TPanelZBramka> panel_;
@@ -161,7 +168,7 @@ TEST_F(SterownikTest, ACompletionWaitsWhileTheUserHasAQuestionOpen) {
   s_->PytanieUzytkownika(true);
   Pusc();
   ASSERT_TRUE(Czekaj([&] { return s_->WynikWstrzymany(); }));
-  QTest::qWait(20);
+  Dostarczone();
   EXPECT_EQ(wyniki.count(), 0);
   EXPECT_TRUE(Faza(TFaza::Praca));
   EXPECT_FALSE(s_->Klepsydra());  // the user's question is up: no hourglass over it
@@ -211,7 +218,7 @@ TEST_F(SterownikTest, ACloseAskedForMeanwhileComesAfterTheOutcomeIsAnswered) {
   EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::PoOperacji);
   Pusc();
   ASSERT_TRUE(Czekaj([&] { return wyniki.count() == 1; }));
-  QTest::qWait(10);
+  Dostarczone();
   EXPECT_EQ(zamknij.count(), 0);  // the outcome first
   s_->Zakoncz(id);
   ASSERT_TRUE(Czekaj([&] { return zamknij.count() == 1; }));
@@ -492,7 +499,7 @@ TEST_F(SterownikTest, AnAnswerForAnOperationThatHasEndedChangesNothing) {
   const int trzeci = s_->Zapis();
   ASSERT_TRUE(Czekaj([&] { return zapis.count() == 1; }));
   s_->ZapisBezKopii(drugi, true);
-  QTest::qWait(20);
+  Dostarczone();
   EXPECT_EQ(zapis.count(), 1);
   EXPECT_TRUE(Faza(TFaza::UUzytkownika));
   EXPECT_EQ(s_->ZadaniaWToku(), 0);
@@ -593,7 +600,7 @@ TEST_F(SterownikTest, ACloseAskedForWhileAQuestionIsUpComesOnceItIsAnswered) {
   EXPECT_FALSE(s_->ZadajZamkniecia());
   EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::PoOperacji);
   EXPECT_FALSE(s_->ZadajZamkniecia());  // asked again: the same close
-  QTest::qWait(20);
+  Dostarczone();
   EXPECT_EQ(zamknij.count(), 0);
   s_->PytanieUzytkownika(false);
   EXPECT_EQ(zamknij.count(), 0);  // from the event loop, after the answer
@@ -608,7 +615,7 @@ TEST_F(SterownikTest, ACloseAskedForWhileAQuestionIsUpComesOnceItIsAnswered) {
   s_->PytanieUzytkownika(false);
   s_->PytaniaZamknieciaOdpowiedziane(false);  // Cancel
   EXPECT_EQ(s_->Zamkniecie(), TZamkniecie::Brak);
-  QTest::qWait(20);
+  Dostarczone();
   EXPECT_EQ(zamknij.count(), 1);
   // Answered so that the window may go.
   ASSERT_TRUE(s_->ZadajZamkniecia());
@@ -625,7 +632,7 @@ TEST_F(SterownikTest, ACloseAskedForWhileAQuestionIsUpComesOnceItIsAnswered) {
   EXPECT_FALSE(s_->ZadajZamkniecia());
   Pusc();
   ASSERT_TRUE(Czekaj([&] { return s_->WynikWstrzymany(); }));
-  QTest::qWait(20);
+  Dostarczone();
   EXPECT_EQ(zamknij.count(), 1);
   s_->PytanieUzytkownika(false);
   ASSERT_TRUE(Czekaj([&] { return zamknij.count() == 2; }));

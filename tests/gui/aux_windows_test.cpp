@@ -497,7 +497,9 @@ TEST_F(WersjaTest, BlankEmptiesAtOnceAndDropsAPageStillLoading) {
   EXPECT_FALSE(view.Loading());
   view.Navigate(second.Adres() + QStringLiteral("/x"));
   ASSERT_TRUE(done.wait(10000));
-  QTest::qWait(50);  // room for a stray answer of the dropped request
+  // Room for a stray answer of the dropped request, which must not show: the
+  // view dropped it, so nothing tells when it would have come.
+  QTest::qWait(50);
   EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("second page"));
   EXPECT_EQ(done.size(), 2);  // the blank page and the second page only
 }

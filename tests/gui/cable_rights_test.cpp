@@ -41,7 +41,7 @@ TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
 
   // Later refusals in the same run say nothing more.
   for (int i = 0; i < 3; ++i) Tyknij();
-  QTest::qWait(50);
+  Dostarcz();  // what the ticks' ends posted, a box among it, comes now
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
 
@@ -67,7 +67,7 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.jezyk);
     UtworzOknaPonownie();
-    Main->JezykClick(p.jezyk);
+    Okno().JezykN[static_cast<size_t>(p.jezyk)]->trigger();
     panel_->RefusedOpen = Odmowa();
     QString tekst;
     NaDialog([&](QWidget* d) {
@@ -87,7 +87,7 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
   panel_->RefusedOpen = TOpenReport{QStringLiteral("/dev/null"), TOpenError::Other,
                                     QStringLiteral("Inappropriate ioctl for device")};
   Tyknij();
-  QTest::qWait(50);
+  Dostarcz();  // what the ticks' ends posted, a box among it, comes now
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
 }

@@ -156,7 +156,7 @@ TEST_F(DuplikatyKartTest, TheUserIsToldOfACardInTwoSlotsAndDecides) {
       switch (c.akcja) {
         case TAkcja::Przechwycenie:
           panel_->Station.CardAtReader = numer.toUInt();
-          Main->Edit00DblClick(cel);
+          QTest::mouseDClick(cel, Qt::LeftButton);
           break;
         case TAkcja::WpisanieEnter:
           Wpisz(cel, numer);
@@ -168,11 +168,11 @@ TEST_F(DuplikatyKartTest, TheUserIsToldOfACardInTwoSlotsAndDecides) {
           break;
         case TAkcja::Usuniecie:
           Okno().Radio_group_Karty[1]->Item(kCel % 10)->click();
-          Main->ButtonKasujClick();
+          Okno().ButtonKasuj->click();
           Poczekaj();
           break;
         case TAkcja::Otwarcie:
-          Okno().AkcjaOtworz->setEnabled(true);
+          Tyknij();  // the monitor finding the station opens the File menu
           Okno().AkcjaOtworz->trigger();
           Poczekaj();
           break;
@@ -317,9 +317,11 @@ TEST_F(DuplikatyKartTest, YesEmptiesEverySlotThatHeldTheCard) {
 TEST_F(DuplikatyKartTest, ACardStillBeingTypedIsCheckedBeforeItIsSaved) {
   Main->UstawKonfiguracje(BezDuplikatow());
   const QString plik = dir_.filePath(QStringLiteral("saved.txt"));
-  // The file becomes the one in use through Save as, as a user makes it.
+  // The file becomes the one in use through Save as, as a user makes it,
+  // once the monitor finding the station has opened the File menu.
+  Tyknij();
   NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
-  Main->AkcjaZapiszJakoClick();
+  Okno().AkcjaZapiszJako->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_EQ(Main->PlikZapisu(), QFileInfo(plik).absoluteFilePath());
@@ -327,7 +329,7 @@ TEST_F(DuplikatyKartTest, ACardStillBeingTypedIsCheckedBeforeItIsSaved) {
   Wpisz(cel, QStringLiteral("7003"));  // the focus stays in the box: Ctrl+S saves from there
   TPytanie p;
   Odpowiedz(p, QStringLiteral("No"));
-  Main->AkcjaZapiszClick();
+  Okno().AkcjaZapisz->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(p.tekst, PytanieOKarte(QStringLiteral("7003")));
@@ -365,7 +367,7 @@ TEST_F(DuplikatyKartTest, TheQuestionIsBuiltFromTheCatalogueInEachLanguage) {
   QLineEdit* cel = Okno().EditKarty[kCel];
   for (const auto& c : cases) {
     SCOPED_TRACE(c.jezyk);
-    Main->JezykClick(c.jezyk);
+    Okno().JezykN[static_cast<size_t>(c.jezyk)]->trigger();
     Main->UstawKonfiguracje(BezDuplikatow());
     TPytanie p;
     QString tak;
@@ -395,7 +397,7 @@ TEST_F(DuplikatyKartTest, AConfigurationWithADuplicateIsWrittenAsTheBoxesHoldIt)
   TPytanie pytanie, wynik;
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
-  Main->ButtonZapisClick();
+  Okno().ButtonZapis->click();
   Poczekaj();
   ASSERT_TRUE(Czekaj([this] { return DialogiObsluzone(); }));
   EXPECT_TRUE(TOknoTest::PytanieZapisu(pytanie.tekst)) << pytanie.tekst.toStdString();

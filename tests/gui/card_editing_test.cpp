@@ -120,7 +120,7 @@ TEST_F(EdycjaKartTest, ARadioGroupItemChoosesTheOwnerAndSlotThatRemoveEmpties) {
       Okno().EditKarty[static_cast<size_t>(k)]->setText(QString::number(500 + k));
     Okno().Radio_group_Karty[static_cast<size_t>(c.owner)]->Item(c.item)->click();
     OczekujWyboru(c.owner, c.item);
-    Main->ButtonKasujClick();
+    Okno().ButtonKasuj->click();
     Poczekaj();
     for (int k = 0; k < LiczbaKart; ++k)
       EXPECT_EQ(Okno().EditKarty[static_cast<size_t>(k)]->text(),
@@ -295,7 +295,7 @@ TEST_F(EdycjaKartTest, AValidReplyReplacesTheBoxAndNoReplyKeepsItWithMessage171)
 
 TEST_F(EdycjaKartTest, Message171IsInTheWindowsLanguage) {
   Polacz();
-  Main->JezykClick(2);  // German
+  Okno().JezykN[2]->trigger();  // German
   panel_->Station.CardAtReader = std::nullopt;
   QString tekst;
   NaDialog([&](QWidget* d) {

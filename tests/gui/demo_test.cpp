@@ -86,7 +86,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   Main->UstawKonfiguracje(k);
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("Yes")); });  // write everything?
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("No")); });   // save a copy? no
-  Main->ButtonZapisClick();
+  Okno().ButtonZapis->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -98,7 +98,7 @@ TEST_F(TDemoTest, WhatTheWindowWroteIsReadBackAfterARestart) {
   ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
   EXPECT_NE(Main->Konfiguracja(), k);
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });  // reading succeeded
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_EQ(Main->Konfiguracja(), k);

@@ -248,12 +248,12 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
 
     Wstrzymaj();
     switch (c.zadanie) {
-      case TZadanie::Tyk: Main->TimerCheckTimer(); break;
-      case TZadanie::Odczyt: Main->ButtonOdczytClick(); break;
-      case TZadanie::Zapis: Main->ButtonZapisClick(); break;  // its question is answered Yes
-      case TZadanie::Przechwycenie: Main->Edit00DblClick(Okno().EditKarty[0]); break;
+      case TZadanie::Tyk: PuscZegar(); break;
+      case TZadanie::Odczyt: Okno().ButtonOdczyt->click(); break;
+      case TZadanie::Zapis: Okno().ButtonZapis->click(); break;  // its question is answered Yes
+      case TZadanie::Przechwycenie: QTest::mouseDClick(Okno().EditKarty[0], Qt::LeftButton); break;
       case TZadanie::ZmianaHasla:
-        Main->Button_zmien_i_zapisz_hasloClick();
+        Okno().Button_zmien_haslo->click();
         break;  // the dialog opens; the job starts from its confirm step
       case TZadanie::Pamiec: Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci); break;
     }
@@ -356,7 +356,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
           if (!std::exchange(puszczono, true)) Pusc();
         };
         Wstrzymaj();
-        Main->ButtonOdczytClick();
+        Okno().ButtonOdczyt->click();
         if (c.blad == TBlad::OdczytZPytaniem) {
           // Should the duplicate question come up, the read ends while it is
           // still open, and only then is it answered.
@@ -396,7 +396,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       case TBlad::TakPoZapisie: {
         odpowiedzi.OdpowiedzNaKopie = QStringLiteral("Yes");
         Wstrzymaj();
-        Main->ButtonZapisClick();
+        Okno().ButtonZapis->click();
         Poczekaj();
         WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
         CzekajNaKoniec();
@@ -408,7 +408,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       }
       case TBlad::KartaPoZapisieZamkniecia: {
         // Read first, the outcome answered by this case's answerer alone.
-        Main->ButtonOdczytClick();
+        Okno().ButtonOdczyt->click();
         CzekajNaKoniec();
         ASSERT_EQ(odpowiedzi.Ile(192), 1);
         ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
@@ -433,7 +433,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         break;
       }
       case TBlad::KlepsydraNadWynikiem: {
-        Main->ButtonOdczytClick();
+        Okno().ButtonOdczyt->click();
         CzekajNaKoniec();
         EXPECT_EQ(odpowiedzi.Ile(192), 1);
         EXPECT_FALSE(klepsydraNadPudelkiem);
@@ -442,7 +442,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       }
       case TBlad::PodpowiedzKartyWCzasieZapisu: {
         Wstrzymaj();
-        Main->ButtonZapisClick();
+        Okno().ButtonZapis->click();
         Poczekaj();
         ASSERT_TRUE(Zatrzymane());
         KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]);
@@ -459,7 +459,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       case TBlad::OdrzuconeHaslo: {
         panel_->Station.SetPassword(QStringLiteral("2468"));
         odpowiedzi.AnulujHaslo = true;
-        Main->TimerCheckTimer();
+        PuscZegar();
         CzekajNaKoniec();
         EXPECT_TRUE(odpowiedzi.Teksty.contains(QStringLiteral("password dialog")));
         EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
@@ -481,7 +481,7 @@ TEST_F(ZadaniaTest, WhileAUserJobRunsFilesLanguageAndTheStationControlsAreOffThe
   ASSERT_TRUE(Okno().AkcjaOtworz->isEnabled());
   ASSERT_TRUE(Okno().AkcjaZapiszJako->isEnabled());
   Wstrzymaj();
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   ASSERT_TRUE(Zatrzymane());
   EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
   EXPECT_TRUE(Okno().PanelButtons->isHidden());
@@ -509,10 +509,14 @@ TEST_F(ZadaniaTest, KeysTypedIntoAnotherBoxDuringACaptureAreKept) {
   Okno().EditKarty[12]->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([] { return Okno().EditKarty[12]->hasFocus(); }, 5000));
   Wstrzymaj();
-  Main->Edit00DblClick(Okno().EditKarty[3]);
-  // Through the window system's queue, as a user's keys come; the card box's
-  // key filter still drops the letter.
-  WTrakcie([] { PiszPrzezOkno(Main, QStringLiteral("5x8")); });
+  QTest::mouseDClick(Okno().EditKarty[3], Qt::LeftButton);
+  // Through the window system's queue, as a user's click and keys come: the
+  // box whose capture runs is off, so the user clicks back into the other
+  // one; the card box's key filter still drops the letter.
+  WTrakcie([] {
+    KliknijPrzezOkno(Okno().EditKarty[12]);
+    PiszPrzezOkno(Main, QStringLiteral("5x8"));
+  });
   CzekajNaKoniec();
   EXPECT_EQ(Okno().EditKarty[12]->text(), QStringLiteral("158"));
   EXPECT_EQ(Okno().EditKarty[3]->text(), QStringLiteral("777"));
@@ -522,7 +526,7 @@ TEST_F(ZadaniaTest, ARedBoxWhoseCaptureRunsTakesNoSecondCapture) {
   TOdpowiadacz odpowiedzi;
   panel_->Station.CardAtReader = 99u;
   Wstrzymaj();
-  Main->Edit00DblClick(Okno().EditKarty[7]);
+  QTest::mouseDClick(Okno().EditKarty[7], Qt::LeftButton);
   WTrakcie([] {
     EXPECT_FALSE(Okno().EditKarty[7]->isEnabled());
     EXPECT_EQ(Tlo(Okno().EditKarty[7]), kolory::Czerwony);
@@ -541,31 +545,28 @@ TEST_F(ZadaniaTest, ARedBoxWhoseCaptureRunsTakesNoSecondCapture) {
 TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
   {
     TOdpowiadacz odczyt;
-    Main->ButtonOdczytClick();
+    Okno().ButtonOdczyt->click();
     CzekajNaKoniec();
     ASSERT_EQ(odczyt.Ile(192), 1);
   }
   Okno().EditKarty[3]->setText(QStringLiteral("42"));
   Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("9876"));
   // The close question is up when a tick starts and holds the link; it is
-  // answered Yes while the tick is still on the line.
+  // answered Yes while the tick stands at the gate, and let go only then.
   bool tykTrwal = false;
-  std::thread zwolnij;
   TOdpowiadacz odpowiedzi({}, [&](const QString& t) {
     if (t != Komunikat(130)) return;
     Wstrzymaj();
-    Main->TimerCheckTimer();
+    PuscZegar();
     tykTrwal = Main->Sterownik().Zajety();
-    zwolnij = std::thread([this] {
-      if (Zatrzymane()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Pusc();
-      }
-    });
   });
   ZamknijPrzezOkno(Main);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return odpowiedzi.Ile(130) == 1 && !QApplication::activeModalWidget(); }, 20000));
+  ASSERT_TRUE(Zatrzymane());
+  EXPECT_TRUE(Main->Sterownik().TykTrwa());  // the answer came while the tick was on the line
+  Pusc();
   ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 20000));
-  if (zwolnij.joinable()) zwolnij.join();
   EXPECT_TRUE(tykTrwal);
   EXPECT_EQ(odpowiedzi.Ile(130), 1);
   EXPECT_EQ(odpowiedzi.Ile(193), 1);
@@ -594,7 +595,7 @@ TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
 TEST_F(ZadaniaTest, AWriteAtCloseThatFailsKeepsTheWindowAndTheValues) {
   {
     TOdpowiadacz odczyt;
-    Main->ButtonOdczytClick();
+    Okno().ButtonOdczyt->click();
     CzekajNaKoniec();
   }
   Okno().EditKarty[3]->setText(QStringLiteral("42"));
@@ -644,13 +645,13 @@ TEST_F(ZadaniaTest, AReadAfterTenPageChangesWaitsForTheRunningMemoryReadOnly) {
 TEST_F(ZadaniaTest, SaveIsOffWhileACaptureWaits) {
   const QString plik = dir_.filePath(QStringLiteral("zapis.txt"));
   NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
-  Main->AkcjaZapiszJakoClick();
+  Okno().AkcjaZapiszJako->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_TRUE(Okno().AkcjaZapisz->isEnabled());
   panel_->Station.CardAtReader = 4321u;
   Wstrzymaj();
-  Main->TimerCheckTimer();
+  PuscZegar();
   ASSERT_TRUE(Zatrzymane());
   KliknijDwukrotniePrzezOkno(Okno().EditKarty[3]);
   Dostarcz();
@@ -679,7 +680,7 @@ TEST_F(ZadaniaTest, ACloseWhileAQuestionIsUpComesOnceItIsAnswered) {
     zamkniecie = Main->Sterownik().Zamkniecie();
     static_cast<QDialog*>(d)->reject();
   });
-  Main->AkcjaONasClick();
+  Okno().AkcjaONas->trigger();
   Poczekaj();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(zostalo);
@@ -696,7 +697,7 @@ TEST_F(ZadaniaTest, AChangeOfLanguageDuringATickRedrawsTheMonitorsProgressText) 
   Tyknij();
   ASSERT_EQ(Okno().LabelProgres->text(), Komunikat(kom::NieobslugiwanaWersja, 1));
   Wstrzymaj();
-  Main->TimerCheckTimer();
+  PuscZegar();
   ASSERT_TRUE(Zatrzymane());
   ASSERT_TRUE(Okno().JezykN[0]->isEnabled());  // a tick locks nothing
   Okno().JezykN[0]->trigger();
@@ -716,14 +717,14 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
   // Over About: the tick ends without asking; the next one, free, asks.
   bool podOknem = true;
   NaDialog([&](QWidget* d) {
-    Main->TimerCheckTimer();
+    PuscZegar();
     // The probe comes back under About; its outcome waits for About to go.
     podOknem = QTest::qWaitFor([] { return Main->Sterownik().WynikWstrzymany(); }, 10000);
     EXPECT_EQ(QApplication::activeModalWidget(), d);
     EXPECT_FALSE(Form_Panel_Edycji->isVisible());
     static_cast<QDialog*>(d)->reject();
   });
-  Main->AkcjaONasClick();
+  Okno().AkcjaONas->trigger();
   Poczekaj();
   EXPECT_TRUE(podOknem);
   ASSERT_TRUE(DialogiObsluzone());
@@ -733,7 +734,7 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
   // With the memory page shown: no dialog, and the monitor stays off.
   Okno().ZakladkiOkna->setCurrentWidget(Okno().StronaPamieci);
   CzekajNaWymiane();
-  Main->TimerCheckTimer();
+  PuscZegar();
   CzekajNaWymiane();
   EXPECT_FALSE(Form_Panel_Edycji->isVisible());
   EXPECT_FALSE(Okno().TimerCheck->isActive());
@@ -753,7 +754,7 @@ TEST_F(ZadaniaTest, ATickNeverRaisesThePasswordDialogOverAnotherDialog) {
 TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
   panel_->Station.SetPassword(QStringLiteral("1111"));
   Wstrzymaj();
-  Main->TimerCheckTimer();
+  PuscZegar();
   ASSERT_TRUE(Zatrzymane());
   bool sprawdzone = false;
   NaDialog([&](QWidget* d) {
@@ -766,7 +767,7 @@ TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
     sprawdzone = true;
     Nacisnij(d, QStringLiteral("Button_sprawdz_wersje"));
   });
-  Main->AkcjaSprawdzWersjeClick();
+  Okno().AkcjaSprawdzWersje->trigger();
   Poczekaj();
   EXPECT_TRUE(sprawdzone);
   Okno().TimerCheck->stop();
@@ -778,15 +779,21 @@ TEST_F(ZadaniaTest, ATickInFlightWhenTheVersionCheckOpensLeavesTheMonitorOff) {
 TEST_F(ZadaniaTest, DestroyingTheWindowDuringAJobWaitsForItAndDropsWhatWaits) {
   panel_->Station.CardAtReader = 31u;
   Wstrzymaj();
-  Main->Edit00DblClick(Okno().EditKarty[2]);
+  QTest::mouseDClick(Okno().EditKarty[2], Qt::LeftButton);
   ASSERT_TRUE(Zatrzymane());
-  Main->ButtonOdczytClick();  // waits behind the capture
+  // A second capture, asked for by the user meanwhile, waits behind the first.
+  KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]);
+  Dostarcz();
   ASSERT_FALSE(Main->Sterownik().Kolejka().empty());
+  // The gate is let go from another thread while this one waits in the
+  // window's end; that wait shows nothing another thread may read, so the
+  // pause only makes it likely that the wait has begun (a gate let go
+  // earlier still ends the test, with the capture's completion dropped).
   std::thread zwolnij([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Pusc();
   });
-  ZwolnijOkna();  // waits for the capture on the line; the read never starts
+  ZwolnijOkna();  // waits for the capture on the line; the second never starts
   zwolnij.join();
   QCoreApplication::processEvents();  // no completion reaches the window that is gone
   EXPECT_EQ(Ramki(*panel_, 0x34), 1);
@@ -823,7 +830,7 @@ TEST_F(ZadaniaTest, ThroughAPseudoTerminalTheWindowConnectsAndReads) {
   EXPECT_TRUE(Main->Sterownik().Polaczony());
   ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
   TOdpowiadacz odpowiedzi;
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   CzekajNaKoniec();
   EXPECT_EQ(odpowiedzi.Ile(192), 1);
   EXPECT_EQ(Okno().EditKarty[6]->text(), QStringLiteral("42"));

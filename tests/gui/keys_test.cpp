@@ -85,7 +85,7 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
   for (const TPrzypadek& p : przypadki) {
     SCOPED_TRACE(p.nazwa);
     panel_->Station.SetPassword(QStringLiteral("8396"));
-    Okno().Edit_haslo->setText(QStringLiteral("8396"));
+    ZnajdzStacje();
     panel_->Frames.clear();
     bool fokusDoszedl = false;
     QString komunikat;
@@ -96,6 +96,7 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
       EXPECT_TRUE(QTest::qWaitForWindowActive(d_, 5000));
       box_->setFocus();
       EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == box_; }, 5000));
+      if (!p.zmiana) panel_->Frames.clear();  // the probe of the tick that asked
       box_->clear();
       QTest::keyClicks(box_, QStringLiteral("4321"));
       // A change asks for the new password twice; the focus stays in the first box.
@@ -122,8 +123,10 @@ TEST_F(KlawiszeTest, EnterOnTheFocusedButtonOfThePasswordDialogPressesThatButton
       panel_->Frames.clear();
       Okno().Button_zmien_haslo->click();
     } else {
-      Main->Button_zmien_hasloClick();
-      Okno().TimerCheck->stop();
+      // The station comes to expect another password than the window's: the
+      // monitor's tick asks for it.
+      panel_->Station.SetPassword(QStringLiteral("1111"));
+      Tyknij();
     }
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return DialogiObsluzone() && !d_->isVisible() && !Main->Sterownik().Zajety(); }, 5000));

@@ -26,7 +26,8 @@ class PamiecTest : public TOknoTest {
     // Every byte different from its neighbours and from zero.
     for (int i = 0; i < 256; ++i) panel_->Station.Memory[size_t(i)] = quint8((i * 7 + 0x11) & 0xFF);
     panel_->Station.SetPassword(QStringLiteral("8396"));
-    Okno().Edit_haslo->setText(QStringLiteral("8396"));
+    Tyknij();  // the monitor finds the station with its factory password
+    panel_->Frames.clear();
   }
 
   // The page's sixteen reads are one job; the grid shows its outcome when it is back.
@@ -181,14 +182,15 @@ TEST_F(PamiecTest, FailedRowsShowTheClearedBuffer) {
     // A good read first, so that stale values would show.
     panel_->Station.Answers = true;
     panel_->Fault = TVirtualPanel::ReplyFault::None;
-    Okno().Edit_haslo->setText(QStringLiteral("8396"));
+    panel_->Station.SetPassword(QStringLiteral("8396"));
     NaStronePamieci();
     ASSERT_EQ(Komorka(16, 16), Hex(panel_->Station.Memory[255]));
     NaStroneUstawien();
 
     switch (c.usterka) {
       case Usterka::Silent: panel_->Station.Answers = false; break;
-      case Usterka::WrongPassword: Okno().Edit_haslo->setText(QStringLiteral("1234")); break;
+      // The station comes to expect another password than the window's.
+      case Usterka::WrongPassword: panel_->Station.SetPassword(QStringLiteral("1234")); break;
       case Usterka::ShortReply: panel_->Fault = TVirtualPanel::ReplyFault::ShortReply; break;
     }
     panel_->Frames.clear();

@@ -220,7 +220,6 @@ TEST_P(MonitorDefaultPasswordTest, FirstConnectedTickPutsInTheDefaultOfTheGenera
   ZapiszPreferencje(QString::fromLatin1(g.preferencje));
   panel_->Station.Firmware[0] = g.b3;
   panel_->Station.SetPassword(QString::fromLatin1(g.oczekiwane));
-  Okno().Edit_haslo->setText(QStringLiteral("0000"));
 
   Tyknij();
   EXPECT_EQ(Okno().Edit_haslo->text(), QString::fromLatin1(g.oczekiwane));
@@ -241,7 +240,10 @@ TEST_F(MonitorTest, DefaultReturnsOnlyAfterTheConnectionWasLost) {
   ASSERT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
   // A password entered meanwhile stays while the station stays connected.
   panel_->Station.SetPassword(QStringLiteral("4444"));
-  Okno().Edit_haslo->setText(QStringLiteral("4444"));
+  WpiszHasloNaPytanie(QStringLiteral("4444"));  // the tick asks for the password the station expects
+  Tyknij();
+  ASSERT_TRUE(DialogiObsluzone());
+  ASSERT_EQ(Okno().Edit_haslo->text(), QStringLiteral("4444"));
   Tyknij();
   EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("4444"));
   EXPECT_TRUE(Okno().Modul_KRD->isEnabled());
@@ -341,27 +343,35 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
 // the Busy rule and the timer
 
 TEST_F(MonitorTest, TickWhileBusyChangesNothing) {
-  // A read holds the link: its first frame waits at the gate.
-  Okno().Edit_haslo->setText(panel_->Station.Password());
+  // The monitor finds the station, then a read holds the link: its first
+  // frame waits at the gate.
+  Tyknij();
+  panel_->Frames.clear();
   Wstrzymaj();
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   ASSERT_TRUE(Zatrzymane());
   Okno().TimerCheck->start();
   const QString indicator = Okno().Pokaz_poloczenie->text();
   const QColor background = Tlo(Okno().Pokaz_poloczenie);
+  const bool otworz = Okno().AkcjaOtworz->isEnabled();
+  const bool zapiszJako = Okno().AkcjaZapiszJako->isEnabled();
+  const bool modul = Okno().Modul_KRD->isEnabled();
+  const int rts = panel_->RtsChanges;
+  const int tyki = Main->Sterownik().StanMonitora().Tyki;
 
-  Main->TimerCheckTimer();
+  EXPECT_FALSE(PuscZegar());  // the controller refuses the tick
   EXPECT_TRUE(Okno().TimerCheck->isActive());
   Okno().TimerCheck->stop();
   EXPECT_TRUE(Main->Sterownik().Zajety());
   EXPECT_FALSE(Main->Sterownik().TykTrwa());
-  EXPECT_FALSE(Okno().AkcjaOtworz->isEnabled());
-  EXPECT_FALSE(Okno().AkcjaZapiszJako->isEnabled());
-  EXPECT_EQ(panel_->RtsChanges, 0);
+  EXPECT_EQ(Main->Sterownik().StanMonitora().Tyki, tyki);
+  EXPECT_EQ(Okno().AkcjaOtworz->isEnabled(), otworz);
+  EXPECT_EQ(Okno().AkcjaZapiszJako->isEnabled(), zapiszJako);
+  EXPECT_EQ(panel_->RtsChanges, rts);
   EXPECT_EQ(Okno().Pokaz_poloczenie->text(), indicator);
   EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), background);
-  EXPECT_FALSE(Main->Sterownik().Polaczony());
-  EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
+  EXPECT_TRUE(Main->Sterownik().Polaczony());
+  EXPECT_EQ(Okno().Modul_KRD->isEnabled(), modul);
 
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
   Pusc();
@@ -388,7 +398,7 @@ TEST_F(MonitorTest, TimerRunsAgainAfterEveryTick) {
 // the version check and the memory page hold the monitor off.
 TEST_F(MonitorTest, ATickEndingUnderAMessageBoxLeavesTheTimerRunning) {
   ASSERT_FALSE(Okno().TimerCheck->isActive());
-  Main->TimerCheckTimer();  // the probe is on its way to the link's thread
+  PuscZegar();  // the probe is on its way to the link's thread
   ASSERT_TRUE(Main->Sterownik().Zajety());
   bool konczylSiePodOknem = false;
   NaDialog([&](QWidget* d) {
@@ -406,7 +416,7 @@ TEST_F(MonitorTest, ATickEndingUnderAMessageBoxLeavesTheTimerRunning) {
 
 // ... while the version check keeps the timer off until it closes.
 TEST_F(MonitorTest, ATickEndingUnderTheVersionCheckLeavesTheTimerToIt) {
-  Main->TimerCheckTimer();
+  PuscZegar();
   ASSERT_TRUE(Main->Sterownik().Zajety());
   bool zatrzymanyPodOknem = false;
   NaDialog([&](QWidget* d) {
@@ -414,7 +424,7 @@ TEST_F(MonitorTest, ATickEndingUnderTheVersionCheckLeavesTheTimerToIt) {
         QTest::qWaitFor([] { return !Main->Sterownik().Zajety(); }, 10000) && !Okno().TimerCheck->isActive();
     d->close();
   });
-  Main->AkcjaSprawdzWersjeClick();
+  Okno().AkcjaSprawdzWersje->trigger();
   Poczekaj();
   EXPECT_TRUE(zatrzymanyPodOknem);
   EXPECT_TRUE(Okno().TimerCheck->isActive());

@@ -217,6 +217,8 @@ TEST_F(PasswordTest, PastingIsHeldToDigitsToo) {
 TEST_F(PasswordTest, ConfirmPadsWithLeadingZeros) {
   const std::pair<const char*, const char*> przypadki[] = {
       {"", "0000"}, {"7", "0007"}, {"42", "0042"}, {"305", "0305"}, {"9876", "9876"}};
+  // The station expects none of them: each tick asks for the password again.
+  panel_->Station.SetPassword(QStringLiteral("1111"));
   for (const auto& [wpis, haslo] : przypadki) {
     SCOPED_TRACE(wpis);
     NaDialog([this, wpis = QString::fromLatin1(wpis)](QWidget*) {
@@ -224,9 +226,7 @@ TEST_F(PasswordTest, ConfirmPadsWithLeadingZeros) {
       QTest::keyClicks(box_, wpis);
       QTest::keyClick(box_, Qt::Key_Enter);
     });
-    Main->Button_zmien_hasloClick();
-    CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
-    Okno().TimerCheck->stop();
+    Tyknij();  // the tick's dialog is answered before it ends
     EXPECT_TRUE(DialogiObsluzone());
     EXPECT_EQ(Okno().Edit_haslo->text(), QString::fromLatin1(haslo));
     EXPECT_EQ(box_->text(), QString::fromLatin1(haslo));
@@ -245,12 +245,14 @@ TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
     repeatShown = repeat_->isVisible() || d_->Label_Powtorz_Haslo->isVisible();
     shownText = box_->text();
     selected = box_->selectedText();
+    panel_->Frames.clear();  // the probe of the tick that asked
     QTest::keyClicks(box_, QStringLiteral("2580"));
     QTest::keyClick(box_, Qt::Key_Return);
   });
-  Okno().TimerCheck->start();
-  Main->Button_zmien_hasloClick();
-  CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
+  // The station expects another password than the window's: the monitor's
+  // tick asks for it, with the timer held while the dialog is up.
+  panel_->Station.SetPassword(QStringLiteral("1111"));
+  TyknijZostawZegar();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_FALSE(timerWhileOpen);
   EXPECT_FALSE(repeatShown);  // taking a password into use asks once
@@ -270,15 +272,17 @@ TEST_F(PasswordTest, EntryModeTakesThePasswordIntoUseWithoutAnExchange) {
     selected = box_->selectedText();
     Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
   });
-  Main->Button_zmien_hasloClick();
-  CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
-  Okno().TimerCheck->stop();
+  Tyknij();  // the station still refuses: the tick asks again
+  EXPECT_TRUE(DialogiObsluzone());
   EXPECT_EQ(shownText, QStringLiteral("2580"));
   EXPECT_EQ(selected, QStringLiteral("2580"));
 }
 
 TEST_F(PasswordTest, EscapeDoesNothingAndTheCloseBoxCancels) {
-  Okno().Edit_haslo->setText(QStringLiteral("8396"));
+  Tyknij();  // the monitor finds the station with its factory password
+  ASSERT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
+  // Then the station comes to expect another: the next tick asks for it.
+  panel_->Station.SetPassword(QStringLiteral("1111"));
   bool openAfterEscape = false;
   NaDialog([&](QWidget* d) {
     QTest::keyClicks(box_, QStringLiteral("11"));
@@ -288,9 +292,8 @@ TEST_F(PasswordTest, EscapeDoesNothingAndTheCloseBoxCancels) {
     openAfterEscape = d->isVisible();
     d->close();  // the close box
   });
-  Main->Button_zmien_hasloClick();
-  CzekajNaWymiane();  // the dialog is shown without waiting; its answer ends the entry
-  Okno().TimerCheck->stop();
+  Tyknij();  // the tick's dialog is answered before it ends
+  EXPECT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(openAfterEscape);
   EXPECT_FALSE(d_->isVisible());
   EXPECT_EQ(Okno().Edit_haslo->text(), QStringLiteral("8396"));
@@ -490,7 +493,7 @@ TEST_F(PasswordTest, ChangeWithTheCableGoneShowsNothing) {
 TEST_F(PasswordTest, CancelledChangeWritesNothingAndRestoresTheWindow) {
   Tyknij();
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow")); });
-  Main->Button_zmien_i_zapisz_hasloClick();
+  Okno().Button_zmien_haslo->click();
   CzekajNaWymiane();
   EXPECT_TRUE(DialogiObsluzone());
   EXPECT_EQ(RamkiZapisu(), 0);
@@ -504,7 +507,7 @@ TEST_F(PasswordTest, CancelledChangeWritesNothingAndRestoresTheWindow) {
 TEST_F(PasswordTest, ChangeWaitsForARunningTickToFinish) {
   Tyknij();
   panel_->Frames.clear();
-  Main->TimerCheckTimer();  // the tick's probe holds the link
+  PuscZegar();  // the tick's probe holds the link
   ASSERT_TRUE(Main->Sterownik().Zajety());
   bool heldDuringDialog = false;
   size_t framesWhenShown = 0;
@@ -513,7 +516,7 @@ TEST_F(PasswordTest, ChangeWaitsForARunningTickToFinish) {
     framesWhenShown = panel_->Frames.size();
     Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
   });
-  Main->Button_zmien_i_zapisz_hasloClick();  // returns at once; the change waits for the tick
+  Okno().Button_zmien_haslo->click();  // returns at once; the change waits for the tick
   EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(188));
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());

@@ -118,7 +118,7 @@ TEST_F(OdczytZapisTest, AReadFillsEveryControl) {
 
   Stan stan;
   Odpowiedz(stan, QStringLiteral("OK"));
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
 
@@ -173,7 +173,7 @@ TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
 
     Stan stan;
     Odpowiedz(stan, QStringLiteral("OK"));
-    Main->ButtonOdczytClick();
+    Okno().ButtonOdczyt->click();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(stan.tekst, Komunikat(194));
@@ -206,11 +206,11 @@ TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
   WypelnijStacje();
   Polacz();
   // A tick: its probe is on the link's thread and holds Busy until it is back.
-  Main->TimerCheckTimer();
+  PuscZegar();
   ASSERT_TRUE(Main->Sterownik().Zajety());
   Stan stan;
   Odpowiedz(stan, QStringLiteral("OK"));
-  Main->ButtonOdczytClick();  // returns at once; the read waits for the tick
+  Okno().ButtonOdczyt->click();  // returns at once; the read waits for the tick
   // Locked meanwhile, so the user sees the read is coming.
   EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
   EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(196));
@@ -256,7 +256,7 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   Stan pytanie, wynik;
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));
-  Main->ButtonZapisClick();
+  Okno().ButtonZapis->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -301,7 +301,7 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   Polacz();
   Stan odczyt;
   Odpowiedz(odczyt, QStringLiteral("OK"));
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   CzekajNaWymiane();
   ASSERT_EQ(odczyt.tekst, Komunikat(192));
   EXPECT_EQ(Main->Konfiguracja(), wyslana);
@@ -377,7 +377,7 @@ TEST_F(OdczytZapisTest, AStationThatNeverStoresARowGetsTheWriteErrorNeverSuccess
   Stan pytanie, wynik;
   Odpowiedz(pytanie, QStringLiteral("Yes"));
   Odpowiedz(wynik, QStringLiteral("No"));  // the copy kept before the write is not loaded
-  Main->ButtonZapisClick();
+  Okno().ButtonZapis->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -406,7 +406,7 @@ TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
     Odpowiedz(kopia, QString::fromLatin1(dalej));
     const bool dalejZapis = QByteArray(dalej) == "Yes";
     if (dalejZapis) Odpowiedz(wynik, QStringLiteral("OK"));
-    Main->ButtonZapisClick();
+    Okno().ButtonZapis->click();
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
@@ -433,7 +433,7 @@ TEST_F(OdczytZapisTest, NoToTheConfirmationSendsNothingAndChangesNothing) {
   const auto pamiec = panel_->Station.Memory;
   Stan pytanie;
   Odpowiedz(pytanie, QStringLiteral("No"));
-  Main->ButtonZapisClick();
+  Okno().ButtonZapis->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -476,7 +476,7 @@ TEST_F(OdczytZapisTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     // Refused before the station is read or anything asked.
     Stan wynik;
     Odpowiedz(wynik, QStringLiteral("OK"));
-    Main->ButtonZapisClick();
+    Okno().ButtonZapis->click();
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
@@ -501,7 +501,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
 
   Stan odczyt, pytanie;
   Odpowiedz(odczyt, QStringLiteral("OK"));
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   CzekajNaWymiane();
   ASSERT_EQ(odczyt.tekst, Komunikat(192));
   EXPECT_EQ(Okno().Edit_kod_lokalu[0]->text(), "FFFF");
@@ -511,7 +511,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   // nothing is sent.
   panel_->Frames.clear();
   Odpowiedz(pytanie, QStringLiteral("OK"));
-  Main->ButtonZapisClick();
+  Okno().ButtonZapis->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
@@ -536,7 +536,7 @@ TEST_F(OdczytZapisTest, YesAfterASuccessfulWriteOpensSaveAsWithTheWindowUnlocked
     zapis.postep = Okno().LabelProgres->text();
     if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
   });
-  Main->ButtonZapisClick();
+  Okno().ButtonZapis->click();
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());

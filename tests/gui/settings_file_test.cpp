@@ -70,7 +70,7 @@ class SettingsFile : public TOknoTest {
   void Zapamietaj() {
     const QString plik = dir_.filePath(QStringLiteral("snapshot.txt"));
     NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
-    Main->AkcjaZapiszJakoClick();
+    Okno().AkcjaZapiszJako->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     ASSERT_FALSE(Main->ZmienioneOdMigawki());
@@ -195,7 +195,7 @@ TEST_F(SettingsFile, LanguageChangeKeepsTheConfigurationUnchanged) {
   Okno().ComboBoxOtwieranie->setCurrentIndex(9);
   Zapamietaj();
   for (int lang : {0, 2, 1}) {
-    Main->JezykClick(lang);
+    Okno().JezykN[static_cast<size_t>(lang)]->trigger();
     EXPECT_TRUE(!Main->ZmienioneOdMigawki()) << "language " << lang;
   }
   EXPECT_EQ(Okno().RadioGroup_Wyjscie_EZ_TR->ItemIndex(), 1);
@@ -400,7 +400,7 @@ TEST_F(SettingsFile, OpenNamesEveryEntryItDidNotTakeInTheWindowsLanguage) {
   testy::PiszPlik(path, "[Lokal1]\r\nKarta2=4242\r\nKarta3=12x\r\n[Param]\r\nOtwieranie=16\r\nNote=mine\r\n");
   for (int jezyk : {0, 1, 2}) {
     SCOPED_TRACE(jezyk);
-    Main->JezykClick(jezyk);
+    Okno().JezykN[static_cast<size_t>(jezyk)]->trigger();
     Main->UstawKonfiguracje(Inna());
     QString tekst, nazwa;
     NaDialog([path](QWidget* d) { WybierzPlik(d, path); });
@@ -601,7 +601,7 @@ TEST_F(SettingsFile, StationBackupsStartInTheCopiesAndLeaveTheFolderLastUsed) {
       else
         d->close();
     });
-    Main->AkcjaKopieStacjiClick();
+    Okno().AkcjaKopieStacji->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
     EXPECT_EQ(folder, kopie);
@@ -906,11 +906,17 @@ TEST_F(SettingsFile, SendQuestionOnlyWhenConnectedAndEditedSinceTheStation) {
   for (const Przypadek& c : cases) {
     SCOPED_TRACE(c.what);
     UtworzOknaPonownie();
+    panel_->Plugged = true;
     if (c.connected) Tyknij();
     if (c.stationKnown) {
       // Without an edit since, the station already holds the card the edit puts in.
       if (!c.editedSince) KartaWStacji(1, 3, QStringLiteral("4711"));
       OdczytajStacje();
+    }
+    if (!c.connected) {
+      // The cable pulled after the read: the next tick finds no station.
+      panel_->Plugged = false;
+      Tyknij();
     }
     ZmienKarte();  // differs from the snapshot: the copy question comes
     std::vector<QString> asked;
@@ -922,7 +928,6 @@ TEST_F(SettingsFile, SendQuestionOnlyWhenConnectedAndEditedSinceTheStation) {
 }
 
 TEST_F(SettingsFile, SendQuestionYesRunsTheWriteThenAsksForACopy) {
-  Okno().Edit_haslo->setText(panel_->Station.Password());
   Tyknij();
   OdczytajStacje();
   ZmienKarte();
@@ -943,7 +948,6 @@ TEST_F(SettingsFile, SendQuestionYesRunsTheWriteThenAsksForACopy) {
 }
 
 TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
-  Okno().Edit_haslo->setText(panel_->Station.Password());
   Tyknij();
   std::vector<QString> asked;
   for (const char* answer : {"OK", "No"}) {
@@ -953,7 +957,7 @@ TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
     });
   }
   Wstrzymaj();
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   ASSERT_TRUE(Zatrzymane());
   // While the read is on the line the window stays and asks nothing.
   EXPECT_FALSE(Main->close());
@@ -970,10 +974,9 @@ TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
 // the edit to the station, whose own offer of a copy saves it, so the copy
 // question no longer comes.
 TEST_F(SettingsFile, ReadEditCloseSendsTheEditAndSavesACopy) {
-  Okno().Edit_haslo->setText(panel_->Station.Password());
   Tyknij();
   NaDialog([](QWidget* d) { Nacisnij(d, QStringLiteral("OK")); });
-  Main->ButtonOdczytClick();
+  Okno().ButtonOdczyt->click();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());

@@ -408,7 +408,7 @@ TEST_F(TJezyk, ChangingTheLanguageKeepsEverySelectionAndIndex) {
   Okno().Radio_group_Karty[2]->SetItemIndex(7);
   Main->KartaBox(2, 7)->setText(QStringLiteral("123456789"));
   Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("4321"));
-  Main->EditKartyClick(2, Main->KartaBox(2, 7));
+  QTest::mouseClick(Main->KartaBox(2, 7), Qt::LeftButton);
   Okno().ZakladkiOkna->setTabVisible(1, true);
   Okno().ZakladkiOkna->setCurrentIndex(1);
   const TKonfiguracja before = Main->Konfiguracja();

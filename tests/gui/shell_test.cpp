@@ -422,7 +422,7 @@ TEST_F(TOknoGlowne, StartUpSetsTheFieldsAndStartsTheMonitorLast) {
 TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
   Main->show();
   Okno().TimerCheck->start();
-  Main->AkcjaZamknijClick();
+  Okno().AkcjaZamknij->trigger();
   Poczekaj();
   EXPECT_FALSE(Main->isVisible());
   EXPECT_TRUE(Main->Sterownik().Zatrzymany());
@@ -435,9 +435,9 @@ TEST_F(TOknoGlowne, ClosingReleasesTheLinkAndStopsTheMonitor) {
 TEST_F(TOknoGlowne, ACloseDuringATickWaitsForItsEndThenCloses) {
   Main->show();
   Wstrzymaj();
-  Main->TimerCheckTimer();
+  PuscZegar();
   ASSERT_TRUE(Zatrzymane());
-  Main->AkcjaZamknijClick();
+  Okno().AkcjaZamknij->trigger();
   Poczekaj();
   Dostarcz();
   EXPECT_TRUE(Main->isVisible());
@@ -468,8 +468,9 @@ void Aktywuj(QLineEdit* box) {
 
 // Enter (either key) on a focused button of the window presses it, as Space does.
 TEST_F(TOknoGlowne, EnterPressesTheFocusedButton) {
-  Okno().Modul_KRD->setEnabled(true);
-  Okno().PanelButtons->setVisible(true);
+  Tyknij();  // the monitor finding the station turns its buttons on
+  ASSERT_TRUE(Okno().Modul_KRD->isEnabled());
+  ASSERT_TRUE(Okno().PanelButtons->isVisibleTo(Main));
   for (QPushButton* b : {Okno().Button_zmien_haslo, Okno().ButtonOdczyt, Okno().ButtonZapis,
                          Okno().ButtonDodaj, Okno().ButtonKasuj}) {
     SCOPED_TRACE(b->objectName().toStdString());
@@ -495,6 +496,14 @@ TEST_F(TOknoGlowne, EnabledFileShortcutsReachTheMenuFromAnEditBox) {
   auto* zwykly = new QLineEdit(Okno().StronaUstawien);
   zwykly->setObjectName(QStringLiteral("zwykly"));
   zwykly->setGeometry(300, 500, 60, 20);
+  // The entries on as a user turns them on: the monitor finds the station,
+  // and Save as gives Save a file.
+  Tyknij();
+  const QString plik = dir_.filePath(QStringLiteral("saved.txt"));
+  NaDialog([plik](QWidget* d) { WybierzPlik(d, plik); });
+  Okno().AkcjaZapiszJako->trigger();
+  Poczekaj();
+  ASSERT_TRUE(DialogiObsluzone());
   for (QLineEdit* box : {zwykly, Main->KartaBox(1, 3)}) {
     for (const Przypadek& r : rows) {
       SCOPED_TRACE(r.action);
@@ -502,7 +511,7 @@ TEST_F(TOknoGlowne, EnabledFileShortcutsReachTheMenuFromAnEditBox) {
       QAction* a = Pozycja(r.action);
       ASSERT_NE(a, nullptr);
       QObject::disconnect(a, nullptr, Main, nullptr);  // watch the entry, do not run it
-      a->setEnabled(true);
+      ASSERT_TRUE(a->isEnabled());
       QSignalSpy spy(a, &QAction::triggered);
       Aktywuj(box);
       box->setText(QStringLiteral("123"));

@@ -45,7 +45,7 @@ class KopieOknaTest : public TOknoTest {
                     : t == Komunikat(195)                             ? QStringLiteral("OK")
                                                                       : QStringLiteral("No"));
       });
-    Main->ButtonZapisClick();
+    Okno().ButtonZapis->click();
     Poczekaj();
     CzekajNaWymiane();
     PorzucDialogi();
