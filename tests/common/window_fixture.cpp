@@ -279,13 +279,10 @@ void TOknoTest::WpiszHasloNaPytanie(const QString& haslo) {
 void TOknoTest::TearDown() {
   queue_->timer.stop();
   straz_->timer.stop();
-  // Close whatever a failed test left open.
-  for (int i = 0; i < 10; ++i) {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w) break;
-    w->close();
-    QCoreApplication::processEvents();
-  }
+  // A test answers every dialog it brings up: one still open fails it (and
+  // is closed, so that the next test starts clean).
+  for (const QString& d : ZamknijOtwarteDialogi())
+    ADD_FAILURE() << "a dialog was left open: " << d.toStdString();
   if (wstrzymywany_->Wstrzymuj) Pusc();
   ZwolnijOkna();
   // The window talks to the station only from the link's thread.
@@ -409,6 +406,18 @@ void TOknoTest::Dostarcz() {
 QString TOknoTest::TekstDialogu(QWidget* dialog) {
   if (auto* box = qobject_cast<QMessageBox*>(dialog)) return box->text();
   return QString();
+}
+
+QStringList TOknoTest::ZamknijOtwarteDialogi() {
+  QStringList otwarte;
+  for (int i = 0; i < 10; ++i) {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) break;
+    otwarte << w->objectName() + QStringLiteral(" \"") + TekstDialogu(w) + QLatin1Char('"');
+    w->close();
+    QCoreApplication::processEvents();
+  }
+  return otwarte;
 }
 
 bool TOknoTest::PytanieZapisu(const QString& tekst) {

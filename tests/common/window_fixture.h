@@ -9,6 +9,7 @@
 // held job is let go and the dialog closed, so the test ends instead of
 // hanging). Tests of the monitor and the password dialog tighten the limit for
 // dialogs to 3 seconds: there every dialog is expected and answered at once.
+// A dialog still open when a test ends fails that test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -150,6 +151,9 @@ class TOknoTest : public ::testing::Test {
   static bool PytanieZapisu(const QString& tekst);
   static QString SamoPytanie(const QString& tekst);
   static QStringList ListaDialogu(QWidget* dialog);
+  // Closes the dialogs still open, the topmost first, and names them (object
+  // name and text): what TearDown fails a test for.
+  static QStringList ZamknijOtwarteDialogi();
 
  protected:
   QTemporaryDir dir_;

@@ -19,6 +19,7 @@
 
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
 #include "tests/ini/qt_print.h"
@@ -95,14 +96,14 @@ TEST_F(TDostepnosc, ControlsAreNamedAfterWhatTheyAreInTheWindowsLanguage) {
       {"GroupBox_Ustawienia_Lokalu3", [m] { return Okno().GroupBox_Ustawienia[2]; }, "Ustawienia Lokalu 3",
        "Button 3 Settings", "Tastenbelegung 3"},
       {"Modul_KRD", [m] { return Okno().Modul_KRD; }, "Komunikacja z panelem", "Communication with panel",
-       Komunikat(35, kNiemiecki).trimmed()},
+       Komunikat(kom::KomunikacjaZPanelem, kNiemiecki).trimmed()},
       {"PanelButtons", [m] { return Okno().PanelButtons; }, "Karty", "Cards", "RFID Transponder"},
       {"ButtonOdczyt", [m] { return Okno().ButtonOdczyt; }, "Odczyt ustawień", "Read settings",
-       Komunikat(36, kNiemiecki)},
+       Komunikat(kom::OdczytUstawien, kNiemiecki)},
       {"ButtonDodaj", [m] { return Okno().ButtonDodaj; }, "Dodaj kartę", "Add card",
-       Komunikat(79, kNiemiecki)},
+       Komunikat(kom::DodajKarte, kNiemiecki)},
       {"SiatkaPamieci", [m] { return Okno().SiatkaPamieci; }, "Stan Pamięci", "Memory status",
-       Komunikat(16, kNiemiecki)},
+       Komunikat(kom::StanPamieci, kNiemiecki)},
       // Before the first tick the indicator is empty: it is named by the status it stands for.
       {"Pokaz_poloczenie", [m] { return Okno().Pokaz_poloczenie; },
        "Stan połączenia, Brak połączenia z panelem!", "Connection status, No connection with panel!",
@@ -150,9 +151,9 @@ TEST_F(TDostepnosc, EveryInputButtonAndGroupHasADistinctName) {
     }
     // On this desktop a drop-down list reads its current item as its name and
     // is named by the label tied to it.
-    EXPECT_TRUE(Etykiety(Okno().ComboBoxOtwieranie).contains(Komunikat(52, jezyk)));
-    EXPECT_TRUE(Etykiety(Okno().ComboBoxOpoznienie).contains(Komunikat(53, jezyk)));
-    EXPECT_EQ(Okno().ComboBoxOtwieranie->accessibleName(), Komunikat(52, jezyk));
+    EXPECT_TRUE(Etykiety(Okno().ComboBoxOtwieranie).contains(Komunikat(kom::CzasWyjscia, jezyk)));
+    EXPECT_TRUE(Etykiety(Okno().ComboBoxOpoznienie).contains(Komunikat(kom::CzasOpoznieniaInput, jezyk)));
+    EXPECT_EQ(Okno().ComboBoxOtwieranie->accessibleName(), Komunikat(kom::CzasWyjscia, jezyk));
   }
 }
 
@@ -164,7 +165,7 @@ TEST_F(TDostepnosc, LabelsAreTiedToTheBoxesTheyName) {
   EXPECT_EQ(Okno().LabelOpoznienie->buddy(), Okno().ComboBoxOpoznienie);
   for (size_t o = 0; o < 4; ++o) {
     EXPECT_EQ(Okno().LabelKodu[o]->buddy(), Okno().Edit_kod_lokalu[o]) << o;
-    EXPECT_TRUE(Etykiety(Okno().Edit_kod_lokalu[o]).contains(Komunikat(48))) << o;
+    EXPECT_TRUE(Etykiety(Okno().Edit_kod_lokalu[o]).contains(Komunikat(kom::KodOtwierania))) << o;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
@@ -32,7 +33,7 @@ TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
   });
   Tyknij();
   // The monitor's outcome is the one of any failed open.
-  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(kom::BrakKablaUsb));
   EXPECT_FALSE(Main->Sterownik().Polaczony());
   ASSERT_TRUE(QTest::qWaitFor([this] { return DialogiObsluzone(); }, 5000));
   ASSERT_EQ(pokazane.size(), 1);
@@ -43,13 +44,13 @@ TEST_F(CableRights, RefusedOpenIsExplainedOncePerRunNamingTheDevice) {
   for (int i = 0; i < 3; ++i) Tyknij();
   Dostarcz();  // what the ticks' ends posted, a box among it, comes now
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(kom::BrakKablaUsb));
 
   // The cable becomes usable: the monitor connects as ever.
   panel_->RefusedOpen.reset();
   Tyknij();
   EXPECT_TRUE(Main->Sterownik().Polaczony());
-  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(31));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(kom::PolaczonoZPanelem));
 }
 
 // In each language, and only for a refusal of rights: a missing cable or a
@@ -89,5 +90,5 @@ TEST_F(CableRights, TheTextIsTheWindowsLanguageAndOtherFailuresShowNothing) {
   Tyknij();
   Dostarcz();  // what the ticks' ends posted, a box among it, comes now
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(kom::BrakKablaUsb));
 }

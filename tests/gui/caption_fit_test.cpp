@@ -15,6 +15,7 @@
 #include "app/radio_group.h"
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
 
@@ -74,8 +75,10 @@ std::vector<Podpis> PodpisyOkna(int jezyk) {
   for (QLabel* l : {Okno().LabelOtwieranie, Okno().LabelOpoznienie, Okno().Label_haslo}) dodaj(l, l->text());
   for (QLabel* l : Okno().LabelKodu) dodaj(l, l->text());
   for (int n : {31, 33, 34}) dodaj(Okno().Pokaz_poloczenie, Komunikat(n, jezyk));
-  const QString wersja = QStringLiteral("(") + Komunikat(19, jezyk) + QStringLiteral(" 1.1.3, rev.12)");
-  for (const QString& t : {Komunikat(30, jezyk), Komunikat(49, jezyk), wersja, Komunikat(31, jezyk) + wersja})
+  const QString wersja =
+      QStringLiteral("(") + Komunikat(kom::Wersja, jezyk) + QStringLiteral(" 1.1.3, rev.12)");
+  for (const QString& t : {Komunikat(kom::BrakPolaczenia, jezyk), Komunikat(kom::ToNieJestPanel, jezyk),
+                           wersja, Komunikat(kom::PolaczonoZPanelem, jezyk) + wersja})
     dodaj(Okno().LabelPolacz, t);
   return p;
 }
@@ -153,7 +156,7 @@ TEST_F(TMieszczenie, PasswordDialogCaptionsFit) {
 TEST_F(TMieszczenie, TheMeasureTellsACutCaption) {
   Okno().JezykN[2]->trigger();
   const QPushButton* b = Okno().Button_zmien_haslo;
-  EXPECT_LE(Szerokosc(b, Komunikat(153, 2)), Miejsce(b));
+  EXPECT_LE(Szerokosc(b, Komunikat(kom::ZmianaHasla, 2)), Miejsce(b));
   EXPECT_GT(Miejsce(b), 0);
   EXPECT_LT(Miejsce(b), b->width());
   const QGroupBox* g = Okno().GroupBox_Ustawienia[3];

@@ -18,6 +18,7 @@
 #include "app/radio_group.h"
 #include "config/settings_file.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/files.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
@@ -401,7 +402,7 @@ TEST_F(DuplikatyKartTest, AConfigurationWithADuplicateIsWrittenAsTheBoxesHoldIt)
   Poczekaj();
   ASSERT_TRUE(Czekaj([this] { return DialogiObsluzone(); }));
   EXPECT_TRUE(TOknoTest::PytanieZapisu(pytanie.tekst)) << pytanie.tekst.toStdString();
-  EXPECT_EQ(wynik.tekst, Komunikat(193));
+  EXPECT_EQ(wynik.tekst, Komunikat(kom::ZapisPoprawnyZapiszKopie));
   ASSERT_TRUE(Czekaj([] { return !Main->Sterownik().Zajety(); }));
   std::lock_guard<std::mutex> lock(panel_->Station.Mutex());
   const auto& m = panel_->Station.Memory;

@@ -22,6 +22,7 @@
 
 #include "app/radio_group.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
 
@@ -224,7 +225,7 @@ TEST_F(EdycjaKartTest, AddWithNoSlotChosenCapturesIntoTheFirstBoxAndRemoveEmptie
   EXPECT_FALSE(*modul);
   EXPECT_FALSE(*przyciski);
   EXPECT_TRUE(*klepsydra);
-  EXPECT_EQ(postep, Komunikat(189));
+  EXPECT_EQ(postep, Komunikat(kom::ZblizKarte));
 
   // Afterwards: the box white (not its start colour) and usable, the rest released.
   EXPECT_EQ(Tlo(Okno().EditKarty[0]), kolory::Bialy);
@@ -276,7 +277,7 @@ TEST_F(EdycjaKartTest, AValidReplyReplacesTheBoxAndNoReplyKeepsItWithMessage171)
     CzekajNaWymiane();
     EXPECT_TRUE(DialogiObsluzone());
     EXPECT_EQ(Okno().EditKarty[22]->text(), c.tekst);
-    EXPECT_EQ(tekst, c.blad ? Komunikat(171) : QString());
+    EXPECT_EQ(tekst, c.blad ? Komunikat(kom::BladOdczytuKarty) : QString());
     if (c.blad) {
       EXPECT_EQ(podpis, kTytulAplikacji);
     }
@@ -394,7 +395,7 @@ TEST_F(CaptureWithAGateTest, ClosingDuringACaptureWaitsForItsEnd) {
   CzekajNaWymiane();
   ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 5000));
   EXPECT_TRUE(zostalo);
-  EXPECT_EQ(pytanie, Komunikat(203));
+  EXPECT_EQ(pytanie, Komunikat(kom::UstawieniaZmienilySie));
   EXPECT_EQ(Okno().EditKarty[0]->text(), QStringLiteral("5001"));  // the capture was not lost
   EXPECT_TRUE(Main->Sterownik().Zatrzymany());
   bramka_->zatrzymuj = false;
@@ -411,7 +412,7 @@ TEST_F(EdycjaKartTest, WithoutAStationADoubleClickOnlySaysSo) {
   });
   KliknijDwukrotnie(Okno().EditKarty[5]);
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_EQ(tekst, Komunikat(30));
+  EXPECT_EQ(tekst, Komunikat(kom::BrakPolaczenia));
   EXPECT_EQ(podpis, kTytulAplikacji);
   EXPECT_EQ(nazwa, "ProstyKomunikat");
   EXPECT_EQ(Okno().EditKarty[5]->text(), "4321");

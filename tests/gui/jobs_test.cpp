@@ -76,13 +76,16 @@ class TOdpowiadacz {
         // the close question's copy, OK to the rest.
         // A card another slot holds moves (Yes).
         const QString chce =
-            t == Komunikat(201) || t.startsWith(Komunikat(172).trimmed()) ? QStringLiteral("Yes")
-            : t == Komunikat(130)
+            t == Komunikat(kom::UstawieniaZostanaNadpisane) ||
+                    t.startsWith(Komunikat(kom::ProbujeszWpisacKarte).trimmed())
+                ? QStringLiteral("Yes")
+            : t == Komunikat(kom::CzyPrzeslacZmiany)
                 ? (KolejnePrzeslania.isEmpty() ? OdpowiedzNaPrzeslanie : KolejnePrzeslania.takeFirst())
-            : t.startsWith(Komunikat(386).section(QLatin1Char('%'), 0, 0)) ? OdpowiedzBezKopii
-            : t == Komunikat(193)                                          ? OdpowiedzNaKopie
-            : t == Komunikat(203)                                          ? QStringLiteral("No")
-                                                                           : QStringLiteral("OK");
+            : t.startsWith(Komunikat(kom::KopiaNieZachowana).section(QLatin1Char('%'), 0, 0))
+                ? OdpowiedzBezKopii
+            : t == Komunikat(kom::ZapisPoprawnyZapiszKopie) ? OdpowiedzNaKopie
+            : t == Komunikat(kom::UstawieniaZmienilySie)    ? QStringLiteral("No")
+                                                            : QStringLiteral("OK");
         TOknoTest::Nacisnij(w, chce);
         return;
       }
@@ -262,7 +265,7 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
     CzekajNaKoniec();
 
     EXPECT_EQ(!Main->isVisible(), c.zamkniete);
-    EXPECT_EQ(odpowiedzi.Ile(192), c.odczyty) << odpowiedzi.Teksty.join(" | ").toStdString();
+    EXPECT_EQ(odpowiedzi.Ile(kom::OdczytPoprawny), c.odczyty) << odpowiedzi.Teksty.join(" | ").toStdString();
     EXPECT_EQ(Ramki(*panel_, 0x34), c.przechwycenia);
     if (c.przechwycenia == 2 || (c.przechwycenia == 1 && c.zadanie != TZadanie::Przechwycenie)) {
       EXPECT_EQ(Okno().EditKarty[5]->text(), QStringLiteral("4242"));
@@ -270,15 +273,15 @@ TEST_F(ZadaniaTest, InputDuringEachJobIsHandledOnceAndNeverInsideAnotherDialog) 
     EXPECT_TRUE(straznik.Naruszenia.isEmpty()) << straznik.Naruszenia.join(", ").toStdString();
     // The job's own outcome came once.
     if (c.zadanie == TZadanie::Zapis) {
-      EXPECT_EQ(odpowiedzi.Ile(193), 1);
+      EXPECT_EQ(odpowiedzi.Ile(kom::ZapisPoprawnyZapiszKopie), 1);
     }
     if (c.zadanie == TZadanie::ZmianaHasla) {
-      EXPECT_EQ(odpowiedzi.Ile(167), 1);
+      EXPECT_EQ(odpowiedzi.Ile(kom::HasloZapisane), 1);
     }
     // A close question never came before the job's own outcome.
-    const int pytanie = static_cast<int>(odpowiedzi.Teksty.indexOf(Komunikat(203)));
+    const int pytanie = static_cast<int>(odpowiedzi.Teksty.indexOf(Komunikat(kom::UstawieniaZmienilySie)));
     if (pytanie >= 0 && c.zadanie == TZadanie::Odczyt) {
-      EXPECT_LT(odpowiedzi.Teksty.indexOf(Komunikat(192)), pytanie);
+      EXPECT_LT(odpowiedzi.Teksty.indexOf(Komunikat(kom::OdczytPoprawny)), pytanie);
     }
     if (Main->isVisible()) {
       EXPECT_FALSE(Main->Sterownik().Zajety());
@@ -361,7 +364,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
           // Should the duplicate question come up, the read ends while it is
           // still open, and only then is it answered.
           przyPytaniu = [&](const QString& t) {
-            if (!t.startsWith(Komunikat(172).trimmed())) return;
+            if (!t.startsWith(Komunikat(kom::ProbujeszWpisacKarte).trimmed())) return;
             pusc();
             EXPECT_TRUE(QTest::qWaitFor([] { return Main->Sterownik().ZadaniaWToku() == 0; }, 10000));
             Dostarcz();
@@ -384,7 +387,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
           });
         }
         CzekajNaKoniec();
-        EXPECT_EQ(odpowiedzi.Ile(192), 1);
+        EXPECT_EQ(odpowiedzi.Ile(kom::OdczytPoprawny), 1);
         ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
         // The window shows what the station holds, and believes so rightly.
         EXPECT_EQ(Main->Konfiguracja(), *Main->Sterownik().StanStacji());
@@ -400,7 +403,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         Poczekaj();
         WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
         CzekajNaKoniec();
-        EXPECT_EQ(odpowiedzi.Ile(193), 1);
+        EXPECT_EQ(odpowiedzi.Ile(kom::ZapisPoprawnyZapiszKopie), 1);
         EXPECT_TRUE(odpowiedzi.Teksty.contains(QStringLiteral("file dialog")))
             << odpowiedzi.Teksty.join(" | ").toStdString();
         EXPECT_EQ(Okno().EditKarty[5]->text(), QStringLiteral("4242"));
@@ -410,7 +413,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         // Read first, the outcome answered by this case's answerer alone.
         Okno().ButtonOdczyt->click();
         CzekajNaKoniec();
-        ASSERT_EQ(odpowiedzi.Ile(192), 1);
+        ASSERT_EQ(odpowiedzi.Ile(kom::OdczytPoprawny), 1);
         ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
         Main->KartaBox(2, 2)->setText(QStringLiteral("555"));
         odpowiedzi.KolejnePrzeslania = {QStringLiteral("Yes"), QStringLiteral("Cancel")};
@@ -422,7 +425,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
         WTrakcie([&] { KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]); });
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-              przeslania = odpowiedzi.Ile(130);
+              przeslania = odpowiedzi.Ile(kom::CzyPrzeslacZmiany);
               return przeslania == 2 || !Main->isVisible();
             },
             20000));
@@ -435,7 +438,7 @@ TEST_F(ZadaniaTest, OutcomesAndTheUsersQuestionsDoNotUndoEachOther) {
       case TBlad::KlepsydraNadWynikiem: {
         Okno().ButtonOdczyt->click();
         CzekajNaKoniec();
-        EXPECT_EQ(odpowiedzi.Ile(192), 1);
+        EXPECT_EQ(odpowiedzi.Ile(kom::OdczytPoprawny), 1);
         EXPECT_FALSE(klepsydraNadPudelkiem);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         break;
@@ -489,12 +492,12 @@ TEST_F(ZadaniaTest, WhileAUserJobRunsFilesLanguageAndTheStationControlsAreOffThe
   EXPECT_FALSE(Okno().AkcjaZapisz->isEnabled());
   EXPECT_FALSE(Okno().AkcjaZapiszJako->isEnabled());
   EXPECT_FALSE(Okno().Jezyk->menuAction()->isEnabled());
-  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(196));
+  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(kom::TrwaOdczyt));
   // The close entry stays: a close is remembered, not refused.
   EXPECT_TRUE(Okno().AkcjaZamknij->isEnabled());
   Pusc();
   CzekajNaKoniec();
-  EXPECT_EQ(odpowiedzi.Ile(192), 1);
+  EXPECT_EQ(odpowiedzi.Ile(kom::OdczytPoprawny), 1);
   EXPECT_TRUE(Okno().AkcjaOtworz->isEnabled());
   EXPECT_TRUE(Okno().AkcjaZapiszJako->isEnabled());
   EXPECT_FALSE(Okno().AkcjaZapisz->isEnabled());
@@ -547,7 +550,7 @@ TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
     TOdpowiadacz odczyt;
     Okno().ButtonOdczyt->click();
     CzekajNaKoniec();
-    ASSERT_EQ(odczyt.Ile(192), 1);
+    ASSERT_EQ(odczyt.Ile(kom::OdczytPoprawny), 1);
   }
   Okno().EditKarty[3]->setText(QStringLiteral("42"));
   Okno().Edit_kod_lokalu[1]->setText(QStringLiteral("9876"));
@@ -555,24 +558,26 @@ TEST_F(ZadaniaTest, SendChangesAtCloseWhileATickHoldsTheLinkWritesThenCloses) {
   // answered Yes while the tick stands at the gate, and let go only then.
   bool tykTrwal = false;
   TOdpowiadacz odpowiedzi({}, [&](const QString& t) {
-    if (t != Komunikat(130)) return;
+    if (t != Komunikat(kom::CzyPrzeslacZmiany)) return;
     Wstrzymaj();
     PuscZegar();
     tykTrwal = Main->Sterownik().Zajety();
   });
   ZamknijPrzezOkno(Main);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return odpowiedzi.Ile(130) == 1 && !QApplication::activeModalWidget(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return odpowiedzi.Ile(kom::CzyPrzeslacZmiany) == 1 && !QApplication::activeModalWidget(); },
+      20000));
   ASSERT_TRUE(Zatrzymane());
   EXPECT_TRUE(Main->Sterownik().TykTrwa());  // the answer came while the tick was on the line
   Pusc();
   ASSERT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 20000));
   EXPECT_TRUE(tykTrwal);
-  EXPECT_EQ(odpowiedzi.Ile(130), 1);
-  EXPECT_EQ(odpowiedzi.Ile(193), 1);
+  EXPECT_EQ(odpowiedzi.Ile(kom::CzyPrzeslacZmiany), 1);
+  EXPECT_EQ(odpowiedzi.Ile(kom::ZapisPoprawnyZapiszKopie), 1);
   // The write came after the tick, then the question about a copy.
   ASSERT_GE(odpowiedzi.Teksty.size(), 3);
-  EXPECT_LT(odpowiedzi.Teksty.indexOf(Komunikat(193)), odpowiedzi.Teksty.indexOf(Komunikat(203)));
+  EXPECT_LT(odpowiedzi.Teksty.indexOf(Komunikat(kom::ZapisPoprawnyZapiszKopie)),
+            odpowiedzi.Teksty.indexOf(Komunikat(kom::UstawieniaZmienilySie)));
   // After the window has gone, the station holds what it was sent (read
   // from a copy of it, so the window's own station sees no call from here).
   TKonfiguracja k;
@@ -605,11 +610,11 @@ TEST_F(ZadaniaTest, AWriteAtCloseThatFailsKeepsTheWindowAndTheValues) {
   odpowiedzi.OdpowiedzBezKopii =
       QStringLiteral("Yes");  // on, without the copy the refused read could not make
   ZamknijPrzezOkno(Main);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return odpowiedzi.Ile(195) == 1; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return odpowiedzi.Ile(kom::BladZapisu) == 1; }, 20000));
   CzekajNaKoniec();
   EXPECT_TRUE(Main->isVisible());
   EXPECT_EQ(Main->Konfiguracja(), wpisana);
-  EXPECT_EQ(odpowiedzi.Ile(203), 0);  // the close stopped at the failed write
+  EXPECT_EQ(odpowiedzi.Ile(kom::UstawieniaZmienilySie), 0);  // the close stopped at the failed write
   EXPECT_EQ(Ramki(*panel_, 0x36), 0);
 }
 
@@ -636,7 +641,7 @@ TEST_F(ZadaniaTest, AReadAfterTenPageChangesWaitsForTheRunningMemoryReadOnly) {
   Pusc();
   CzekajNaKoniec();
   Okno().TimerCheck->stop();
-  EXPECT_EQ(odpowiedzi.Ile(192), 1);
+  EXPECT_EQ(odpowiedzi.Ile(kom::OdczytPoprawny), 1);
   EXPECT_EQ(Ramki(*panel_, 0x35), 16 + 12);  // one memory read, then the read
 }
 
@@ -832,7 +837,7 @@ TEST_F(ZadaniaTest, ThroughAPseudoTerminalTheWindowConnectsAndReads) {
   TOdpowiadacz odpowiedzi;
   Okno().ButtonOdczyt->click();
   CzekajNaKoniec();
-  EXPECT_EQ(odpowiedzi.Ile(192), 1);
+  EXPECT_EQ(odpowiedzi.Ile(kom::OdczytPoprawny), 1);
   EXPECT_EQ(Okno().EditKarty[6]->text(), QStringLiteral("42"));
   ZwolnijOkna();
   qInstallMessageHandler(poprzedni);

@@ -14,6 +14,7 @@
 
 #include "dialogs/panel_edycji.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "link/ftdi.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
@@ -168,12 +169,12 @@ TEST_F(MonitorTest, VersionTextFollowsTheCurrentLanguage) {
   Nr_Jezyka = 0;
   Tyknij();
   EXPECT_EQ(Okno().LabelPolacz->text(),
-            QStringLiteral("(") + Komunikat(19, 0) + QStringLiteral(" 1.1.1, rev.6)"));
+            QStringLiteral("(") + Komunikat(kom::Wersja, 0) + QStringLiteral(" 1.1.1, rev.6)"));
   Nr_Jezyka = 2;
   Tyknij();
   EXPECT_EQ(Main->TekstPolaczenia(),
-            QStringLiteral("(") + Komunikat(19, 2) + QStringLiteral(" 1.1.1, rev.6)"));
-  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(31, 2));
+            QStringLiteral("(") + Komunikat(kom::Wersja, 2) + QStringLiteral(" 1.1.1, rev.6)"));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(kom::PolaczonoZPanelem, 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -186,7 +187,7 @@ TEST_F(MonitorTest, ConnectedThenSilentKeepsLimeForOneTick) {
 
   Tyknij();
   EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), kolory::Limonkowy);
-  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(34));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(kom::PodlaczonoKabelUsb));
   EXPECT_EQ(TMain::KolorCzcionki(Okno().LabelPolacz), kolory::Czerwony);
   EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
 
@@ -200,7 +201,7 @@ TEST_F(MonitorTest, ConnectedThenSilentKeepsLimeForOneTick) {
   panel_->Plugged = false;
   Tyknij();
   EXPECT_EQ(Tlo(Okno().Pokaz_poloczenie), kolory::Czerwony);
-  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(33));
+  EXPECT_EQ(Okno().Pokaz_poloczenie->text(), Komunikat(kom::BrakKablaUsb));
 }
 
 // ---------------------------------------------------------------------------
@@ -301,7 +302,7 @@ TEST_F(MonitorTest, RefusedPasswordRaisesTheEntryDialogEveryTickUntilAccepted) {
     EXPECT_TRUE(s.visible);
     EXPECT_EQ(s.caption, QStringLiteral("Installer password"));
     EXPECT_EQ(s.label, QStringLiteral("Installer password"));
-    EXPECT_EQ(s.button, Komunikat(154));
+    EXPECT_EQ(s.button, Komunikat(kom::Ok));
     // After it: the link closed, Busy clear, the controls locked.
     EXPECT_FALSE(panel_->IsOpen());
     EXPECT_FALSE(Main->Sterownik().Zajety());

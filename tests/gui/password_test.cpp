@@ -517,7 +517,7 @@ TEST_F(PasswordTest, ChangeWaitsForARunningTickToFinish) {
     Nacisnij(d, QStringLiteral("D1_Button_Anuluj_zmiane_Parametrow"));
   });
   Okno().Button_zmien_haslo->click();  // returns at once; the change waits for the tick
-  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(188));
+  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(kom::TrwaZmianaHasla));
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
   EXPECT_TRUE(heldDuringDialog);

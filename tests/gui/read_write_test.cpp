@@ -122,14 +122,14 @@ TEST_F(OdczytZapisTest, AReadFillsEveryControl) {
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
 
-  EXPECT_EQ(stan.tekst, Komunikat(192));
-  EXPECT_EQ(stan.podpis, Komunikat(190));
+  EXPECT_EQ(stan.tekst, Komunikat(kom::OdczytPoprawny));
+  EXPECT_EQ(stan.podpis, Komunikat(kom::OdczytZPanelu));
   EXPECT_TRUE(stan.busy);
   EXPECT_FALSE(stan.laczeOtwarte);  // the job has closed the link before its outcome is shown
   EXPECT_FALSE(stan.modulWlaczony);
   EXPECT_FALSE(stan.przyciskiWidoczne);
   EXPECT_FALSE(stan.klepsydra);  // the box waits for the user: no hourglass over it
-  EXPECT_EQ(stan.postep, Komunikat(196));
+  EXPECT_EQ(stan.postep, Komunikat(kom::TrwaOdczyt));
   EXPECT_EQ(stan.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
 
@@ -176,8 +176,8 @@ TEST_F(OdczytZapisTest, AFailedReadReportsAndKeepsWhatWasReadBefore) {
     Okno().ButtonOdczyt->click();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(stan.tekst, Komunikat(194));
-    EXPECT_EQ(stan.podpis, Komunikat(190));
+    EXPECT_EQ(stan.tekst, Komunikat(kom::BladOdczytu));
+    EXPECT_EQ(stan.podpis, Komunikat(kom::OdczytZPanelu));
     EXPECT_TRUE(stan.busy);
     OczekujZwolnienia();
 
@@ -213,14 +213,14 @@ TEST_F(OdczytZapisTest, AReadAskedForDuringATickRunsRightAfterIt) {
   Okno().ButtonOdczyt->click();  // returns at once; the read waits for the tick
   // Locked meanwhile, so the user sees the read is coming.
   EXPECT_FALSE(Okno().Modul_KRD->isEnabled());
-  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(196));
+  EXPECT_EQ(Okno().LabelProgres->text(), Komunikat(kom::TrwaOdczyt));
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_EQ(stan.tekst, Komunikat(192));
+  EXPECT_EQ(stan.tekst, Komunikat(kom::OdczytPoprawny));
   EXPECT_TRUE(stan.busy);
   EXPECT_FALSE(stan.modulWlaczony);  // the tick's end did not release the controls under the read
   EXPECT_FALSE(stan.przyciskiWidoczne);
-  EXPECT_EQ(stan.postep, Komunikat(196));  // nor cleared the read's progress text
+  EXPECT_EQ(stan.postep, Komunikat(kom::TrwaOdczyt));  // nor cleared the read's progress text
   // The tick's identify and password test, then the read's twelve rows, with nothing between.
   const auto& f = panel_->Frames;
   ASSERT_EQ(f.size(), 14u);
@@ -271,14 +271,14 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   EXPECT_TRUE(pytanie.lista.contains(QStringLiteral("Button 1, card 1: (empty) \u2192 1")))
       << pytanie.lista.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(pytanie.lista.contains(QStringLiteral("Output Type: Normal \u2192 Reverse")));
-  EXPECT_EQ(wynik.tekst, Komunikat(193));
-  EXPECT_EQ(wynik.podpis, Komunikat(191));
+  EXPECT_EQ(wynik.tekst, Komunikat(kom::ZapisPoprawnyZapiszKopie));
+  EXPECT_EQ(wynik.podpis, Komunikat(kom::ZapisDoPanelu));
   EXPECT_TRUE(wynik.busy);
   EXPECT_FALSE(wynik.laczeOtwarte);
   EXPECT_FALSE(wynik.modulWlaczony);
   EXPECT_FALSE(wynik.przyciskiWidoczne);
   EXPECT_FALSE(wynik.klepsydra);  // the box waits for the user: no hourglass over it
-  EXPECT_EQ(wynik.postep, Komunikat(197));
+  EXPECT_EQ(wynik.postep, Komunikat(kom::TrwaZapis));
   EXPECT_EQ(wynik.tloPostepu, kolory::Akwamaryna);
   OczekujZwolnienia();
 
@@ -303,7 +303,7 @@ TEST_F(OdczytZapisTest, AWriteKeepsACopyFirstThenTheStationHoldsWhatTheWindowSho
   Odpowiedz(odczyt, QStringLiteral("OK"));
   Okno().ButtonOdczyt->click();
   CzekajNaWymiane();
-  ASSERT_EQ(odczyt.tekst, Komunikat(192));
+  ASSERT_EQ(odczyt.tekst, Komunikat(kom::OdczytPoprawny));
   EXPECT_EQ(Main->Konfiguracja(), wyslana);
 }
 
@@ -352,7 +352,7 @@ TEST_F(OdczytZapisTest, WriteSettingsSucceedsOnEveryStationTheProtocolAllows) {
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(wynik.tekst, Komunikat(193));
+    EXPECT_EQ(wynik.tekst, Komunikat(kom::ZapisPoprawnyZapiszKopie));
     ASSERT_TRUE(Main->Sterownik().StanStacji().has_value());
     EXPECT_EQ(*Main->Sterownik().StanStacji(), wyslana);
     const auto& m = panel_->Station.Memory;
@@ -381,8 +381,9 @@ TEST_F(OdczytZapisTest, AStationThatNeverStoresARowGetsTheWriteErrorNeverSuccess
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_TRUE(wynik.tekst.startsWith(Komunikat(195) + QLatin1Char('\n'))) << wynik.tekst.toStdString();
-  EXPECT_EQ(wynik.podpis, Komunikat(191));
+  EXPECT_TRUE(wynik.tekst.startsWith(Komunikat(kom::BladZapisu) + QLatin1Char('\n')))
+      << wynik.tekst.toStdString();
+  EXPECT_EQ(wynik.podpis, Komunikat(kom::ZapisDoPanelu));
   EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
   EXPECT_EQ(Okno().EditKarty[0]->text(), QStringLiteral("4242"));  // the window keeps the user's value
   int zapisy = 0;
@@ -410,12 +411,13 @@ TEST_F(OdczytZapisTest, AStationThatRefusesThePasswordGetsNoWriteFrame) {
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(kopia.tekst, Komunikat(386).replace(QStringLiteral("%s"), Komunikat(387)));
-    EXPECT_EQ(kopia.podpis, Komunikat(191));
+    EXPECT_EQ(kopia.tekst, Komunikat(kom::KopiaNieZachowana)
+                               .replace(QStringLiteral("%s"), Komunikat(kom::OdczytDoKopiiNieUdany)));
+    EXPECT_EQ(kopia.podpis, Komunikat(kom::ZapisDoPanelu));
     if (dalejZapis) {
       // Without a copy the write's own password test refuses it.
-      EXPECT_EQ(wynik.tekst, Komunikat(195));
-      EXPECT_EQ(wynik.podpis, Komunikat(191));
+      EXPECT_EQ(wynik.tekst, Komunikat(kom::BladZapisu));
+      EXPECT_EQ(wynik.podpis, Komunikat(kom::ZapisDoPanelu));
       EXPECT_FALSE(wynik.laczeOtwarte);
     }
     for (const QByteArray& f : panel_->Frames) EXPECT_EQ(quint8(f[1]), 0x35);
@@ -480,7 +482,7 @@ TEST_F(OdczytZapisTest, AConfigurationThatCannotBeWrittenWholeSendsNothing) {
     Poczekaj();
     CzekajNaWymiane();
     ASSERT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(wynik.tekst, Komunikat(195));
+    EXPECT_EQ(wynik.tekst, Komunikat(kom::BladZapisu));
     EXPECT_TRUE(panel_->Frames.empty());
     EXPECT_EQ(panel_->Station.Memory, przed);
     EXPECT_FALSE(Main->Sterownik().StanStacji().has_value());
@@ -503,7 +505,7 @@ TEST_F(OdczytZapisTest, AReadFollowedByAWriteGivesTheStationItsBytesBack) {
   Odpowiedz(odczyt, QStringLiteral("OK"));
   Okno().ButtonOdczyt->click();
   CzekajNaWymiane();
-  ASSERT_EQ(odczyt.tekst, Komunikat(192));
+  ASSERT_EQ(odczyt.tekst, Komunikat(kom::OdczytPoprawny));
   EXPECT_EQ(Okno().Edit_kod_lokalu[0]->text(), "FFFF");
   EXPECT_EQ(Okno().EditKarty[1]->text(), "-2147483647");
 
@@ -540,7 +542,7 @@ TEST_F(OdczytZapisTest, YesAfterASuccessfulWriteOpensSaveAsWithTheWindowUnlocked
   Poczekaj();
   CzekajNaWymiane();
   ASSERT_TRUE(DialogiObsluzone());
-  EXPECT_EQ(wynik.tekst, Komunikat(193));
+  EXPECT_EQ(wynik.tekst, Komunikat(kom::ZapisPoprawnyZapiszKopie));
   EXPECT_EQ(dialog, "DialogZapisz");
   EXPECT_FALSE(zapis.busy);
   EXPECT_FALSE(zapis.laczeOtwarte);

@@ -660,7 +660,7 @@ TEST_F(SettingsFile, OpenRefusesWhatIsNoRegularFileOfAtMostOneMebibyte) {
     Okno().AkcjaOtworz->trigger();
     Poczekaj();
     ASSERT_TRUE(DialogiObsluzone());
-    EXPECT_TRUE(tekst.startsWith(Komunikat(176))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.startsWith(Komunikat(kom::NiewlasciwyPlik))) << tekst.toStdString();
     EXPECT_TRUE(tekst.contains(path)) << tekst.toStdString();
     EXPECT_TRUE(Main->PlikZapisu().isEmpty());
     EXPECT_EQ(Main->Konfiguracja(), Inna());
@@ -790,7 +790,7 @@ TEST_F(SettingsFile, ChangedConfigurationAsksAndCancelKeepsTheWindow) {
     SCOPED_TRACE(button);
     QString caption;
     NaDialog([&](QWidget* d) {
-      EXPECT_EQ(TekstDialogu(d), Komunikat(203));
+      EXPECT_EQ(TekstDialogu(d), Komunikat(kom::UstawieniaZmienilySie));
       caption = d->windowTitle();
       if (QString::fromLatin1(button) == QLatin1String("Cancel"))
         Nacisnij(d, QStringLiteral("Cancel"));
@@ -799,7 +799,7 @@ TEST_F(SettingsFile, ChangedConfigurationAsksAndCancelKeepsTheWindow) {
     });
     EXPECT_FALSE(Main->close());
     ASSERT_TRUE(DialogiObsluzone());
-    EXPECT_EQ(caption, Komunikat(131));
+    EXPECT_EQ(caption, Komunikat(kom::WyjscieZProgramu));
     EXPECT_EQ(Main->KartaBox(1, 3)->text(), QStringLiteral("4711"));
   }
 }
@@ -831,7 +831,7 @@ TEST_F(SettingsFile, CloseQuestionYesSavesOrClosesAndNoCloses) {
                     const QString& text) { return text == QLatin1String("<file dialog>") ? file : button; },
                 &asked),
         c.closes);
-    std::vector<QString> expected{Komunikat(203)};
+    std::vector<QString> expected{Komunikat(kom::UstawieniaZmienilySie)};
     if (c.button == QLatin1String("Yes")) expected.push_back(QStringLiteral("<file dialog>"));
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(QFile::exists(dest), c.written);
@@ -850,7 +850,7 @@ TEST_F(SettingsFile, CloseQuestionYesWithAFailingSaveKeepsTheWindow) {
   EXPECT_FALSE(Zamknij(
       [bad](const QString& text) {
         if (text == QLatin1String("<file dialog>")) return bad;
-        return text == Komunikat(203) ? QStringLiteral("Yes") : QStringLiteral("OK");
+        return text == Komunikat(kom::UstawieniaZmienilySie) ? QStringLiteral("Yes") : QStringLiteral("OK");
       },
       &asked));
   ASSERT_EQ(asked.size(), 3u);
@@ -880,12 +880,14 @@ TEST_F(SettingsFile, ConnectedAndEditedAsksToSendFirst) {
     ZmienKarte();
     std::vector<QString> asked;
     const QString a130 = c.answer130;
-    EXPECT_EQ(
-        Zamknij([a130](const QString& text) { return text == Komunikat(130) ? a130 : QStringLiteral("No"); },
-                &asked),
-        c.closes);
-    std::vector<QString> expected{Komunikat(130)};
-    if (c.asks203) expected.push_back(Komunikat(203));
+    EXPECT_EQ(Zamknij(
+                  [a130](const QString& text) {
+                    return text == Komunikat(kom::CzyPrzeslacZmiany) ? a130 : QStringLiteral("No");
+                  },
+                  &asked),
+              c.closes);
+    std::vector<QString> expected{Komunikat(kom::CzyPrzeslacZmiany)};
+    if (c.asks203) expected.push_back(Komunikat(kom::UstawieniaZmienilySie));
     EXPECT_EQ(asked, expected);
     EXPECT_NE(Main->Sterownik().StanStacji(), std::optional<TKonfiguracja>(Main->Konfiguracja()));
   }
@@ -921,7 +923,7 @@ TEST_F(SettingsFile, SendQuestionOnlyWhenConnectedAndEditedSinceTheStation) {
     ZmienKarte();  // differs from the snapshot: the copy question comes
     std::vector<QString> asked;
     EXPECT_TRUE(Zamknij(kOdpowiedzNie, &asked));
-    EXPECT_EQ(asked, std::vector<QString>{Komunikat(203)});
+    EXPECT_EQ(asked, std::vector<QString>{Komunikat(kom::UstawieniaZmienilySie)});
     const std::optional<TKonfiguracja>& stacja = Main->Sterownik().StanStacji();
     EXPECT_EQ(stacja.has_value() && *stacja != Main->Konfiguracja(), c.stationKnown && c.editedSince);
   }
@@ -937,11 +939,14 @@ TEST_F(SettingsFile, SendQuestionYesRunsTheWriteThenAsksForACopy) {
   // of a copy and to the close's own copy question.
   EXPECT_TRUE(Zamknij(
       [](const QString& text) {
-        return text == Komunikat(130) || text == Komunikat(201) ? QStringLiteral("Yes")
-                                                                : QStringLiteral("No");
+        return text == Komunikat(kom::CzyPrzeslacZmiany) || text == Komunikat(kom::UstawieniaZostanaNadpisane)
+                   ? QStringLiteral("Yes")
+                   : QStringLiteral("No");
       },
       &asked));
-  const std::vector<QString> expected{Komunikat(130), Komunikat(201), Komunikat(193), Komunikat(203)};
+  const std::vector<QString> expected{
+      Komunikat(kom::CzyPrzeslacZmiany), Komunikat(kom::UstawieniaZostanaNadpisane),
+      Komunikat(kom::ZapisPoprawnyZapiszKopie), Komunikat(kom::UstawieniaZmienilySie)};
   EXPECT_EQ(asked, expected);
   // The write ran: the station holds the edited card.
   EXPECT_EQ(CardBytesToText(&panel_->Station.Memory[0x30 + 4 * 13]), QStringLiteral("4711"));
@@ -966,7 +971,7 @@ TEST_F(SettingsFile, ACloseAskedForDuringAReadComesAfterTheReadsOutcome) {
   Pusc();
   ASSERT_TRUE(QTest::qWaitFor([] { return Main->Sterownik().Zatrzymany(); }, 20000));
   // The read's outcome first, then the close question (the read changed the boxes).
-  const std::vector<QString> expected{Komunikat(192), Komunikat(203)};
+  const std::vector<QString> expected{Komunikat(kom::OdczytPoprawny), Komunikat(kom::UstawieniaZmienilySie)};
   EXPECT_EQ(asked, expected);
 }
 
@@ -989,8 +994,9 @@ TEST_F(SettingsFile, ReadEditCloseSendsTheEditAndSavesACopy) {
         return text == QLatin1String("<file dialog>") ? copy : QStringLiteral("Yes");
       },
       &asked));
-  const std::vector<QString> expected{Komunikat(130), Komunikat(201), Komunikat(193),
-                                      QStringLiteral("<file dialog>")};
+  const std::vector<QString> expected{
+      Komunikat(kom::CzyPrzeslacZmiany), Komunikat(kom::UstawieniaZostanaNadpisane),
+      Komunikat(kom::ZapisPoprawnyZapiszKopie), QStringLiteral("<file dialog>")};
   EXPECT_EQ(asked, expected);
   EXPECT_EQ(CardBytesToText(&panel_->Station.Memory[0x30 + 4 * 25]), QStringLiteral("424242"));
   TKonfiguracja back = KonfiguracjaStartowa();

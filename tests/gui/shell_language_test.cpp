@@ -20,6 +20,7 @@
 #include "app/radio_group.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
 #include "tests/ini/qt_print.h"
@@ -107,7 +108,7 @@ TEST_F(TJezyk, StartUpReadsTheLanguageAndTheTwoFlags) {
     UtworzOknaPonownie();
     EXPECT_EQ(Nr_Jezyka, r.language);
     EXPECT_EQ(ZaznaczonyJezyk(), r.language);
-    EXPECT_EQ(Okno().MenuPlik->title(), Komunikat(0, r.language));
+    EXPECT_EQ(Okno().MenuPlik->title(), Komunikat(kom::Plik, r.language));
     EXPECT_EQ(preferences::ReadString(QStringLiteral("Jezyk"), QString()),
               QString::fromLatin1(r.writtenBack));
     EXPECT_EQ(Okno().ZakladkiOkna->isTabVisible(1), r.memoryTab);
@@ -323,7 +324,7 @@ TEST_F(TJezyk, EachLanguageEntrySetsEveryCaptionChecksItselfAndIsWrittenDown) {
   const Wzor wzory[6] = {
       {"Plik", " Ustawienia Lokalu 2 ", " Karty ", "Odczyt ustawień", "Test"},
       {"File", " Button 2 Settings ", " Cards ", "Read settings", "Test"},
-      {"Datei", " Tastenbelegung 2 ", " RFID Transponder ", Komunikat(36, 2), "Test"},
+      {"Datei", " Tastenbelegung 2 ", " RFID Transponder ", Komunikat(kom::OdczytUstawien, 2), "Test"},
       {"?0", "?44", " ?47 ", "?36", "Test"},
       {"?0", "?44", " ?47 ", "?36", "?24"},
       {"Súbor", "?44", " ?47 ", "?36", "Rusky"},
@@ -344,7 +345,8 @@ TEST_F(TJezyk, EachLanguageEntrySetsEveryCaptionChecksItselfAndIsWrittenDown) {
     EXPECT_EQ(Okno().JezykN[3]->text(), w.wpisTest);
     EXPECT_NE(Okno().ButtonOdczyt->text(), QString());
   }
-  EXPECT_NE(Komunikat(36, 2), Komunikat(36, 1));  // German is a language of its own
+  EXPECT_NE(Komunikat(kom::OdczytUstawien, 2),
+            Komunikat(kom::OdczytUstawien, 1));  // German is a language of its own
   // Fixed texts stay as they are in every language.
   EXPECT_EQ(Main->windowTitle(), QStringLiteral("Vestino PRO v1.0"));
   EXPECT_EQ(Okno().MenuInfo->title(), QStringLiteral("Info"));

@@ -198,3 +198,16 @@ TEST_F(TOknoKomunikatu, AnUnknownKindIsAnnouncedThenOffersOkOnly) {
     EXPECT_EQ(buttons, QStringList{QStringLiteral("OK:OK")});
   }
 }
+
+// A box a test brings up and leaves unanswered is what the fixture fails a
+// test for at its end: it is found, named and closed.
+TEST_F(TOknoKomunikatu, ABoxLeftOpenIsFoundNamedAndClosed) {
+  Main->show();
+  Main->MessageBox(QStringLiteral("left open"), QStringLiteral("caption"), PrzyciskiTakNie, mtConfirmation);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+  const QStringList otwarte = ZamknijOtwarteDialogi();
+  EXPECT_EQ(otwarte, QStringList{QStringLiteral("MessageBox \"left open\"")});
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(ZamknijOtwarteDialogi().isEmpty());
+  Poczekaj();  // the box's answer (a close) is taken
+}

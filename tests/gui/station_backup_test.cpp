@@ -14,6 +14,7 @@
 #include "config/settings_file.h"
 #include "ini/preferences.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/files.h"
 #include "tests/common/frames.h"
 #include "tests/common/window_controls.h"
@@ -40,10 +41,10 @@ class KopieOknaTest : public TOknoTest {
       NaDialog([&teksty, poKopii](QWidget* d) {
         const QString t = TekstDialogu(d);
         teksty << t;
-        Nacisnij(d, PytanieZapisu(t)                                  ? QStringLiteral("Yes")
-                    : t.startsWith(Komunikat(386).section('%', 0, 0)) ? poKopii
-                    : t == Komunikat(195)                             ? QStringLiteral("OK")
-                                                                      : QStringLiteral("No"));
+        Nacisnij(d, PytanieZapisu(t) ? QStringLiteral("Yes")
+                    : t.startsWith(Komunikat(kom::KopiaNieZachowana).section('%', 0, 0)) ? poKopii
+                    : t == Komunikat(kom::BladZapisu) ? QStringLiteral("OK")
+                                                      : QStringLiteral("No"));
       });
     Okno().ButtonZapis->click();
     Poczekaj();
@@ -70,7 +71,7 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
   Okno().EditKarty[17]->setText(QStringLiteral("99"));
   Okno().EditKarty[3]->setText(QStringLiteral("4242"));
   const QStringList teksty = Zapisz();
-  ASSERT_TRUE(teksty.contains(Komunikat(193))) << teksty.join(" | ").toStdString();
+  ASSERT_TRUE(teksty.contains(Komunikat(kom::ZapisPoprawnyZapiszKopie))) << teksty.join(" | ").toStdString();
   ASSERT_NE(m, byla);
   // The copy was read first: twelve rows before the first write frame.
   ASSERT_GE(panel_->Frames.size(), 12u);
@@ -109,7 +110,7 @@ TEST_F(KopieOknaTest, AWriteKeepsTheStationsFormerContentWhichWrittenBackRestore
 // Save then asks for a name, and the copy stays as it was kept.
 TEST_F(KopieOknaTest, ACopyOpenedIsNotTheSaveTarget) {
   Okno().EditKarty[4]->setText(QStringLiteral("404"));
-  ASSERT_TRUE(Zapisz().contains(Komunikat(193)));
+  ASSERT_TRUE(Zapisz().contains(Komunikat(kom::ZapisPoprawnyZapiszKopie)));
   const std::vector<TKopiaStacji> kopie = KopieStacji(Folder());
   ASSERT_EQ(kopie.size(), 1u);
   const QByteArray zachowana = testy::CzytajPlik(kopie[0].Sciezka);
@@ -172,7 +173,7 @@ TEST_F(KopieOknaTest, WithoutACopyTheUserChoosesWhetherToWrite) {
 
   panel_->Frames.clear();
   const QStringList dalej = Zapisz(QStringLiteral("Yes"));
-  EXPECT_TRUE(dalej.contains(Komunikat(193))) << dalej.join(" | ").toStdString();
+  EXPECT_TRUE(dalej.contains(Komunikat(kom::ZapisPoprawnyZapiszKopie))) << dalej.join(" | ").toStdString();
   EXPECT_GT(Polecenia(*panel_, 0x36), 0);
   EXPECT_NE(panel_->Station.Memory, przed);
 }

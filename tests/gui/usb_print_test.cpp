@@ -17,6 +17,7 @@
 
 #include "dialogs/o_usb.h"
 #include "lang/catalogue.h"
+#include "lang/message_numbers.h"
 #include "tests/common/window_controls.h"
 #include "tests/common/window_fixture.h"
 
@@ -86,7 +87,7 @@ TEST_F(UsbDruk, APrintThatFailsIsReportedNamingWhereItWasGoing) {
     });
     EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.tekst))) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(nowhere))) << text.toStdString();
-    EXPECT_EQ(title, Komunikat(27));
+    EXPECT_EQ(title, Komunikat(kom::OUsb));
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_TRUE(O_USB->RichEditDruk->toPlainText().isEmpty()) << "the buffer is emptied all the same";
   }
@@ -173,7 +174,7 @@ TEST_F(UsbDruk, TheJobIsNamedAfterTheWindowAndTheMarginsAreAtLeastTenMillimetres
     printer.setPageMargins(c.printers, QPageLayout::Millimeter);
     ASSERT_GT(O_USB->Drukuj(&printer), 0);
     O_USB->RichEditDruk->clear();
-    EXPECT_EQ(printer.docName(), Komunikat(27, c.jezyk));
+    EXPECT_EQ(printer.docName(), Komunikat(kom::OUsb, c.jezyk));
     const QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
     EXPECT_NEAR(m.left(), c.expected.left(), 0.01);
     EXPECT_NEAR(m.top(), c.expected.top(), 0.01);
