@@ -142,7 +142,9 @@ void TOknoTest::SetUp() {
   SetDriverSource([panel] { return panel; });
   queue_ = std::make_shared<Oczekujacy>();
   queue_->timer.setInterval(5);
-  auto q = queue_;
+  // The timer is the queue's own, so the queue outlives every call: holding
+  // it by its shared pointer here would keep it, and its timer, for ever.
+  Oczekujacy* q = queue_.get();
   QObject::connect(&queue_->timer, &QTimer::timeout, [q] {
     // A dialog that has closed may be shown again (the file dialogs live on).
     if (q->last && !q->last->isVisible()) q->last = nullptr;
