@@ -624,12 +624,21 @@ class TSoak {
   // write the station dropped or stored with a bit wrong).
   void CheckWrite(TWyniki& r, const TKonfiguracja& written, const std::array<quint8, 256>& memBefore) {
     const bool ok = Reported(kom::ZapisPoprawnyZapiszKopie), failed = Reported(kom::BladZapisu);
-    if (ok == failed) Broken(r, "a write reported neither or both outcomes");
+    // The station held every byte already: the window says so and sends nothing.
+    const bool juzMa = Reported(kom::PanelMaUstawienia);
+    if (int(ok) + int(failed) + int(juzMa) != 1) Broken(r, "a write reported no outcome or more than one");
     if (failed) ++r.failuresReported;
-    if (ok) ++r.successes;
+    if (ok || juzMa) ++r.successes;
     if (!(Main->Konfiguracja() == written)) Lost(r, "a write changed the controls");
     const auto& m = panel_->Station.Memory;
     const auto& run = panel_->run;
+    if (juzMa) {
+      if (run.writeFrames != 0) Broken(r, "a write told the station holds it already, yet sent write frames");
+      const TKonfiguracja st = ZPamieci(m);
+      bool same = UstawieniaRowne(st, written) && st.Kody == written.Kody;
+      for (int c = 0; c < 40; ++c) same &= CardValue(st.Karty[c]) == CardValue(written.Karty[c]);
+      if (!same) Lost(r, "a write told the station holds it already, but the station does not");
+    }
     const bool clean = run.allOk && run.faults == 0;
     if (failed && clean && Okno().Edit_haslo->text() == panel_->Station.Password())
       Broken(r, qPrintable(QStringLiteral("a write with no fault injected reported failure (station:%1)")
