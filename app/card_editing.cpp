@@ -122,7 +122,7 @@ void TMain::Edit00DblClick(QLineEdit* box) {
 
 void TMain::PrzechwycenieKoniec(int id, int k, const TWynikPrzechwycenia& w) {
   QLineEdit* pole = EditKarty[static_cast<size_t>(k)];
-  const auto wpisz = [this, pole](const QString& numer) {
+  const auto wpisz = [pole](const QString& numer) {
     // A card with the top bit set reads as a negative number, which can be
     // longer than a user may type; the box keeps it whole.
     pole->setMaxLength(std::max(zasady::kCyfrKarty, static_cast<int>(numer.size())));

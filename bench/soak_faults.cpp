@@ -365,8 +365,8 @@ void CzekajNaKoniec() {
 
 class TSoak {
  public:
-  TSoak(std::shared_ptr<TKaprysnyPanel> panel, TManualClock& clock, std::mt19937_64& rng)
-      : panel_(std::move(panel)), clock_(clock), rng_(rng), uiRng_(rng()) {
+  TSoak(std::shared_ptr<TKaprysnyPanel> panel, std::mt19937_64& rng)
+      : panel_(std::move(panel)), rng_(rng), uiRng_(rng()) {
     // Answers every modal dialog: records a message box's text and presses the
     // button an installer would (Yes to the write question, No to the copy
     // question, OK otherwise); any other dialog is cancelled.
@@ -747,7 +747,6 @@ class TSoak {
   }
 
   std::shared_ptr<TKaprysnyPanel> panel_;
-  TManualClock& clock_;
   std::mt19937_64& rng_;
   std::mt19937_64 uiRng_;  // for what the window's thread does meanwhile (rng_ serves the link's thread)
   QTimer answer_;
@@ -818,7 +817,7 @@ int main(int argc, char** argv) {
   Okno().Edit_haslo->setText(panel->Station.Password());
   TWyniki r;
   {
-    TSoak soak(panel, clock, rng);
+    TSoak soak(panel, rng);
     const auto start = std::chrono::steady_clock::now();
     while (r.exchanges < targetExchanges &&
            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds)
