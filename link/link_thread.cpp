@@ -84,7 +84,11 @@ void Przekaz(QObject* cel, const TPoczta& poczta, F f) {
   QMetaObject::invokeMethod(cel, TPrzekazane<F>(poczta, std::move(f)), Qt::QueuedConnection);
 }
 
+std::atomic<int> konczace{0};
+
 }  // namespace
+
+int TWatekLacza::Konczace() { return konczace.load(); }
 
 // What the link's thread uses. The thread holds it too, so it stays whole
 // even if the thread outlives this object.
@@ -127,7 +131,10 @@ TWatekLacza::~TWatekLacza() {
     QThread::currentThread()->quit();
     Oddaj(s.get());  // the thread's last work, before the join below
   });
-  if (s->watek.wait(QDeadlineTimer(kNajdluzszeZadanieMs))) {
+  ++konczace;
+  const bool skonczyl = s->watek.wait(QDeadlineTimer(kNajdluzszeZadanieMs));
+  --konczace;
+  if (skonczyl) {
     Przejmij(s.get());
     delete s->robotnik;
     s->robotnik = nullptr;

@@ -49,6 +49,9 @@ class TWatekLacza : public QObject {
 
   // How many jobs have been handed over and not yet ended (this thread's view).
   int Oczekujace() const { return oczekujace_; }
+  // How many owners, in the whole program, are in their destructor waiting
+  // for their link's thread to end. Any thread may ask.
+  static int Konczace();
 
  signals:
   // A job handed over by Zlec has ended (after its `gotowe` ran).

@@ -4,6 +4,7 @@
 // password dialog a tick may raise, and shutting down with jobs left.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -25,6 +27,7 @@
 #include "lang/catalogue.h"
 #include "lang/message_numbers.h"
 #include "link/ftdi.h"
+#include "link/link_thread.h"
 #include "link/serial_driver.h"
 #include "tests/common/frames.h"
 #include "tests/common/window_controls.h"
@@ -790,16 +793,17 @@ TEST_F(ZadaniaTest, DestroyingTheWindowDuringAJobWaitsForItAndDropsWhatWaits) {
   KliknijDwukrotniePrzezOkno(Okno().EditKarty[5]);
   Dostarcz();
   ASSERT_FALSE(Main->Sterownik().Kolejka().empty());
-  // The gate is let go from another thread while this one waits in the
-  // window's end; that wait shows nothing another thread may read, so the
-  // pause only makes it likely that the wait has begun (a gate let go
-  // earlier still ends the test, with the capture's completion dropped).
-  std::thread zwolnij([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The gate is let go from another thread once this one waits in the
+  // window's end for the link's thread.
+  std::atomic<bool> czekalo{false};
+  std::thread zwolnij([this, &czekalo] {
+    QDeadlineTimer dosc(30000);
+    while (!(czekalo = TWatekLacza::Konczace() > 0) && !dosc.hasExpired()) std::this_thread::yield();
     Pusc();
   });
   ZwolnijOkna();  // waits for the capture on the line; the second never starts
   zwolnij.join();
+  EXPECT_TRUE(czekalo) << "the window's end did not wait for the link's thread";
   QCoreApplication::processEvents();  // no completion reaches the window that is gone
   EXPECT_EQ(Ramki(*panel_, 0x34), 1);
   EXPECT_EQ(Ramki(*panel_, 0x35), 0);
