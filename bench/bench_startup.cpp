@@ -10,10 +10,11 @@
 //   text      the baseline: the sized window with one line of text in its
 //             status bar, shown. Like every window that shows a word, it pays
 //             for setting up the system's fonts before its first paint;
-//   program   what the program does before its message loop: the application
-//             object, the style, the driver choice, the windows (the main
-//             window with its start-up sequence, its dialogs prepared to be
-//             built on first use), the demo mark, the main window shown.
+//   program   the program's own start (UruchomProgram, as main() calls it):
+//             the application object, the style, the driver choice, the
+//             windows (the main window with its start-up sequence, its
+//             dialogs prepared to be built on first use), the demo mark, the
+//             main window shown.
 // A child reports on a pipe when its main window has painted for the first
 // time and then ends. The parent takes the wall time from starting the child
 // to that report, and the child's peak resident memory from wait4().
@@ -42,21 +43,21 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "ini/preferences.h"
-#include "lang/catalogue.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Tells the parent, once, when the watched window has painted.
+// Tells the parent, once, when the main window has painted: watches every
+// object's events (the program's main window is made inside its start) and
+// takes the first paint of the application's only main window.
 class TPierwszeMalowanie : public QObject {
  public:
   explicit TPierwszeMalowanie(int fd) : fd_(fd) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint && !done_) {
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !done_ && qobject_cast<QMainWindow*>(o)) {
       done_ = true;
       const char ok = 'S';
       if (write(fd_, &ok, 1) != 1) std::_Exit(3);
@@ -73,26 +74,18 @@ class TPierwszeMalowanie : public QObject {
 int Dziecko(const std::string& mode, int fd, const char* iniPath, int argc, char** argv) {
   QApplication app(argc, argv);
   TPierwszeMalowanie watcher(fd);
+  app.installEventFilter(&watcher);
   if (mode == "empty" || mode == "sized" || mode == "text") {
     QMainWindow w;
     if (mode != "empty") w.resize(866, 606 + 23);  // client area and menu bar
     if (mode == "text") w.statusBar()->showMessage(QStringLiteral("Vestino PRO v1.0"));
-    w.installEventFilter(&watcher);
     w.show();
     return app.exec();
   }
   app.setApplicationName(QStringLiteral("vestino-pro"));
   preferences::SetPathOverride(QString::fromLocal8Bit(iniPath));
-  UstawStylProgramu();
-  PrzygotujSterownik();
-  UtworzOkna();
-  OznaczTrybDemo(Main);
-  Main->installEventFilter(&watcher);
-  Main->show();
-  const int rc = app.exec();
-  ZwolnijOkna();
-  Zwolnij_WJ();
-  return rc;
+  // The program's own start, as main() makes it (no argument of its own).
+  return UruchomProgram(QStringList{});
 }
 
 struct Pomiar {
