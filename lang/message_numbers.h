@@ -136,14 +136,13 @@ constexpr int WpisKarty = 402;           // "%s, card %d" (the owner, the slot f
 constexpr int WpisKodu = 403;            // "%s, opening code" (the owner)
 // Before a write: what it changes in the station, compared with what the
 // station holds now (the question itself is UstawieniaZostanaNadpisane).
-constexpr int ZapisZmieni = 404;  // "The write changes these entries in the panel:"
-constexpr int ZmienioneOdOdczytu =
-    405;  // "Entries changed at the panel since the window last read it: %d. ..."
-constexpr int ZmienionyWPanelu = 406;   // "(changed at the panel since the last read)" (after an entry)
-constexpr int WartoscPusta = 407;       // "(empty)" (a free card slot)
-constexpr int PanelMaUstawienia = 408;  // "The panel already holds these settings. Nothing was sent."
-constexpr int PanelZmienilSie = 409;    // "The panel's settings changed while the question was open. ..."
-constexpr int BajtyNiewidoczne = 410;   // "Bytes of the panel's memory that the window does not show"
+constexpr int ZapisZmieni = 404;         // "The write changes these entries in the panel:"
+constexpr int ZmienioneOdOdczytu = 405;  // "Entries changed at the panel since ...: %d. ..."
+constexpr int ZmienionyWPanelu = 406;    // "(changed at the panel since the last read)" (after an entry)
+constexpr int WartoscPusta = 407;        // "(empty)" (a free card slot)
+constexpr int PanelMaUstawienia = 408;   // "The panel already holds these settings. Nothing was sent."
+constexpr int PanelZmienilSie = 409;     // "The panel's settings changed while the question was open. ..."
+constexpr int BajtyNiewidoczne = 410;    // "Bytes of the panel's memory that the window does not show"
 // A settings file saved over one that others could use is the user's alone now.
 constexpr int PlikZamknietyDlaInnych = 393;  // "Other users of this computer could use the file %s. ..."
 constexpr int OpisPolaKarty =
